@@ -1,0 +1,175 @@
+#include "checks.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "exercise.h"
+#include "notation.h"
+
+namespace {
+
+constexpr std::string_view kWrongField[4] = {
+    "Contenu de la première fenêtre incorrect",
+    "Contenu de la deuxième fenêtre incorrect",
+    "Contenu de la troisième fenêtre incorrect",
+    "Contenu de la quatrième fenêtre incorrect",
+};
+constexpr std::string_view kSquareMissing = "Terme en x² absent ou mal calculé";
+constexpr std::string_view kXTermsMissing = "Au moins un des termes en x absent ou mal calculé";
+constexpr std::string_view kConstantMissing = "Terme numérique absent ou mal calculé";
+constexpr std::string_view kRowOnePassed = "Correct. Vous pouvez réduire.";
+constexpr std::string_view kRowOneFirst = "Première ligne non validée.";
+constexpr std::string_view kReducedXMissing = "Termes en x absent ou mal calculé";
+constexpr std::string_view kRowTwoPassed =
+    "Correct. Ecrivez maintenant l'expression réduite et ordonnée en commençant par le "
+    "terme en x².";
+constexpr std::string_view kSolved = "Bravo !";
+constexpr std::string_view kTryAgain = "Erreur. Recommencez";
+
+CheckResult Fail(std::string_view message) { return {{std::string(message)}, false}; }
+CheckResult Pass(std::string_view message) { return {{std::string(message)}, true}; }
+
+std::int32_t ToInt(std::string_view decimal) {
+  std::int32_t value = 0;
+  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  return value;
+}
+
+} // namespace
+
+bool MatchExpandedTerm(Exercise &exercise, std::string_view text) {
+  if (text.empty())
+    return false;
+  int firstEqual = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (exercise.Terms[k] != text)
+      continue;
+    if (!exercise.Found[k]) {
+      exercise.Found[k] = true;
+      return true;
+    }
+    if (firstEqual < 0)
+      firstEqual = k;
+  }
+  // A repeated term still passes the field test; the term it displaced will
+  // be reported missing.
+  return firstEqual >= 0;
+}
+
+CheckResult CheckExpansion(Exercise &exercise, std::string_view t1, std::string_view t2,
+                           std::string_view t3, std::string_view t4) {
+  exercise.FirstLineValidated = false;
+  ComputeExpectedTerms(exercise);
+
+  const std::string_view fields[4] = {t1, t2, t3, t4};
+  for (int k = 0; k < 4; ++k) {
+    if (!MatchExpandedTerm(exercise, fields[k]))
+      return Fail(kWrongField[k]);
+  }
+  if (!exercise.Found[0])
+    return Fail(kSquareMissing);
+  if (!exercise.Found[1] || !exercise.Found[2])
+    return Fail(kXTermsMissing);
+  if (!exercise.Found[3])
+    return Fail(kConstantMissing);
+
+  exercise.FirstLineValidated = true;
+  exercise.Found[0] = exercise.Found[1] = exercise.Found[2] = false;
+  return Pass(kRowOnePassed);
+}
+
+std::string CoefficientOf(std::string_view term) {
+  std::string coefficient;
+  for (char c : term.substr(0, term.find('x'))) {
+    if (c != '(')
+      coefficient += c;
+  }
+  if (coefficient.empty())
+    return "1";
+  if (coefficient == "-")
+    return "-1";
+  return coefficient;
+}
+
+bool MatchReducedTerm(Exercise &exercise, std::string_view text) {
+  if (text.empty())
+    return false;
+  auto &found = exercise.Found;
+  if (text == exercise.Terms[0] && !found[0])
+    return found[0] = true;
+  if (text == exercise.ReducedXTerm && !found[1])
+    return found[1] = true;
+  if (text == exercise.Terms[3] && !found[2])
+    return found[2] = true;
+  return false;
+}
+
+CheckResult CheckReduction(Exercise &exercise, std::string_view t5, std::string_view t6,
+                           std::string_view t7) {
+  if (!exercise.FirstLineValidated)
+    return Fail(kRowOneFirst);
+  exercise.SecondLineValidated = false;
+
+  const std::int32_t sum =
+      ToInt(CoefficientOf(exercise.Terms[1])) + ToInt(CoefficientOf(exercise.Terms[2]));
+  exercise.ReducedXTerm = FormatTerm(sum, kFirstPower);
+
+  // Every field is examined, so that a right term is never reported missing.
+  bool allMatched = true;
+  for (std::string_view field : {t5, t6, t7})
+    allMatched = MatchReducedTerm(exercise, field) && allMatched;
+
+  if (allMatched) {
+    exercise.SecondLineValidated = true;
+    exercise.ReducedXTerm = StripParentheses(exercise.ReducedXTerm);
+    return Pass(kRowTwoPassed);
+  }
+
+  CheckResult result;
+  const std::string_view missing[3] = {kSquareMissing, kReducedXMissing, kConstantMissing};
+  for (int k = 0; k < 3; ++k) {
+    if (!exercise.Found[k])
+      result.Messages.emplace_back(missing[k]);
+    exercise.Found[k] = false;
+  }
+  return result;
+}
+
+std::string StripParentheses(std::string_view term) {
+  if (term.empty() || term.front() != '(')
+    return std::string(term);
+  if (term.size() <= 2)
+    return {};
+  return std::string(term.substr(1, term.size() - 2));
+}
+
+std::string ExpectedFinal(const Exercise &exercise) {
+  std::string text = StripParentheses(exercise.Terms[0]);
+  const std::string &x = exercise.ReducedXTerm;
+  if (x.empty() || x.front() != '-')
+    text += '+';
+  text += x;
+  const std::string constant = StripParentheses(exercise.Terms[3]);
+  if (constant.empty() || constant.front() != '-')
+    text += '+';
+  text += constant;
+  return text;
+}
+
+CheckResult CheckFinalExpression(Exercise &exercise, std::string_view t8) {
+  if (!exercise.SecondLineValidated)
+    return {};
+  if (t8 == ExpectedFinal(exercise))
+    return Pass(kSolved);
+  return Fail(kTryAgain);
+}
+
+const std::vector<std::string_view> &AllMessages() {
+  static const std::vector<std::string_view> messages = {
+      kWrongField[0],  kWrongField[1],   kWrongField[2],   kWrongField[3],
+      kSquareMissing,  kXTermsMissing,   kConstantMissing, kRowOnePassed,
+      kRowOneFirst,    kReducedXMissing, kRowTwoPassed,    kSolved,
+      kTryAgain,
+  };
+  return messages;
+}

@@ -1,0 +1,64 @@
+#include "exercise.h"
+
+#include "random.h"
+
+namespace {
+
+std::int32_t DrawNumber(RandomSource &random) { return random.Below(10) + 1; }
+
+} // namespace
+
+void DrawCoefficients(Exercise &exercise, RandomSource &random) {
+  Exercise &e = exercise;
+  do {
+    e.A = DrawNumber(random);
+    e.B = DrawNumber(random);
+    e.C = DrawNumber(random);
+    e.D = DrawNumber(random);
+    if (e.Level == 2) {
+      for (std::int32_t *n : {&e.A, &e.B, &e.C, &e.D}) {
+        if (random.Below(2) == 1)
+          *n = -*n;
+      }
+    }
+    e.FirstXFirst = random.Below(2) == 0;
+    e.SecondXFirst = random.Below(2) == 0;
+    // Whatever the orientations, the reduced expression must keep an x-term.
+  } while (e.A * e.C + e.B * e.D == 0 || e.A * e.D + e.B * e.C == 0);
+  e.Product = ProductText(e);
+}
+
+std::string FormatFactor(std::int32_t first, std::int32_t second, bool xFirst) {
+  std::string text = "(";
+  if (xFirst) {
+    if (first == -1)
+      text += '-';
+    else if (first != 1)
+      text += std::to_string(first);
+    text += 'x';
+    if (second > 0)
+      text += '+';
+    text += std::to_string(second);
+  } else {
+    text += std::to_string(first);
+    text += second > 0 ? '+' : '-';
+    // Widen before negating: -INT32_MIN does not fit in 32 bits.
+    const std::int64_t magnitude = second < 0 ? -std::int64_t{second} : second;
+    if (magnitude != 1)
+      text += std::to_string(magnitude);
+    text += 'x';
+  }
+  text += ')';
+  return text;
+}
+
+std::string ProductText(const Exercise &exercise) {
+  return FormatFactor(exercise.A, exercise.B, exercise.FirstXFirst) +
+         FormatFactor(exercise.C, exercise.D, exercise.SecondXFirst);
+}
+
+std::string Instruction(const Exercise &exercise) {
+  return "Développer et réduire " + exercise.Product;
+}
+
+std::string RowOneLead(const Exercise &exercise) { return exercise.Product + " = "; }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Torvelle needs to build, run and test, when they are missing.
+# Safe to run again: it only calls apt-get when a package is not installed yet.
+set -euo pipefail
+
+packages=(
+  cmake g++ ninja-build
+  qt6-base-dev qt6-translations-l10n
+  fonts-liberation fonts-comic-neue
+  libgtest-dev libbenchmark-dev
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
