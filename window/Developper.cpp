@@ -1,0 +1,334 @@
+#include "Developper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "checks.h"
+#include "random.h"
+#include "torvelle.xpm"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Torvelle");
+
+// The controls' default font, and the font of every label and field that
+// shows or takes a term. Free look-alikes stand in where the first family is
+// missing, as it usually is on Linux.
+QFont NoteFont(int pointSize = 8) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(pointSize);
+  return font;
+}
+
+QFont ExpressionFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  font.setStyleHint(QFont::Serif);
+  font.setPointSize(16);
+  font.setItalic(true);
+  return font;
+}
+
+struct Definition {
+  const char *caption;
+  const char *text;
+};
+
+const Definition kDefinitions[8] = {
+    {"Développer", "Développer, c'est transformer un produit en somme"},
+    {"Réduire", "Réduire une expression, c'est la simplifier, par exemple en additionnant entre "
+                "eux les termes qui peuvent l'être"},
+    {"Ordonner", "Ordonner une expression, c'est l'écrire en classant les termes par degré "
+                 "croissant ou décroissant"},
+    {"Somme", "Une somme est une expression dans laquelle des nombres sont additionnés entre eux"},
+    {"Produit",
+     "Un produit est une expression dans laquelle des nombres sont multipliés entre eux"},
+    {"Terme", "Un terme est un nombre qui est additionné avec un ou plusieurs autres"},
+    {"Degré", "Le degré d'un terme est la puissance de sa variable (par exemple, 5x² est de "
+              "degré 2 et -11x est de degré 1)"},
+    {"Variable", "Une variable est une lettre qui remplace un nombre"},
+};
+
+} // namespace
+
+Tfm::Tfm(RandomSource *random, QWidget *parent)
+    : QWidget(parent), random_(random),
+      showMessage_([this](const QString &text) { ShowMessageBox(this, text); }) {
+  CreateControls();
+  FormCreate();
+}
+
+Tfm::~Tfm() = default;
+
+void Tfm::setMessageSink(MessageSink sink) { showMessage_ = std::move(sink); }
+
+void Tfm::CreateControls() {
+  setObjectName(QStringLiteral("fm"));
+  setWindowTitle(kTitle);
+  setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
+  setFont(NoteFont());
+  // Restored from maximised, the window still shows every control.
+  setGeometry(242, 127, 790, 490);
+
+  const QFont expression = ExpressionFont();
+  auto label = [&](const char *name, int x, int y, const QString &text, bool visible) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(expression);
+    l->move(x, y);
+    SetLabelText(l, text);
+    l->setVisible(visible);
+    return l;
+  };
+  auto button = [&](QWidget *parent, const char *name, int x, int y, int w, int h,
+                    const QString &text, bool visible, void (Tfm::*handler)()) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, w, h);
+    b->setVisible(visible);
+    connect(b, &QPushButton::clicked, this, handler);
+    return b;
+  };
+  auto edit = [&](QWidget *parent, const char *name, int x, int y, int w, int h,
+                  const QFont &font, bool visible) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(x, y, w, h);
+    e->setFont(font);
+    e->setVisible(visible);
+    return e;
+  };
+  const QString plus = QStringLiteral("+"), equals = QStringLiteral("=");
+
+  Label1 = label("Label1", 40, 208, QString(), true);
+  Label2 = label("Label2", 72, 260, QString(), true);
+  Label3 = label("Label3", 216, 320, equals, false);
+  Label4 = label("Label4", 326, 260, plus, false);
+  Label5 = label("Label5", 422, 260, plus, false);
+  Label6 = label("Label6", 518, 260, plus, false);
+  Label7 = label("Label7", 326, 315, plus, false);
+  Label8 = label("Label8", 423, 315, plus, false);
+  Label9 = label("Label9", 216, 368, equals, false);
+  Label10 = label("Label10", 40, 456,
+                  QStringLiteral("Attention, si un terme est précédé d'un signe  - dans une des "
+                                 "deux premières lignes, il faut impérativement l'écrire entre "
+                                 "parenthèses."),
+                  true);
+  Label10->setFont(font());
+  Label10->adjustSize();
+
+  Button1 = button(this, "Button1", 136, 24, 105, 25, QStringLiteral("Consigne niveau 1"), true,
+                   &Tfm::Button1Click);
+  Button1->setToolTip(QStringLiteral("Torvelle avec uniquement des nombres positifs"));
+  Button2 = button(this, "Button2", 136, 72, 106, 25, QStringLiteral("Consigne niveau 2"), true,
+                   &Tfm::Button2Click);
+  Button2->setToolTip(QStringLiteral("Torvelle avec des nombres positifs et négatifs"));
+  Button3 = button(this, "Button3", 376, 24, 102, 25, QStringLiteral("Rappel"), true,
+                   &Tfm::Button3Click);
+
+  const QString validate = QStringLiteral("valider");
+  Edit1 = edit(this, "Edit1", 248, 256, 73, 31, expression, false);
+  Edit2 = edit(this, "Edit2", 344, 256, 73, 31, expression, false);
+  Edit3 = edit(this, "Edit3", 440, 256, 73, 31, expression, false);
+  Edit4 = edit(this, "Edit4", 536, 256, 73, 31, expression, false);
+  valid1 = button(this, "valid1", 656, 256, 65, 25, validate, false, &Tfm::valid1Click);
+  Edit5 = edit(this, "Edit5", 248, 312, 73, 31, expression, false);
+  Edit6 = edit(this, "Edit6", 344, 312, 73, 31, expression, false);
+  Edit7 = edit(this, "Edit7", 440, 312, 73, 31, expression, false);
+  valid2 = button(this, "valid2", 655, 312, 65, 25, validate, false, &Tfm::valid2Click);
+  Edit8 = edit(this, "Edit8", 248, 368, 193, 31, expression, false);
+  valid3 = button(this, "valid3", 655, 368, 65, 25, validate, false, &Tfm::valid3Click);
+  quitter = button(this, "quitter", 615, 24, 103, 25, QStringLiteral("Quitter"), true,
+                   &Tfm::quitterClick);
+  Button4 = button(this, "Button4", 376, 72, 105, 25, QStringLiteral("Vocabulaire"), true,
+                   &Tfm::Button4Click);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setGeometry(8, 112, 769, 57);
+  Panel1->setVisible(false);
+  Button5 = button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true,
+                   &Tfm::Button5Click);
+  voca = edit(Panel1, "voca", 16, 16, 689, 26, NoteFont(10), true);
+
+  definitions = new QMenu(this);
+  definitions->setObjectName(QStringLiteral("definitions"));
+  QAction **items[8] = {&def1, &def2, &def3, &def4, &def5, &def6, &def7, &def8};
+  for (int k = 0; k < 8; ++k) {
+    *items[k] = definitions->addAction(QString::fromUtf8(kDefinitions[k].caption));
+    (*items[k])->setObjectName(QStringLiteral("def%1").arg(k + 1));
+  }
+  connect(definitions, &QMenu::triggered, this, &Tfm::def1Click);
+
+  // Keyboard order: level buttons and reminder, the rows left to right, then
+  // the quit and vocabulary buttons and the definition strip.
+  const QList<QWidget *> order = {Button1, Button2, Button3, Edit1,   Edit2,   Edit3,
+                                  Edit4,   valid1,  Edit5,   Edit6,   Edit7,   valid2,
+                                  Edit8,   valid3,  quitter, Button4, Button5, voca};
+  for (qsizetype k = 1; k < order.size(); ++k)
+    setTabOrder(order[k - 1], order[k]);
+
+  // Each row's fields and button: names a screen reader announces, and
+  // Return in a field validates the row, as its button does while it shows.
+  struct Row {
+    QList<QLineEdit *> fields;
+    QPushButton *button;
+    QString description;
+  };
+  const Row rows[3] = {
+      {{Edit1, Edit2, Edit3, Edit4}, valid1, QStringLiteral("Développement : un terme par case")},
+      {{Edit5, Edit6, Edit7}, valid2,
+       QStringLiteral("Termes après regroupement : un terme par case")},
+      {{Edit8}, valid3,
+       QStringLiteral("Expression réduite et ordonnée, en commençant par le terme en x²")},
+  };
+  for (int r = 0; r < 3; ++r) {
+    const Row &row = rows[r];
+    for (qsizetype k = 0; k < row.fields.size(); ++k) {
+      QLineEdit *field = row.fields[k];
+      field->setAccessibleName(row.fields.size() == 1
+                                   ? QStringLiteral("Ligne %1, expression réduite").arg(r + 1)
+                                   : QStringLiteral("Ligne %1, terme %2").arg(r + 1).arg(k + 1));
+      field->setAccessibleDescription(row.description);
+      QPushButton *button = row.button;
+      connect(field, &QLineEdit::returnPressed, this, [button] {
+        if (!button->isHidden())
+          button->click();
+      });
+    }
+    row.button->setAccessibleName(QStringLiteral("Valider la ligne %1").arg(r + 1));
+    row.button->setAccessibleDescription(row.description);
+  }
+  Label1->setAccessibleName(QStringLiteral("Consigne"));
+  voca->setAccessibleName(QStringLiteral("Définition"));
+  Button5->setAccessibleName(QStringLiteral("Fermer la définition"));
+}
+
+void Tfm::FormCreate() {
+  if (!random_) {
+    ownRandom_ = std::make_unique<ClockRandom>();
+    random_ = ownRandom_.get();
+  }
+  EditFields = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+  SignLabels = {Label4, Label5, Label6, Label3, Label7, Label8, Label9};
+}
+
+void Tfm::SetLabelText(QLabel *label, const QString &text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+void Tfm::ShowMessageBox(QWidget *parent, const QString &text) {
+  QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void Tfm::ShowMessages(const std::vector<std::string> &messages) {
+  for (const std::string &message : messages)
+    showMessage_(QString::fromStdString(message));
+}
+
+void Tfm::NewExercise(int level) {
+  exercise_.Level = static_cast<std::int8_t>(level);
+  ResetRows();
+  // A row button left by the previous exercise would check this one against
+  // the old exercise's terms.
+  valid2->hide();
+  valid3->hide();
+  DrawCoefficients(exercise_, *random_);
+  ShowStatement();
+}
+
+void Tfm::ResetRows() {
+  for (std::size_t k = 0; k < EditFields.size(); ++k) {
+    EditFields[k]->clear();
+    EditFields[k]->setVisible(k < 4);
+  }
+  for (std::size_t k = 0; k < SignLabels.size(); ++k)
+    SignLabels[k]->setVisible(k < 3);
+}
+
+void Tfm::ShowStatement() {
+  SetLabelText(Label1, QString::fromStdString(Instruction(exercise_)));
+  SetLabelText(Label2, QString::fromStdString(RowOneLead(exercise_)));
+  valid1->show();
+  Edit1->setFocus();
+}
+
+void Tfm::Button1Click() { NewExercise(1); }
+
+void Tfm::Button2Click() { NewExercise(2); }
+
+void Tfm::Button3Click() { showMessage_(QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd")); }
+
+void Tfm::quitterClick() { close(); }
+
+void Tfm::valid1Click() {
+  const CheckResult result =
+      CheckExpansion(exercise_, Edit1->text().toStdString(), Edit2->text().toStdString(),
+                     Edit3->text().toStdString(), Edit4->text().toStdString());
+  ShowMessages(result.Messages);
+  if (!result.Passed)
+    return;
+  valid2->show();
+  valid1->hide();
+  for (std::size_t k = 0; k < 3; ++k) {
+    EditFields[4 + k]->show();
+    SignLabels[3 + k]->show();
+  }
+  Edit5->setFocus();
+}
+
+void Tfm::valid2Click() {
+  const CheckResult result = CheckReduction(exercise_, Edit5->text().toStdString(),
+                                            Edit6->text().toStdString(), Edit7->text().toStdString());
+  ShowMessages(result.Messages);
+  if (!result.Passed)
+    return;
+  valid2->hide();
+  valid3->show();
+  Edit8->show();
+  Edit8->setFocus();
+  Label9->show();
+}
+
+void Tfm::valid3Click() {
+  const CheckResult result = CheckFinalExpression(exercise_, Edit8->text().toStdString());
+  ShowMessages(result.Messages);
+  if (result.Passed)
+    valid3->hide();
+}
+
+void Tfm::Button4Click() { definitions->popup(mapToGlobal(QPoint(504, 72))); }
+
+void Tfm::def1Click(QAction *item) {
+  const QAction *items[8] = {def1, def2, def3, def4, def5, def6, def7, def8};
+  for (int k = 0; k < 8; ++k) {
+    if (item == items[k])
+      voca->setText(QString::fromUtf8(kDefinitions[k].text));
+  }
+  Panel1->show();
+}
+
+void Tfm::Button5Click() { Panel1->hide(); }
+
+bool LoadFrenchTranslations() {
+  auto *translator = new QTranslator(qApp);
+  if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}

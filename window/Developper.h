@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "exercise.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class RandomSource;
+
+// The one window of the program: the statement, the three rows the learner
+// fills, and the two helps (the identity reminder and the vocabulary menu).
+class Tfm : public QWidget {
+  Q_OBJECT
+
+public:
+  // With no random source the window draws from one seeded from the clock.
+  explicit Tfm(RandomSource *random = nullptr, QWidget *parent = nullptr);
+  ~Tfm() override;
+
+  // Every message goes through here; by default a modal box with one "OK".
+  using MessageSink = std::function<void(const QString &)>;
+  void setMessageSink(MessageSink sink);
+
+  const Exercise &exercise() const { return exercise_; }
+
+  // The controls, named as in the designer.
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
+  QLabel *Label10;
+  QPushButton *Button1, *Button2, *Button3;
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
+  QPushButton *valid1;
+  QLineEdit *Edit5, *Edit6, *Edit7;
+  QPushButton *valid2;
+  QLineEdit *Edit8;
+  QPushButton *valid3;
+  QPushButton *quitter;
+  QPushButton *Button4;
+  QFrame *Panel1;
+  QPushButton *Button5;
+  QLineEdit *voca;
+  QMenu *definitions;
+  QAction *def1, *def2, *def3, *def4, *def5, *def6, *def7, *def8;
+
+  // The fields of the three rows, and the signs between them: the three "+"
+  // of row 1, the "=" and two "+" of row 2, the "=" of row 3.
+  std::array<QLineEdit *, 8> EditFields{};
+  std::array<QLabel *, 7> SignLabels{};
+
+  // The message box every message is shown in.
+  static void ShowMessageBox(QWidget *parent, const QString &text);
+
+public slots:
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void valid1Click();
+  void valid2Click();
+  void valid3Click();
+  void quitterClick();
+  void def1Click(QAction *item);
+
+private:
+  void FormCreate();
+  void CreateControls();
+  void NewExercise(int level);
+  void ResetRows();
+  void ShowStatement();
+  void ShowMessages(const std::vector<std::string> &messages);
+  static void SetLabelText(QLabel *label, const QString &text);
+
+  Exercise exercise_;
+  std::unique_ptr<RandomSource> ownRandom_;
+  RandomSource *random_;
+  MessageSink showMessage_;
+};
+
+// Loads Qt's own French texts (context menus, standard buttons) into the
+// application. Returns whether they were found.
+bool LoadFrenchTranslations();
