@@ -26,8 +26,12 @@ constexpr std::string_view kRowTwoPassed =
 constexpr std::string_view kSolved = "Bravo !";
 constexpr std::string_view kTryAgain = "Erreur. Recommencez";
 
-CheckResult Fail(std::string_view message) { return {{std::string(message)}, false}; }
-CheckResult Pass(std::string_view message) { return {{std::string(message)}, true}; }
+CheckResult Fail(std::string_view message) {
+  return {{std::string(message)}, false};
+}
+CheckResult Pass(std::string_view message) {
+  return {{std::string(message)}, true};
+}
 
 std::int32_t ToInt(std::string_view decimal) {
   std::int32_t value = 0;
@@ -166,10 +170,9 @@ CheckResult CheckFinalExpression(Exercise &exercise, std::string_view t8) {
 
 const std::vector<std::string_view> &AllMessages() {
   static const std::vector<std::string_view> messages = {
-      kWrongField[0],  kWrongField[1],   kWrongField[2],   kWrongField[3],
-      kSquareMissing,  kXTermsMissing,   kConstantMissing, kRowOnePassed,
-      kRowOneFirst,    kReducedXMissing, kRowTwoPassed,    kSolved,
-      kTryAgain,
+      kWrongField[0], kWrongField[1],   kWrongField[2], kWrongField[3], kSquareMissing,
+      kXTermsMissing, kConstantMissing, kRowOnePassed,  kRowOneFirst,   kReducedXMissing,
+      kRowTwoPassed,  kSolved,          kTryAgain,
   };
   return messages;
 }

@@ -4,7 +4,9 @@
 
 namespace {
 
-std::int32_t DrawNumber(RandomSource &random) { return random.Below(10) + 1; }
+std::int32_t DrawNumber(RandomSource &random) {
+  return random.Below(10) + 1;
+}
 
 } // namespace
 
@@ -61,4 +63,6 @@ std::string Instruction(const Exercise &exercise) {
   return "Développer et réduire " + exercise.Product;
 }
 
-std::string RowOneLead(const Exercise &exercise) { return exercise.Product + " = "; }
+std::string RowOneLead(const Exercise &exercise) {
+  return exercise.Product + " = ";
+}

@@ -29,7 +29,7 @@ void ComputeExpectedTerms(Exercise &exercise) {
   } else { // (A+Bx)(C+Dx)
     square = e.BD, x1 = e.AD, x2 = e.BC, constant = e.AC;
   }
-  e.Terms = {FormatTerm(square, kSquare), FormatTerm(x1, kFirstPower),
-             FormatTerm(x2, kFirstPower), FormatTerm(constant, kConstant)};
+  e.Terms = {FormatTerm(square, kSquare), FormatTerm(x1, kFirstPower), FormatTerm(x2, kFirstPower),
+             FormatTerm(constant, kConstant)};
   e.Found = {};
 }

@@ -144,7 +144,14 @@ TEST(FinalExpression, SignsOfEachTerm) {
     const char *final;
   } const cases[] = {
       // Negative leading coefficient and constant.
-      {-2, 3, 3, -4, true, true, {"(-6x²)", "8x", "9x", "(-12)"}, {"(-6x²)", "17x", "(-12)"},
+      {-2,
+       3,
+       3,
+       -4,
+       true,
+       true,
+       {"(-6x²)", "8x", "9x", "(-12)"},
+       {"(-6x²)", "17x", "(-12)"},
        "-6x²+17x-12"},
       // x coefficients summing to 1 and to -1.
       {1, 2, 1, -1, true, true, {"x²", "(-x)", "2x", "(-2)"}, {"x²", "x", "(-2)"}, "x²+x-2"},

@@ -13,10 +13,10 @@ struct FactorCase {
 
 TEST(FormatFactor, WritesEachFactorForm) {
   const FactorCase cases[] = {
-      {3, 5, true, "(3x+5)"},     {-1, -4, true, "(-x-4)"},   {4, -7, true, "(4x-7)"},
-      {7, -1, false, "(7-x)"},    {-2, 10, false, "(-2+10x)"}, {1, 1, false, "(1+x)"},
-      {1, 3, true, "(x+3)"},      {-1, 3, true, "(-x+3)"},    {3, 1, false, "(3+x)"},
-      {2, 1, true, "(2x+1)"},     {-3, 2, false, "(-3+2x)"},  {-10, -10, true, "(-10x-10)"},
+      {3, 5, true, "(3x+5)"},       {-1, -4, true, "(-x-4)"},    {4, -7, true, "(4x-7)"},
+      {7, -1, false, "(7-x)"},      {-2, 10, false, "(-2+10x)"}, {1, 1, false, "(1+x)"},
+      {1, 3, true, "(x+3)"},        {-1, 3, true, "(-x+3)"},     {3, 1, false, "(3+x)"},
+      {2, 1, true, "(2x+1)"},       {-3, 2, false, "(-3+2x)"},   {-10, -10, true, "(-10x-10)"},
       {10, -10, false, "(10-10x)"},
   };
   for (const auto &c : cases)

@@ -11,11 +11,11 @@ TEST(FormatTerm, WritesTheRowNotation) {
     std::string_view power;
     const char *text;
   } const cases[] = {
-      {6, kSquare, "6x²"},         {-6, kSquare, "(-6x²)"},    {1, kSquare, "x²"},
-      {-1, kSquare, "(-x²)"},      {15, kFirstPower, "15x"},   {-15, kFirstPower, "(-15x)"},
-      {1, kFirstPower, "x"},       {-1, kFirstPower, "(-x)"},  {12, kConstant, "12"},
-      {-12, kConstant, "(-12)"},   {1, kConstant, "1"},        {-1, kConstant, "(-1)"},
-      {100, kSquare, "100x²"},     {-100, kSquare, "(-100x²)"}, {0, kFirstPower, "(0x)"},
+      {6, kSquare, "6x²"},       {-6, kSquare, "(-6x²)"},     {1, kSquare, "x²"},
+      {-1, kSquare, "(-x²)"},    {15, kFirstPower, "15x"},    {-15, kFirstPower, "(-15x)"},
+      {1, kFirstPower, "x"},     {-1, kFirstPower, "(-x)"},   {12, kConstant, "12"},
+      {-12, kConstant, "(-12)"}, {1, kConstant, "1"},         {-1, kConstant, "(-1)"},
+      {100, kSquare, "100x²"},   {-100, kSquare, "(-100x²)"}, {0, kFirstPower, "(0x)"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(FormatTerm(c.value, c.power), c.text) << c.value << " " << c.power;

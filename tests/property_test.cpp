@@ -1,69 +1,15 @@
 // Every product level 2 can draw, played through the three rows with answers
-// computed here independently of the engine: by expanding the polynomial.
+// computed independently of the engine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
+#include "answers.h"
 #include "checks.h"
 #include "exercise.h"
 
 namespace {
 
-// A term as the learner writes it in rows 1 and 2.
-std::string RowTerm(int value, const std::string &power) {
-  const int magnitude = std::abs(value);
-  const std::string body = (magnitude == 1 && !power.empty() ? "" : std::to_string(magnitude)) + power;
-  return value < 0 ? "(-" + body + ")" : body;
-}
-
-// A term of row 3: its sign, then the digits and power without parentheses.
-std::string SignedTerm(int value, const std::string &power, bool first) {
-  const int magnitude = std::abs(value);
-  const std::string body = (magnitude == 1 && !power.empty() ? "" : std::to_string(magnitude)) + power;
-  return (value < 0 ? "-" : first ? "" : "+") + body;
-}
-
-struct Polynomial {
-  int square, x, constant;
-};
-
-struct Answers {
-  std::array<std::string, 4> expansion; // in the order term-by-term expansion gives them
-  std::array<std::string, 3> reduction;
-  std::string final;
-  std::array<int, 4> expansionValues;
-  std::array<std::string, 4> expansionPowers;
-  Polynomial reduced;
-};
-
-Answers Solve(const Exercise &e) {
-  // Each factor as (value, degree) pairs in the order written.
-  struct Part {
-    int value, degree;
-  };
-  const Part f1[2] = {{e.A, e.FirstXFirst ? 1 : 0}, {e.B, e.FirstXFirst ? 0 : 1}};
-  const Part f2[2] = {{e.C, e.SecondXFirst ? 1 : 0}, {e.D, e.SecondXFirst ? 0 : 1}};
-  const std::string powers[3] = {"", "x", "x²"};
-  Answers answers;
-  int coefficient[3] = {0, 0, 0};
-  int k = 0;
-  for (const Part &p : f1) {
-    for (const Part &q : f2) {
-      const int value = p.value * q.value, degree = p.degree + q.degree;
-      coefficient[degree] += value;
-      answers.expansionValues[k] = value;
-      answers.expansionPowers[k] = powers[degree];
-      answers.expansion[k++] = RowTerm(value, powers[degree]);
-    }
-  }
-  answers.reduced = {coefficient[2], coefficient[1], coefficient[0]};
-  answers.reduction = {RowTerm(coefficient[2], "x²"), RowTerm(coefficient[1], "x"),
-                       RowTerm(coefficient[0], "")};
-  answers.final = SignedTerm(coefficient[2], "x²", true) + SignedTerm(coefficient[1], "x", false) +
-                  SignedTerm(coefficient[0], "", false);
-  return answers;
-}
+using answers::RowTerm;
+using answers::SignedTerm;
 
 TEST(EveryLevelTwoDraw, RightAnswersPassAndAFlippedSignFails) {
   int played = 0, rejected = 0;
@@ -84,33 +30,30 @@ TEST(EveryLevelTwoDraw, RightAnswersPassAndAFlippedSignFails) {
             e.FirstXFirst = orientation & 1;
             e.SecondXFirst = orientation & 2;
             e.Product = ProductText(e);
-            const Answers answers = Solve(e);
-            const auto &x = answers.expansion;
-            const auto &r = answers.reduction;
-            // One field with its sign flipped: the constant for row 1 and row 2, and the x-term
-            // in row 3. A flipped x-term in row 1 may equal the other x-term, so it is also tried.
+            const answers::Answers right = answers::Solve(e);
+            const auto &x = right.expansion;
+            const auto &r = right.reduction;
+            // Row 1 with the constant's sign flipped, then with the first x-term's (which may
+            // then equal the other x-term), then right, in another order.
             const std::string flippedConstant =
-                RowTerm(-answers.expansionValues[3], answers.expansionPowers[3]);
+                RowTerm(-right.expansionValues[3], right.expansionPowers[3]);
             const std::string flippedX =
-                RowTerm(-answers.expansionValues[1], answers.expansionPowers[1]);
-
+                RowTerm(-right.expansionValues[1], right.expansionPowers[1]);
             ASSERT_FALSE(CheckExpansion(e, x[0], x[1], x[2], flippedConstant).Passed) << e.Product;
             ASSERT_FALSE(CheckExpansion(e, x[0], flippedX, x[2], x[3]).Passed) << e.Product;
             ASSERT_TRUE(CheckExpansion(e, x[3], x[2], x[1], x[0]).Passed) << e.Product;
 
-            ASSERT_FALSE(
-                CheckReduction(e, r[0], r[1], RowTerm(-answers.reduced.constant, "")).Passed)
+            ASSERT_FALSE(CheckReduction(e, r[0], r[1], RowTerm(-right.constant, "")).Passed)
                 << e.Product;
-            ASSERT_FALSE(CheckReduction(e, r[0], RowTerm(-answers.reduced.x, "x"), r[2]).Passed)
-                << e.Product;
+            ASSERT_FALSE(CheckReduction(e, r[0], RowTerm(-right.x, "x"), r[2]).Passed) << e.Product;
             ASSERT_TRUE(CheckReduction(e, r[2], r[0], r[1]).Passed) << e.Product;
 
-            const std::string flippedFinal = SignedTerm(answers.reduced.square, "x²", true) +
-                                             SignedTerm(-answers.reduced.x, "x", false) +
-                                             SignedTerm(answers.reduced.constant, "", false);
+            const std::string flippedFinal = SignedTerm(right.square, "x²", true) +
+                                             SignedTerm(-right.x, "x", false) +
+                                             SignedTerm(right.constant, "", false);
             ASSERT_FALSE(CheckFinalExpression(e, flippedFinal).Passed) << e.Product;
-            ASSERT_TRUE(CheckFinalExpression(e, answers.final).Passed)
-                << e.Product << " " << answers.final;
+            ASSERT_TRUE(CheckFinalExpression(e, right.final).Passed)
+                << e.Product << " " << right.final;
             ++played;
           }
         }

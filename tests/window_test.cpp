@@ -47,9 +47,9 @@ private:
   // Which controls of rows 2 and 3 show.
   QString RowsShown() const {
     QString shown;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             fm->Edit5, fm->Label3, fm->Edit6, fm->Label7, fm->Edit7, fm->Label8, fm->valid2,
-             fm->Edit8, fm->Label9, fm->valid3})
+    for (QWidget *w : std::initializer_list<QWidget *>{fm->Edit5, fm->Label3, fm->Edit6, fm->Label7,
+                                                       fm->Edit7, fm->Label8, fm->valid2, fm->Edit8,
+                                                       fm->Label9, fm->valid3})
       shown += w->isVisible() ? '1' : '0';
     return shown;
   }
@@ -140,8 +140,8 @@ private slots:
 
     // Tab order: the designer's order, which is not the order of creation.
     const QList<QWidget *> expectedOrder = {
-        fm->Button1, fm->Button2, fm->Button3, fm->Edit1, fm->Edit2,   fm->Edit3,
-        fm->Edit4,   fm->valid1,  fm->Edit5,   fm->Edit6, fm->Edit7,   fm->valid2,
+        fm->Button1, fm->Button2, fm->Button3, fm->Edit1,   fm->Edit2,   fm->Edit3,
+        fm->Edit4,   fm->valid1,  fm->Edit5,   fm->Edit6,   fm->Edit7,   fm->valid2,
         fm->Edit8,   fm->valid3,  fm->quitter, fm->Button4, fm->Button5, fm->voca};
     QCOMPARE(tabOrder.size(), expectedOrder.size());
     QWidget *w = fm->Button1;
@@ -152,12 +152,12 @@ private slots:
       w = w->nextInFocusChain();
     }
 
-    QCOMPARE(fm->EditFields, (std::array<QLineEdit *, 8>{fm->Edit1, fm->Edit2, fm->Edit3,
-                                                          fm->Edit4, fm->Edit5, fm->Edit6,
-                                                          fm->Edit7, fm->Edit8}));
-    QCOMPARE(fm->SignLabels, (std::array<QLabel *, 7>{fm->Label4, fm->Label5, fm->Label6,
-                                                       fm->Label3, fm->Label7, fm->Label8,
-                                                       fm->Label9}));
+    QCOMPARE(fm->EditFields,
+             (std::array<QLineEdit *, 8>{fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4, fm->Edit5,
+                                         fm->Edit6, fm->Edit7, fm->Edit8}));
+    QCOMPARE(fm->SignLabels,
+             (std::array<QLabel *, 7>{fm->Label4, fm->Label5, fm->Label6, fm->Label3, fm->Label7,
+                                      fm->Label8, fm->Label9}));
   }
 
   void expressionFontIsAnItalicSerif() {
@@ -261,7 +261,7 @@ private slots:
   }
 
   void newLevelInTheMiddleOfRowTwo() {
-    Draw(1, 2, 3, 1, 4, true, true); // (2x+3)(x+4)
+    Draw(1, 2, 3, 1, 4, true, true);  // (2x+3)(x+4)
     Draw(2, 2, 3, 1, -4, true, true); // (2x+3)(x-4)
     QTest::mouseClick(fm->Button1, Qt::LeftButton);
     Fill({fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4}, {"2x²", "8x", "3x", "12"});

@@ -19,6 +19,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Torvelle");
 
+// The longest right answer is about fifteen characters; a field takes a few
+// times that, so that a pupil's spaces or slips still fit but a stray paste
+// of a whole document does not.
+constexpr int kFieldLength = 64;
+
 // The controls' default font, and the font of every label and field that
 // shows or takes a term. Free look-alikes stand in where the first family is
 // missing, as it usually is on Linux.
@@ -70,7 +75,9 @@ Tfm::Tfm(RandomSource *random, QWidget *parent)
 
 Tfm::~Tfm() = default;
 
-void Tfm::setMessageSink(MessageSink sink) { showMessage_ = std::move(sink); }
+void Tfm::setMessageSink(MessageSink sink) {
+  showMessage_ = std::move(sink);
+}
 
 void Tfm::CreateControls() {
   setObjectName(QStringLiteral("fm"));
@@ -81,10 +88,11 @@ void Tfm::CreateControls() {
   setGeometry(242, 127, 790, 490);
 
   const QFont expression = ExpressionFont();
-  auto label = [&](const char *name, int x, int y, const QString &text, bool visible) {
+  auto label = [&](const char *name, int x, int y, const QString &text, bool visible,
+                   const QFont &font) {
     auto *l = new QLabel(this);
     l->setObjectName(QLatin1String(name));
-    l->setFont(expression);
+    l->setFont(font);
     l->move(x, y);
     SetLabelText(l, text);
     l->setVisible(visible);
@@ -99,8 +107,8 @@ void Tfm::CreateControls() {
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
-  auto edit = [&](QWidget *parent, const char *name, int x, int y, int w, int h,
-                  const QFont &font, bool visible) {
+  auto edit = [&](QWidget *parent, const char *name, int x, int y, int w, int h, const QFont &font,
+                  bool visible) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(x, y, w, h);
@@ -110,22 +118,20 @@ void Tfm::CreateControls() {
   };
   const QString plus = QStringLiteral("+"), equals = QStringLiteral("=");
 
-  Label1 = label("Label1", 40, 208, QString(), true);
-  Label2 = label("Label2", 72, 260, QString(), true);
-  Label3 = label("Label3", 216, 320, equals, false);
-  Label4 = label("Label4", 326, 260, plus, false);
-  Label5 = label("Label5", 422, 260, plus, false);
-  Label6 = label("Label6", 518, 260, plus, false);
-  Label7 = label("Label7", 326, 315, plus, false);
-  Label8 = label("Label8", 423, 315, plus, false);
-  Label9 = label("Label9", 216, 368, equals, false);
+  Label1 = label("Label1", 40, 208, QString(), true, expression);
+  Label2 = label("Label2", 72, 260, QString(), true, expression);
+  Label3 = label("Label3", 216, 320, equals, false, expression);
+  Label4 = label("Label4", 326, 260, plus, false, expression);
+  Label5 = label("Label5", 422, 260, plus, false, expression);
+  Label6 = label("Label6", 518, 260, plus, false, expression);
+  Label7 = label("Label7", 326, 315, plus, false, expression);
+  Label8 = label("Label8", 423, 315, plus, false, expression);
+  Label9 = label("Label9", 216, 368, equals, false, expression);
   Label10 = label("Label10", 40, 456,
                   QStringLiteral("Attention, si un terme est précédé d'un signe  - dans une des "
                                  "deux premières lignes, il faut impérativement l'écrire entre "
                                  "parenthèses."),
-                  true);
-  Label10->setFont(font());
-  Label10->adjustSize();
+                  true, font());
 
   Button1 = button(this, "Button1", 136, 24, 105, 25, QStringLiteral("Consigne niveau 1"), true,
                    &Tfm::Button1Click);
@@ -133,8 +139,8 @@ void Tfm::CreateControls() {
   Button2 = button(this, "Button2", 136, 72, 106, 25, QStringLiteral("Consigne niveau 2"), true,
                    &Tfm::Button2Click);
   Button2->setToolTip(QStringLiteral("Torvelle avec des nombres positifs et négatifs"));
-  Button3 = button(this, "Button3", 376, 24, 102, 25, QStringLiteral("Rappel"), true,
-                   &Tfm::Button3Click);
+  Button3 =
+      button(this, "Button3", 376, 24, 102, 25, QStringLiteral("Rappel"), true, &Tfm::Button3Click);
 
   const QString validate = QStringLiteral("valider");
   Edit1 = edit(this, "Edit1", 248, 256, 73, 31, expression, false);
@@ -158,8 +164,8 @@ void Tfm::CreateControls() {
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setGeometry(8, 112, 769, 57);
   Panel1->setVisible(false);
-  Button5 = button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true,
-                   &Tfm::Button5Click);
+  Button5 =
+      button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true, &Tfm::Button5Click);
   voca = edit(Panel1, "voca", 16, 16, 689, 26, NoteFont(10), true);
 
   definitions = new QMenu(this);
@@ -188,15 +194,18 @@ void Tfm::CreateControls() {
   };
   const Row rows[3] = {
       {{Edit1, Edit2, Edit3, Edit4}, valid1, QStringLiteral("Développement : un terme par case")},
-      {{Edit5, Edit6, Edit7}, valid2,
+      {{Edit5, Edit6, Edit7},
+       valid2,
        QStringLiteral("Termes après regroupement : un terme par case")},
-      {{Edit8}, valid3,
+      {{Edit8},
+       valid3,
        QStringLiteral("Expression réduite et ordonnée, en commençant par le terme en x²")},
   };
   for (int r = 0; r < 3; ++r) {
     const Row &row = rows[r];
     for (qsizetype k = 0; k < row.fields.size(); ++k) {
       QLineEdit *field = row.fields[k];
+      field->setMaxLength(kFieldLength);
       field->setAccessibleName(row.fields.size() == 1
                                    ? QStringLiteral("Ligne %1, expression réduite").arg(r + 1)
                                    : QStringLiteral("Ligne %1, terme %2").arg(r + 1).arg(k + 1));
@@ -266,13 +275,21 @@ void Tfm::ShowStatement() {
   Edit1->setFocus();
 }
 
-void Tfm::Button1Click() { NewExercise(1); }
+void Tfm::Button1Click() {
+  NewExercise(1);
+}
 
-void Tfm::Button2Click() { NewExercise(2); }
+void Tfm::Button2Click() {
+  NewExercise(2);
+}
 
-void Tfm::Button3Click() { showMessage_(QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd")); }
+void Tfm::Button3Click() {
+  showMessage_(QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd"));
+}
 
-void Tfm::quitterClick() { close(); }
+void Tfm::quitterClick() {
+  close();
+}
 
 void Tfm::valid1Click() {
   const CheckResult result =
@@ -291,8 +308,9 @@ void Tfm::valid1Click() {
 }
 
 void Tfm::valid2Click() {
-  const CheckResult result = CheckReduction(exercise_, Edit5->text().toStdString(),
-                                            Edit6->text().toStdString(), Edit7->text().toStdString());
+  const CheckResult result =
+      CheckReduction(exercise_, Edit5->text().toStdString(), Edit6->text().toStdString(),
+                     Edit7->text().toStdString());
   ShowMessages(result.Messages);
   if (!result.Passed)
     return;
@@ -310,7 +328,9 @@ void Tfm::valid3Click() {
     valid3->hide();
 }
 
-void Tfm::Button4Click() { definitions->popup(mapToGlobal(QPoint(504, 72))); }
+void Tfm::Button4Click() {
+  definitions->popup(mapToGlobal(QPoint(504, 72)));
+}
 
 void Tfm::def1Click(QAction *item) {
   const QAction *items[8] = {def1, def2, def3, def4, def5, def6, def7, def8};
@@ -321,7 +341,9 @@ void Tfm::def1Click(QAction *item) {
   Panel1->show();
 }
 
-void Tfm::Button5Click() { Panel1->hide(); }
+void Tfm::Button5Click() {
+  Panel1->hide();
+}
 
 bool LoadFrenchTranslations() {
   auto *translator = new QTranslator(qApp);
