@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build
+  cmake g++ clang libclang-rt-14-dev ninja-build
   qt6-base-dev qt6-translations-l10n
   fonts-liberation fonts-comic-neue
   libgtest-dev libbenchmark-dev

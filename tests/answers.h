@@ -27,6 +27,22 @@ inline std::string SignedTerm(int value, const std::string &power, bool first) {
   return (value < 0 ? "-" : first ? "" : "+") + body;
 }
 
+// The product as the window shows it, e.g. «(-3x+2)(5-x)».
+inline std::string Product(const Exercise &e) {
+  auto factor = [](int first, int second, bool xFirst) {
+    auto x = [](int coefficient) {
+      return (coefficient == -1  ? std::string("-")
+              : coefficient == 1 ? std::string()
+                                 : std::to_string(coefficient)) +
+             "x";
+    };
+    const std::string sign = xFirst ? (second > 0 ? "+" : "") : (second > 0 ? "+" : "-");
+    return "(" + (xFirst ? x(first) : std::to_string(first)) + sign +
+           (xFirst ? std::to_string(second) : x(std::abs(second))) + ")";
+  };
+  return factor(e.A, e.B, e.FirstXFirst) + factor(e.C, e.D, e.SecondXFirst);
+}
+
 struct Answers {
   // Row 1, in the order term-by-term expansion gives them, with their values and powers.
   std::array<std::string, 4> expansion;

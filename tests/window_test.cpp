@@ -218,6 +218,7 @@ private slots:
     QTest::mouseClick(fm->valid3, Qt::LeftButton);
     QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
     QCOMPARE(RowsShown(), QString("1111110110"));
+    QCOMPARE(Focused(), fm->Button1); // Space starts the next exercise
     QCOMPARE(fm->Label1->text(), QString("Développer et réduire (3+5x)(2x+7)"));
     QVERIFY(random.Exhausted());
   }
@@ -256,6 +257,8 @@ private slots:
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
     QVERIFY(fm->valid3->isHidden());
+    QCOMPARE(Focused(), fm->Button2);
+    fm->Edit8->setFocus();
     QTest::keyClick(Focused(), Qt::Key_Return);
     QVERIFY(TakeMessages().isEmpty());
   }

@@ -324,8 +324,12 @@ void Tfm::valid2Click() {
 void Tfm::valid3Click() {
   const CheckResult result = CheckFinalExpression(exercise_, Edit8->text().toStdString());
   ShowMessages(result.Messages);
-  if (result.Passed)
-    valid3->hide();
+  if (!result.Passed)
+    return;
+  valid3->hide();
+  // Ready for the next exercise at the same level, rather than wherever Qt
+  // would move the focus from the hidden button ("Quitter").
+  (exercise_.Level == 2 ? Button2 : Button1)->setFocus();
 }
 
 void Tfm::Button4Click() {

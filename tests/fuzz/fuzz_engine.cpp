@@ -1,0 +1,129 @@
+// Coverage-guided fuzzing of the three row checks.
+//
+// An input is text lines: the first line chooses the draw ("1" or "2" for the
+// level, then one byte per random value, a digit standing for its own value),
+// the next eight lines are the eight fields, as arbitrary bytes. Each row is
+// checked with the fuzzed fields, then opened with the right answers if the
+// fuzzed ones failed, so that every input reaches all three rows.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answers.h"
+#include "checks.h"
+#include "exercise.h"
+#include "random.h"
+
+namespace {
+
+// Plays back the header's bytes, then a fixed generator once they run out.
+class ByteRandom final : public RandomSource {
+public:
+  explicit ByteRandom(std::string_view bytes) : bytes_(bytes) {}
+  int Below(int n) override {
+    if (next_ < bytes_.size()) {
+      const unsigned char byte = static_cast<unsigned char>(bytes_[next_++]);
+      const int value = byte >= '0' && byte <= '9' ? byte - '0' : byte;
+      return value % n;
+    }
+    return std::uniform_int_distribution<int>(0, n - 1)(fallback_);
+  }
+
+private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+  std::mt19937 fallback_{0};
+};
+
+void Require(bool condition, const char *what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+void RequireOwnMessages(const CheckResult &result, std::size_t least, std::size_t most) {
+  Require(result.Messages.size() >= least && result.Messages.size() <= most, "number of messages");
+  const auto &own = AllMessages();
+  for (const std::string &message : result.Messages)
+    Require(std::find(own.begin(), own.end(), message) != own.end(), "a message of our own");
+}
+
+bool SameState(const Exercise &a, const Exercise &b) {
+  return a.Level == b.Level && a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D &&
+         a.FirstXFirst == b.FirstXFirst && a.SecondXFirst == b.SecondXFirst &&
+         a.Product == b.Product && a.Terms == b.Terms && a.Found == b.Found &&
+         a.ReducedXTerm == b.ReducedXTerm && a.FirstLineValidated == b.FirstLineValidated &&
+         a.SecondLineValidated == b.SecondLineValidated;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char *>(data), size);
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; lines.size() < 9;) {
+    const std::size_t end = input.find('\n', start);
+    lines.push_back(input.substr(std::min(start, input.size()), end == std::string_view::npos
+                                                                    ? std::string_view::npos
+                                                                    : end - start));
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  lines.resize(9);
+  const std::string_view header = lines[0];
+  const std::string_view *f = &lines[1];
+
+  Exercise e;
+  e.Level = !header.empty() && header[0] % 2 == 0 ? 2 : 1;
+  ByteRandom random(header.empty() ? header : header.substr(1));
+  DrawCoefficients(e, random);
+  Require(e.Product == ProductText(e), "product text follows the draw");
+  const answers::Answers right = answers::Solve(e);
+  Require(right.x != 0, "the reduced expression keeps an x-term");
+
+  // Row 1 passes exactly when the four fields are the four terms, in any order.
+  std::vector<std::string> typed(f, f + 4),
+      expected(right.expansion.begin(), right.expansion.end());
+  std::sort(typed.begin(), typed.end());
+  std::sort(expected.begin(), expected.end());
+  CheckResult r = CheckExpansion(e, f[0], f[1], f[2], f[3]);
+  RequireOwnMessages(r, 1, 1);
+  Require(r.Passed == (typed == expected), "row 1 passes on the four terms only");
+  Require(e.FirstLineValidated == r.Passed && !e.SecondLineValidated, "row 1 state");
+  if (!r.Passed) {
+    const auto &x = right.expansion;
+    Require(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed, "the right row 1 passes");
+  }
+
+  // Row 2 passes exactly when the three fields are the three reduced terms.
+  const std::set<std::string_view> reduced(right.reduction.begin(), right.reduction.end());
+  const std::set<std::string_view> typedReduced(f + 4, f + 7);
+  r = CheckReduction(e, f[4], f[5], f[6]);
+  RequireOwnMessages(r, 1, 3);
+  Require(r.Passed == (typedReduced == reduced), "row 2 passes on the three terms only");
+  Require(e.FirstLineValidated && e.SecondLineValidated == r.Passed, "row 2 state");
+  if (!r.Passed) {
+    Require(e.Found[0] == false && e.Found[1] == false && e.Found[2] == false, "row 2 reset");
+    const auto &t = right.reduction;
+    Require(CheckReduction(e, t[0], t[1], t[2]).Passed, "the right row 2 passes");
+  }
+
+  // Row 3 passes on the one expected text; a failure changes nothing.
+  const Exercise before = e;
+  r = CheckFinalExpression(e, f[7]);
+  RequireOwnMessages(r, 1, 1);
+  Require(r.Passed == (f[7] == right.final), "row 3 passes on the reduced expression only");
+  if (!r.Passed) {
+    Require(SameState(e, before), "a failed row 3 changes nothing");
+    Require(CheckFinalExpression(e, right.final).Passed, "the right row 3 passes");
+  }
+  return 0;
+}
