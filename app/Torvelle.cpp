@@ -2,12 +2,10 @@
 #include <QApplication>
 
 #include "Developper.h"
-#include "torvelle.xpm"
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  QApplication::setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
-  LoadFrenchTranslations();
+  PrepareApplication();
 
   Tfm fm;
   fm.showMaximized();

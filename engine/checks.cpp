@@ -27,10 +27,10 @@ constexpr std::string_view kSolved = "Bravo !";
 constexpr std::string_view kTryAgain = "Erreur. Recommencez";
 
 CheckResult Fail(std::string_view message) {
-  return {{std::string(message)}, false};
+  return {{message}, false};
 }
 CheckResult Pass(std::string_view message) {
-  return {{std::string(message)}, true};
+  return {{message}, true};
 }
 
 std::int32_t ToInt(std::string_view decimal) {

@@ -6,9 +6,10 @@
 
 struct Exercise;
 
-// What a row's validation tells the learner, in order, and whether the row passed.
+// What a row's validation tells the learner, in order, and whether the row
+// passed. The messages are the program's own fixed texts.
 struct CheckResult {
-  std::vector<std::string> Messages;
+  std::vector<std::string_view> Messages;
   bool Passed = false;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Torvelle needs to build, run and test, when they are missing.
 # Safe to run again: it only calls apt-get when a package is not installed yet.
+# "install-deps.sh bench" adds what the benchmarks use.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(hyperfine libxcb1-dev valgrind python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Messages = std::vector<std::string>;
+using Messages = std::vector<std::string_view>;
 
 // A drawn exercise, as the window holds it before row 1 is validated.
 Exercise Drawn(int a, int b, int c, int d, bool firstXFirst, bool secondXFirst) {

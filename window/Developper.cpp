@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -24,20 +25,31 @@ const QString kTitle = QStringLiteral("Torvelle");
 // of a whole document does not.
 constexpr int kFieldLength = 64;
 
+// The first of the families that is installed, else the first one, which
+// the font system then replaces by its own fallback. Naming one family that
+// exists spares Qt a costly fallback search for each missing one.
+QString InstalledFamily(const QStringList &families) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString &family : families) {
+    if (installed.contains(family))
+      return family;
+  }
+  return families.first();
+}
+
 // The controls' default font, and the font of every label and field that
 // shows or takes a term. Free look-alikes stand in where the first family is
 // missing, as it usually is on Linux.
 QFont NoteFont(int pointSize = 8) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")});
+  QFont font(InstalledFamily({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")}));
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(pointSize);
   return font;
 }
 
 QFont ExpressionFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+  QFont font(
+      InstalledFamily({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}));
   font.setStyleHint(QFont::Serif);
   font.setPointSize(16);
   font.setItalic(true);
@@ -243,9 +255,9 @@ void Tfm::ShowMessageBox(QWidget *parent, const QString &text) {
   box.exec();
 }
 
-void Tfm::ShowMessages(const std::vector<std::string> &messages) {
-  for (const std::string &message : messages)
-    showMessage_(QString::fromStdString(message));
+void Tfm::ShowMessages(const std::vector<std::string_view> &messages) {
+  for (std::string_view message : messages)
+    showMessage_(QString::fromUtf8(message.data(), qsizetype(message.size())));
 }
 
 void Tfm::NewExercise(int level) {
@@ -357,4 +369,9 @@ bool LoadFrenchTranslations() {
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+void PrepareApplication() {
+  QApplication::setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
+  LoadFrenchTranslations();
 }

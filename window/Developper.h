@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "exercise.h"
 
@@ -76,7 +78,7 @@ private:
   void NewExercise(int level);
   void ResetRows();
   void ShowStatement();
-  void ShowMessages(const std::vector<std::string> &messages);
+  void ShowMessages(const std::vector<std::string_view> &messages);
   static void SetLabelText(QLabel *label, const QString &text);
 
   Exercise exercise_;
@@ -88,3 +90,7 @@ private:
 // Loads Qt's own French texts (context menus, standard buttons) into the
 // application. Returns whether they were found.
 bool LoadFrenchTranslations();
+
+// What the program sets on the application before it opens the window: its
+// icon and the French translations.
+void PrepareApplication();

@@ -51,7 +51,7 @@ void Require(bool condition, const char *what) {
 void RequireOwnMessages(const CheckResult &result, std::size_t least, std::size_t most) {
   Require(result.Messages.size() >= least && result.Messages.size() <= most, "number of messages");
   const auto &own = AllMessages();
-  for (const std::string &message : result.Messages)
+  for (std::string_view message : result.Messages)
     Require(std::find(own.begin(), own.end(), message) != own.end(), "a message of our own");
 }
 

@@ -1,0 +1,119 @@
+// The engine's hot paths: a whole exercise played right, and failed checks.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "answers.h"
+#include "checks.h"
+#include "exercise.h"
+#include "random.h"
+#include "scripted_random.h"
+
+// Counts heap allocations, to show what the hot paths allocate.
+static std::atomic<long> allocations{0};
+
+void *operator new(std::size_t size) {
+  ++allocations;
+  if (void *p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// Level-2 draws prepared in advance with their right answers, so that only
+// the engine's own work is timed.
+struct Prepared {
+  std::vector<int> script;
+  answers::Answers right;
+};
+
+const std::vector<Prepared> &Pool() {
+  static const std::vector<Prepared> pool = [] {
+    std::vector<Prepared> pool;
+    SeededRandom random(42);
+    for (int k = 0; k < 1024; ++k) {
+      Exercise e;
+      e.Level = 2;
+      DrawCoefficients(e, random);
+      pool.push_back(
+          {DrawScript(2, e.A, e.B, e.C, e.D, e.FirstXFirst, e.SecondXFirst), answers::Solve(e)});
+    }
+    return pool;
+  }();
+  return pool;
+}
+
+void WholeExercise(benchmark::State &state) {
+  const auto &pool = Pool();
+  std::size_t k = 0;
+  const long before = allocations;
+  for (auto _ : state) {
+    const Prepared &p = pool[k++ % pool.size()];
+    ScriptedRandom random(p.script);
+    Exercise e;
+    e.Level = 2;
+    DrawCoefficients(e, random);
+    const auto &x = p.right.expansion;
+    const auto &r = p.right.reduction;
+    bool passed = CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed;
+    passed &= CheckReduction(e, r[0], r[1], r[2]).Passed;
+    passed &= CheckFinalExpression(e, p.right.final).Passed;
+    if (!passed)
+      state.SkipWithError("a right answer failed");
+    benchmark::DoNotOptimize(e);
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(WholeExercise);
+
+void WrongExpansion(benchmark::State &state) {
+  const auto &pool = Pool();
+  Exercise e;
+  e.Level = 2;
+  ScriptedRandom random(pool[0].script);
+  DrawCoefficients(e, random);
+  const auto &x = pool[0].right.expansion;
+  const long before = allocations;
+  for (auto _ : state) {
+    // Right until the last field, which repeats the first: all four fields are
+    // examined and the flag test reports the missing term.
+    const CheckResult result = CheckExpansion(e, x[0], x[1], x[2], x[0]);
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(WrongExpansion);
+
+void WrongReduction(benchmark::State &state) {
+  const auto &pool = Pool();
+  Exercise e;
+  e.Level = 2;
+  ScriptedRandom random(pool[0].script);
+  DrawCoefficients(e, random);
+  const auto &x = pool[0].right.expansion;
+  CheckExpansion(e, x[0], x[1], x[2], x[3]);
+  const long before = allocations;
+  for (auto _ : state) {
+    const CheckResult result = CheckReduction(e, "3x2", "", "(-17x)");
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["allocs"] =
+      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(WrongReduction);
+
+} // namespace
+
+BENCHMARK_MAIN();
