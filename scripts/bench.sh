@@ -38,6 +38,6 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x800x24" \
   hyperfine -N --warmup 3 --runs 30 --export-json "$out/process.json" \
   -n bare "$waiter $driver bare --stay" \
   -n label "$waiter $driver label --stay" \
-  -n Torvelle "$waiter $build/app/Torvelle" >/dev/null
+  -n Torvelle "$waiter $build/app/torvelle" >/dev/null
 
 python3 scripts/bench-table.py "$out"

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-comic-neue
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev
 )
 if [ "${1:-}" = bench ]; then
   packages+=(hyperfine libxcb1-dev valgrind python3)

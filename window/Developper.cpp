@@ -373,5 +373,7 @@ bool LoadFrenchTranslations() {
 
 void PrepareApplication() {
   QApplication::setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.torvelle.Torvelle"));
   LoadFrenchTranslations();
 }
