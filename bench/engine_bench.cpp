@@ -53,6 +53,20 @@ const std::vector<Prepared> &Pool() {
   return pool;
 }
 
+// The first prepared exercise, drawn.
+Exercise FirstExercise() {
+  Exercise e;
+  e.Level = 2;
+  ScriptedRandom random(Pool()[0].script);
+  DrawCoefficients(e, random);
+  return e;
+}
+
+void ReportAllocations(benchmark::State &state, long before) {
+  state.counters["allocs"] =
+      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+}
+
 void WholeExercise(benchmark::State &state) {
   const auto &pool = Pool();
   std::size_t k = 0;
@@ -72,18 +86,13 @@ void WholeExercise(benchmark::State &state) {
       state.SkipWithError("a right answer failed");
     benchmark::DoNotOptimize(e);
   }
-  state.counters["allocs"] =
-      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(WholeExercise);
 
 void WrongExpansion(benchmark::State &state) {
-  const auto &pool = Pool();
-  Exercise e;
-  e.Level = 2;
-  ScriptedRandom random(pool[0].script);
-  DrawCoefficients(e, random);
-  const auto &x = pool[0].right.expansion;
+  Exercise e = FirstExercise();
+  const auto &x = Pool()[0].right.expansion;
   const long before = allocations;
   for (auto _ : state) {
     // Right until the last field, which repeats the first: all four fields are
@@ -91,26 +100,20 @@ void WrongExpansion(benchmark::State &state) {
     const CheckResult result = CheckExpansion(e, x[0], x[1], x[2], x[0]);
     benchmark::DoNotOptimize(result);
   }
-  state.counters["allocs"] =
-      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(WrongExpansion);
 
 void WrongReduction(benchmark::State &state) {
-  const auto &pool = Pool();
-  Exercise e;
-  e.Level = 2;
-  ScriptedRandom random(pool[0].script);
-  DrawCoefficients(e, random);
-  const auto &x = pool[0].right.expansion;
+  Exercise e = FirstExercise();
+  const auto &x = Pool()[0].right.expansion;
   CheckExpansion(e, x[0], x[1], x[2], x[3]);
   const long before = allocations;
   for (auto _ : state) {
     const CheckResult result = CheckReduction(e, "3x2", "", "(-17x)");
     benchmark::DoNotOptimize(result);
   }
-  state.counters["allocs"] =
-      benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(WrongReduction);
 
