@@ -5,12 +5,12 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ clang libclang-rt-14-dev ninja-build
+  cmake g++ clang libclang-rt-14-dev ninja-build clang-format
   qt6-base-dev qt6-translations-l10n
   fonts-liberation fonts-comic-neue
   libgtest-dev libbenchmark-dev
   xvfb xauth
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = bench ]; then
   packages+=(hyperfine libxcb1-dev valgrind python3)
