@@ -160,6 +160,18 @@ private slots:
                                       fm->Label8, fm->Label9}));
   }
 
+  // What a screen reader announces for the rows.
+  void accessibleNames() {
+    QCOMPARE(fm->Edit1->accessibleName(), QString("Ligne 1, terme 1"));
+    QCOMPARE(fm->Edit4->accessibleName(), QString("Ligne 1, terme 4"));
+    QCOMPARE(fm->Edit7->accessibleName(), QString("Ligne 2, terme 3"));
+    QCOMPARE(fm->Edit8->accessibleName(), QString("Ligne 3, expression réduite"));
+    QCOMPARE(fm->valid2->accessibleName(), QString("Valider la ligne 2"));
+    QCOMPARE(fm->Edit5->accessibleDescription(), fm->valid2->accessibleDescription());
+    QVERIFY(!fm->Edit1->accessibleDescription().isEmpty());
+    QVERIFY(fm->Edit1->accessibleDescription() != fm->Edit5->accessibleDescription());
+  }
+
   void expressionFontIsAnItalicSerif() {
     for (QWidget *w : std::initializer_list<QWidget *>{fm->Label1, fm->Edit1, fm->Edit8}) {
       const QFontInfo info(w->font());
