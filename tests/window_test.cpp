@@ -275,6 +275,18 @@ private slots:
     QVERIFY(TakeMessages().isEmpty());
   }
 
+  // The longest products: the row-1 lead stays whole, left of the first field.
+  void longestLeadStaysClearOfTheFirstField() {
+    Draw(2, -10, 10, -10, 10, false, false); // (-10+10x)(-10+10x)
+    Draw(1, 2, 3, 1, 4, true, true);
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    QCOMPARE(fm->Label2->text(), QString("(-10+10x)(-10+10x) = "));
+    QVERIFY(fm->Label2->geometry().right() < fm->Edit1->x());
+    QVERIFY(fm->Label2->x() >= 0);
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    QCOMPARE(fm->Label2->pos(), QPoint(72, 260)); // a short one keeps its place
+  }
+
   void newLevelInTheMiddleOfRowTwo() {
     Draw(1, 2, 3, 1, 4, true, true);  // (2x+3)(x+4)
     Draw(2, 2, 3, 1, -4, true, true); // (2x+3)(x-4)

@@ -283,6 +283,10 @@ void Tfm::ResetRows() {
 void Tfm::ShowStatement() {
   SetLabelText(Label1, QString::fromStdString(Instruction(exercise_)));
   SetLabelText(Label2, QString::fromStdString(RowOneLead(exercise_)));
+  // The longest products would run under Edit1 from the designed place: the
+  // lead then ends just before the field instead.
+  constexpr int kLeadX = 72, kGap = 6;
+  Label2->move(qMax(0, qMin(kLeadX, Edit1->x() - kGap - Label2->width())), Label2->y());
   valid1->show();
   Edit1->setFocus();
 }
