@@ -25,6 +25,11 @@ const QString kTitle = QStringLiteral("Torvelle");
 // of a whole document does not.
 constexpr int kFieldLength = 64;
 
+// The one picture for the window and the application.
+QIcon TorvelleIcon() {
+  return QIcon(QPixmap(torvelle_xpm));
+}
+
 // The first of the families that is installed, else the first one, which
 // the font system then replaces by its own fallback. Naming one family that
 // exists spares Qt a costly fallback search for each missing one.
@@ -94,7 +99,7 @@ void Tfm::setMessageSink(MessageSink sink) {
 void Tfm::CreateControls() {
   setObjectName(QStringLiteral("fm"));
   setWindowTitle(kTitle);
-  setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
+  setWindowIcon(TorvelleIcon());
   setFont(NoteFont());
   // Restored from maximised, the window still shows every control.
   setGeometry(242, 127, 790, 490);
@@ -376,7 +381,7 @@ bool LoadFrenchTranslations() {
 }
 
 void PrepareApplication() {
-  QApplication::setWindowIcon(QIcon(QPixmap(torvelle_xpm)));
+  QApplication::setWindowIcon(TorvelleIcon());
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.torvelle.Torvelle"));
   LoadFrenchTranslations();
