@@ -1,10 +1,10 @@
 #include "checks.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "exercise.h"
 #include "notation.h"
+#include "solution.h"
 
 namespace {
 
@@ -31,12 +31,6 @@ CheckResult Fail(std::string_view message) {
 }
 CheckResult Pass(std::string_view message) {
   return {{message}, true};
-}
-
-std::int32_t ToInt(std::string_view decimal) {
-  std::int32_t value = 0;
-  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  return value;
 }
 
 } // namespace
@@ -114,9 +108,7 @@ CheckResult CheckReduction(Exercise &exercise, std::string_view t5, std::string_
     return Fail(kRowOneFirst);
   exercise.SecondLineValidated = false;
 
-  const std::int32_t sum =
-      ToInt(CoefficientOf(exercise.Terms[1])) + ToInt(CoefficientOf(exercise.Terms[2]));
-  exercise.ReducedXTerm = FormatTerm(sum, kFirstPower);
+  exercise.ReducedXTerm = ReducedXTermOf(exercise);
 
   // Every field is examined, so that a right term is never reported missing.
   bool allMatched = true;

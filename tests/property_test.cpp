@@ -2,9 +2,12 @@
 // computed independently of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "answers.h"
 #include "checks.h"
 #include "exercise.h"
+#include "solution.h"
 
 namespace {
 
@@ -33,6 +36,13 @@ TEST(EveryLevelTwoDraw, RightAnswersPassAndAFlippedSignFails) {
             const answers::Answers right = answers::Solve(e);
             const auto &x = right.expansion;
             const auto &r = right.reduction;
+            // The engine's own statement of the answers, as the worksheet and the
+            // correction show them, read before any check touches the exercise.
+            const Solution solution = SolutionOf(e);
+            ASSERT_EQ(solution.Reduction, r) << e.Product;
+            ASSERT_EQ(solution.Final, right.final) << e.Product;
+            ASSERT_TRUE(std::is_permutation(x.begin(), x.end(), solution.Expansion.begin()))
+                << e.Product;
             // Row 1 with the constant's sign flipped, then with the first x-term's (which may
             // then equal the other x-term), then right, in another order.
             const std::string flippedConstant =

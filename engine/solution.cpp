@@ -1,0 +1,38 @@
+#include "solution.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "checks.h"
+#include "exercise.h"
+#include "notation.h"
+
+namespace {
+
+std::int32_t ToInt(std::string_view decimal) {
+  std::int32_t value = 0;
+  std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  return value;
+}
+
+} // namespace
+
+std::string ReducedXTermOf(const Exercise &exercise) {
+  // Only the engine's own term texts are read back as numbers, so the
+  // conversion cannot fail.
+  const std::int32_t sum =
+      ToInt(CoefficientOf(exercise.Terms[1])) + ToInt(CoefficientOf(exercise.Terms[2]));
+  return FormatTerm(sum, kFirstPower);
+}
+
+Solution SolutionOf(const Exercise &exercise) {
+  Exercise e = exercise;
+  ComputeExpectedTerms(e);
+  Solution s;
+  s.Expansion = e.Terms;
+  const std::string reduced = ReducedXTermOf(e);
+  s.Reduction = {e.Terms[0], reduced, e.Terms[3]};
+  e.ReducedXTerm = StripParentheses(reduced);
+  s.Final = ExpectedFinal(e);
+  return s;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+struct Exercise;
+
+// The answers the three rows expect for a drawn exercise, as the checks
+// compare them. For «(-3x+2)(5-x)»:
+//   Expansion {"3x²", "(-15x)", "(-2x)", "10"} (x², x, x, constant),
+//   Reduction {"3x²", "(-17x)", "10"}, Final "3x²-17x+10".
+struct Solution {
+  std::array<std::string, 4> Expansion;
+  std::array<std::string, 3> Reduction;
+  std::string Final;
+};
+
+// Only reads the draw (A..D and the orientations); the exercise's own terms
+// and flags are left as they are.
+Solution SolutionOf(const Exercise &exercise);
+
+// The x-term of row 2 in the row notation: the sum of the two x-terms of
+// row 1, e.g. "(-15x)" and "(-2x)" give "(-17x)".
+std::string ReducedXTermOf(const Exercise &exercise);
