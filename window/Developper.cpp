@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "Fonts.h"
 #include "checks.h"
 #include "random.h"
 #include "torvelle.xpm"
@@ -28,37 +28,6 @@ constexpr int kFieldLength = 64;
 // The one picture for the window and the application.
 QIcon TorvelleIcon() {
   return QIcon(QPixmap(torvelle_xpm));
-}
-
-// The first of the families that is installed, else the first one, which
-// the font system then replaces by its own fallback. Naming one family that
-// exists spares Qt a costly fallback search for each missing one.
-QString InstalledFamily(const QStringList &families) {
-  const QStringList installed = QFontDatabase::families();
-  for (const QString &family : families) {
-    if (installed.contains(family))
-      return family;
-  }
-  return families.first();
-}
-
-// The controls' default font, and the font of every label and field that
-// shows or takes a term. Free look-alikes stand in where the first family is
-// missing, as it usually is on Linux.
-QFont NoteFont(int pointSize = 8) {
-  QFont font(InstalledFamily({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")}));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(pointSize);
-  return font;
-}
-
-QFont ExpressionFont() {
-  QFont font(
-      InstalledFamily({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}));
-  font.setStyleHint(QFont::Serif);
-  font.setPointSize(16);
-  font.setItalic(true);
-  return font;
 }
 
 struct Definition {
