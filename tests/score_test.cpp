@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "score.h"
+
+namespace {
+
+TEST(Score, StartsAtZero) {
+  EXPECT_EQ(ScoreText(Score{}), "Réussis : 0 sur 0 · du premier coup : 0 · avec la correction : 0");
+}
+
+// Four exercises: solved at once, solved after a failure, solved after the
+// correction, abandoned; then events that must not count.
+TEST(Score, ScriptedSession) {
+  Score s;
+  ScoreNewExercise(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 1 sur 1 · du premier coup : 1 · avec la correction : 0");
+
+  ScoreNewExercise(s);
+  ScoreFailedValidation(s);
+  ScoreFailedValidation(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 2 sur 2 · du premier coup : 1 · avec la correction : 0");
+
+  ScoreNewExercise(s);
+  ScoreFailedValidation(s);
+  ScoreCorrectionShown(s);
+  ScoreCorrectionShown(s);
+  ScoreSolved(s);
+  ScoreSolved(s); // counts once
+  EXPECT_EQ(ScoreText(s), "Réussis : 3 sur 3 · du premier coup : 1 · avec la correction : 1");
+
+  // Looking at the correction or failing after "Bravo !" changes nothing.
+  ScoreCorrectionShown(s);
+  ScoreFailedValidation(s);
+  EXPECT_EQ(s.WithCorrection, 1);
+
+  ScoreNewExercise(s);
+  ScoreFailedValidation(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 3 sur 4 · du premier coup : 1 · avec la correction : 1");
+
+  // A correction seen with no failed validation is not a first try.
+  ScoreNewExercise(s);
+  ScoreCorrectionShown(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 4 sur 5 · du premier coup : 1 · avec la correction : 2");
+}
+
+TEST(Score, EventsBeforeTheFirstExerciseDoNotCount) {
+  Score s;
+  ScoreFailedValidation(s);
+  ScoreCorrectionShown(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 0 sur 0 · du premier coup : 0 · avec la correction : 0");
+  ScoreNewExercise(s);
+  ScoreSolved(s);
+  EXPECT_EQ(s.FirstTry, 1);
+}
+
+} // namespace
