@@ -9,12 +9,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "Fonts.h"
+#include "TermTyping.h"
+#include "TorvelleIcon.h"
 #include "checks.h"
 #include "random.h"
-#include "torvelle.xpm"
 
 namespace {
 
@@ -25,10 +29,11 @@ const QString kTitle = QStringLiteral("Torvelle");
 // of a whole document does not.
 constexpr int kFieldLength = 64;
 
-// The one picture for the window and the application.
-QIcon TorvelleIcon() {
-  return QIcon(QPixmap(torvelle_xpm));
-}
+// The designed surface: every control's place lies within it.
+constexpr QSize kSurfaceSize(790, 490);
+
+// Where the vocabulary menu opens, on the designed surface.
+constexpr QPoint kMenuPoint(504, 72);
 
 struct Definition {
   const char *caption;
@@ -54,7 +59,7 @@ const Definition kDefinitions[8] = {
 
 Tfm::Tfm(RandomSource *random, QWidget *parent)
     : QWidget(parent), random_(random),
-      showMessage_([this](const QString &text) { ShowMessageBox(this, text); }) {
+      showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoom_); }) {
   CreateControls();
   FormCreate();
 }
@@ -70,18 +75,36 @@ void Tfm::CreateControls() {
   setWindowTitle(kTitle);
   setWindowIcon(TorvelleIcon());
   setFont(NoteFont());
-  // Restored from maximised, the window still shows every control.
-  setGeometry(242, 127, 790, 490);
+  // Restored from maximised, the window shows the whole surface at 100 %.
+  setGeometry(QRect(QPoint(242, 127), kSurfaceSize));
+
+  // The surface stands centred at the top of the window; a window smaller
+  // than the zoomed surface scrolls instead of clipping it.
+  scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("scroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setBackgroundRole(QPalette::Window);
+  scroller->viewport()->installEventFilter(this);
+  auto *frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(scroller);
+  surface = new QWidget;
+  surface->setObjectName(QStringLiteral("surface"));
+  surface->resize(kSurfaceSize);
+  scroller->setWidget(surface);
 
   const QFont expression = ExpressionFont();
   auto label = [&](const char *name, int x, int y, const QString &text, bool visible,
                    const QFont &font) {
-    auto *l = new QLabel(this);
+    auto *l = new QLabel(surface);
     l->setObjectName(QLatin1String(name));
     l->setFont(font);
     l->move(x, y);
     SetLabelText(l, text);
     l->setVisible(visible);
+    layout_.AddLabel(l, {x, y});
     return l;
   };
   auto button = [&](QWidget *parent, const char *name, int x, int y, int w, int h,
@@ -91,6 +114,7 @@ void Tfm::CreateControls() {
     b->setGeometry(x, y, w, h);
     b->setVisible(visible);
     connect(b, &QPushButton::clicked, this, handler);
+    layout_.Add(b, {x, y, w, h});
     return b;
   };
   auto edit = [&](QWidget *parent, const char *name, int x, int y, int w, int h, const QFont &font,
@@ -100,6 +124,7 @@ void Tfm::CreateControls() {
     e->setGeometry(x, y, w, h);
     e->setFont(font);
     e->setVisible(visible);
+    layout_.Add(e, {x, y, w, h});
     return e;
   };
   const QString plus = QStringLiteral("+"), equals = QStringLiteral("=");
@@ -145,11 +170,12 @@ void Tfm::CreateControls() {
   Button4 = button(this, "Button4", 376, 72, 105, 25, QStringLiteral("Vocabulaire"), true,
                    &Tfm::Button4Click);
 
-  Panel1 = new QFrame(this);
+  Panel1 = new QFrame(surface);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setGeometry(8, 112, 769, 57);
   Panel1->setVisible(false);
+  layout_.Add(Panel1, Panel1->geometry());
   Button5 =
       button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true, &Tfm::Button5Click);
   voca = edit(Panel1, "voca", 16, 16, 689, 26, NoteFont(10), true);
@@ -192,6 +218,8 @@ void Tfm::CreateControls() {
     for (qsizetype k = 0; k < row.fields.size(); ++k) {
       QLineEdit *field = row.fields[k];
       field->setMaxLength(kFieldLength);
+      field->setToolTip(QStringLiteral("Pour écrire x², tapez x^2 (ou la touche ²)"));
+      AcceptEasyTyping(field);
       field->setAccessibleName(row.fields.size() == 1
                                    ? QStringLiteral("Ligne %1, expression réduite").arg(r + 1)
                                    : QStringLiteral("Ligne %1, terme %2").arg(r + 1).arg(k + 1));
@@ -205,9 +233,84 @@ void Tfm::CreateControls() {
     row.button->setAccessibleName(QStringLiteral("Valider la ligne %1").arg(r + 1));
     row.button->setAccessibleDescription(row.description);
   }
-  Label1->setAccessibleName(QStringLiteral("Consigne"));
+  // Labels are announced by their text, which follows each new exercise.
+  Label1->setAccessibleDescription(QStringLiteral("Consigne"));
   voca->setAccessibleName(QStringLiteral("Définition"));
-  Button5->setAccessibleName(QStringLiteral("Fermer la définition"));
+  Button5->setAccessibleDescription(QStringLiteral("Fermer la définition"));
+
+  CreateZoomActions();
+}
+
+void Tfm::CreateZoomActions() {
+  // Ctrl with "+", "=" or the keypad's "+"; most keyboards make "+" with
+  // Shift, and Qt then reports Ctrl+Shift++, which the standard key misses.
+  auto action = [this](const QString &text, const QList<QKeySequence> &keys,
+                       void (Tfm::*handler)()) {
+    auto *a = new QAction(text, this);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, handler);
+    addAction(a);
+    return a;
+  };
+  const auto ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier, shift = Qt::ShiftModifier;
+  auto key = [](Qt::KeyboardModifiers modifiers, Qt::Key k) {
+    return QKeySequence(QKeyCombination(modifiers, k));
+  };
+  zoomInAction_ = action(QStringLiteral("Agrandir"),
+                         {QKeySequence::ZoomIn, key(ctrl | shift, Qt::Key_Plus),
+                          key(ctrl, Qt::Key_Equal), key(ctrl | pad, Qt::Key_Plus)},
+                         &Tfm::zoomIn);
+  zoomOutAction_ =
+      action(QStringLiteral("Réduire"),
+             {QKeySequence::ZoomOut, key(ctrl, Qt::Key_Minus), key(ctrl | pad, Qt::Key_Minus)},
+             &Tfm::zoomOut);
+  action(QStringLiteral("Taille normale"), {key(ctrl, Qt::Key_0), key(ctrl | pad, Qt::Key_0)},
+         &Tfm::zoomReset);
+  zoomOutAction_->setEnabled(false);
+}
+
+void Tfm::setZoomPercent(int percent) {
+  percent = qBound(kZoomSteps[0], percent, std::end(kZoomSteps)[-1]);
+  if (percent == zoom_)
+    return;
+  zoom_ = percent;
+  QFont note = NoteFont();
+  note.setPointSizeF(note.pointSizeF() * percent / 100.0);
+  setFont(note);
+  surface->resize(Zoomed(QRect(QPoint(), kSurfaceSize), percent).size());
+  layout_.Apply(percent);
+  PlaceLead();
+  zoomInAction_->setEnabled(percent < std::end(kZoomSteps)[-1]);
+  zoomOutAction_->setEnabled(percent > kZoomSteps[0]);
+}
+
+void Tfm::zoomIn() {
+  setZoomPercent(NextZoomStep(zoom_));
+}
+
+void Tfm::zoomOut() {
+  setZoomPercent(PreviousZoomStep(zoom_));
+}
+
+void Tfm::zoomReset() {
+  setZoomPercent(100);
+}
+
+bool Tfm::eventFilter(QObject *watched, QEvent *event) {
+  // Ctrl and the wheel zoom, one step a notch, instead of scrolling.
+  if (watched == scroller->viewport() && event->type() == QEvent::Wheel) {
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      wheelDelta_ += wheel->angleDelta().y();
+      for (; wheelDelta_ >= 120; wheelDelta_ -= 120)
+        zoomIn();
+      for (; wheelDelta_ <= -120; wheelDelta_ += 120)
+        zoomOut();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void Tfm::FormCreate() {
@@ -224,8 +327,13 @@ void Tfm::SetLabelText(QLabel *label, const QString &text) {
   label->adjustSize();
 }
 
-void Tfm::ShowMessageBox(QWidget *parent, const QString &text) {
+void Tfm::ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+  if (zoomPercent != 100) {
+    QFont font = box.font();
+    font.setPointSizeF(font.pointSizeF() * zoomPercent / 100.0);
+    box.setFont(font);
+  }
   box.exec();
 }
 
@@ -257,12 +365,17 @@ void Tfm::ResetRows() {
 void Tfm::ShowStatement() {
   SetLabelText(Label1, QString::fromStdString(Instruction(exercise_)));
   SetLabelText(Label2, QString::fromStdString(RowOneLead(exercise_)));
-  // The longest products would run under Edit1 from the designed place: the
-  // lead then ends just before the field instead.
-  constexpr int kLeadX = 72, kGap = 6;
-  Label2->move(qMax(0, qMin(kLeadX, Edit1->x() - kGap - Label2->width())), Label2->y());
+  PlaceLead();
   valid1->show();
   Edit1->setFocus();
+}
+
+void Tfm::PlaceLead() {
+  // The longest products would run under Edit1 from the designed place: the
+  // lead then ends just before the field instead.
+  const QPoint designed = Zoomed(QPoint(72, 260), zoom_);
+  const int gap = Zoomed(QPoint(6, 0), zoom_).x();
+  Label2->move(qMax(0, qMin(designed.x(), Edit1->x() - gap - Label2->width())), designed.y());
 }
 
 void Tfm::Button1Click() {
@@ -323,7 +436,7 @@ void Tfm::valid3Click() {
 }
 
 void Tfm::Button4Click() {
-  definitions->popup(mapToGlobal(QPoint(504, 72)));
+  definitions->popup(surface->mapToGlobal(Zoomed(kMenuPoint, zoom_)));
 }
 
 void Tfm::def1Click(QAction *item) {

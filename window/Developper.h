@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Zoom.h"
 #include "exercise.h"
 
 class QAction;
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class RandomSource;
 
 // The one window of the program: the statement, the three rows the learner
@@ -33,6 +35,17 @@ public:
   void setMessageSink(MessageSink sink);
 
   const Exercise &exercise() const { return exercise_; }
+
+  // The whole designed layout, places and fonts, at one of kZoomSteps. The
+  // window opens at 100 % and keeps its zoom until it closes.
+  int zoomPercent() const { return zoom_; }
+  void setZoomPercent(int percent);
+
+  // What every control stands on: the designed surface, centred at the top
+  // of the window, scrolled when the window is smaller than it. All designed
+  // places are relative to it.
+  QWidget *surface;
+  QScrollArea *scroller;
 
   // The controls, named as in the designer.
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
@@ -57,8 +70,8 @@ public:
   std::array<QLineEdit *, 8> EditFields{};
   std::array<QLabel *, 7> SignLabels{};
 
-  // The message box every message is shown in.
-  static void ShowMessageBox(QWidget *parent, const QString &text);
+  // The message box every message is shown in, its text at the given zoom.
+  static void ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent = 100);
 
 public slots:
   void Button1Click();
@@ -72,12 +85,22 @@ public slots:
   void quitterClick();
   void def1Click(QAction *item);
 
+private slots:
+  void zoomIn();
+  void zoomOut();
+  void zoomReset();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void FormCreate();
   void CreateControls();
   void NewExercise(int level);
   void ResetRows();
   void ShowStatement();
+  void PlaceLead();
+  void CreateZoomActions();
   void ShowMessages(const std::vector<std::string_view> &messages);
   static void SetLabelText(QLabel *label, const QString &text);
 
@@ -85,6 +108,10 @@ private:
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
   MessageSink showMessage_;
+  ZoomedLayout layout_;
+  int zoom_ = 100;
+  int wheelDelta_ = 0;
+  QAction *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr;
 };
 
 // Loads Qt's own French texts (context menus, standard buttons) into the
