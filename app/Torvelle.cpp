@@ -1,9 +1,19 @@
 // Torvelle: expand and reduce the product of two binomials.
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "Developper.h"
 
 int main(int argc, char *argv[]) {
+  // Any argument is a command (a worksheet, the help, the version or a
+  // mistake), carried out without a display.
+  if (argc > 1) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadQtFrenchTexts();
+    return RunCommandLine(ParseCommandLine(QCoreApplication::arguments()));
+  }
+
   QApplication app(argc, argv);
   PrepareApplication();
 

@@ -1,0 +1,324 @@
+#include "Worksheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+
+#include "Fonts.h"
+#include "solution.h"
+
+namespace {
+
+// The sheet's sizes, in millimetres. A row for the pupil's writing is as tall
+// as the ruling of a school exercise book.
+constexpr double kMargin = 15; // left and right; top and bottom are kMarginTopBottom
+constexpr double kMarginTopBottom = 12;
+constexpr double kHeader = 34;      // title, level, «Nom : …» line and a gap
+constexpr double kFooter = 7;       // the page number
+constexpr double kProductLine = 8;  // «1) (3x+5)(2-7x)»
+constexpr double kWritingRow = 8.5; // one of the three rows
+constexpr double kExerciseGap = 4;
+constexpr double kKeyHeader = 14; // «Corrigé — niveau 2»
+constexpr double kKeyLine = 5.5;
+constexpr double kKeyGap = 3;
+constexpr double kColumnGap = 8;
+constexpr double kIndent = 10; // where the product and the rows start
+
+constexpr int kMaxRepeats = 1000;
+
+constexpr double kExerciseHeight = kProductLine + 3 * kWritingRow + kExerciseGap;
+constexpr double kKeyBlockHeight = 4 * kKeyLine + kKeyGap;
+
+QString Text(const std::string &s) {
+  return QString::fromStdString(s);
+}
+
+QString Joined(const std::string *terms, int count) {
+  QString text;
+  for (int k = 0; k < count; ++k)
+    text += (k == 0 ? QString() : QStringLiteral(" + ")) + Text(terms[k]);
+  return text;
+}
+
+// The three lines of an exercise's key, with the engine's own texts.
+std::array<QString, 3> KeyLines(const Exercise &exercise) {
+  const Solution s = SolutionOf(exercise);
+  return {QStringLiteral("= ") + Joined(s.Expansion.data(), 4),
+          QStringLiteral("= ") + Joined(s.Reduction.data(), 3),
+          QStringLiteral("= ") + Text(s.Final)};
+}
+
+QString LevelText(int level) {
+  return QStringLiteral("Niveau %1").arg(level);
+}
+
+QFont Bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+// Paints in the device's own units, so that fonts keep their point sizes;
+// mm() converts the sheet's sizes.
+class SheetPainter {
+public:
+  SheetPainter(QPainter &painter, const WorksheetOptions &options,
+               const std::vector<Exercise> &exercises, double unitsPerMm, double width)
+      : p_(painter), options_(options), exercises_(exercises), unitsPerMm_(unitsPerMm),
+        width_(width) {}
+
+  double mm(double millimetres) const { return millimetres * unitsPerMm_; }
+
+  void Header(const QRectF &rect) {
+    p_.setPen(Qt::black);
+    p_.setFont(Bold(NoteFont(20)));
+    p_.drawText(QPointF(rect.left(), rect.top() + mm(8)), QStringLiteral("Développer et réduire"));
+    p_.setFont(NoteFont(13));
+    const QString level = LevelText(options_.Level);
+    p_.drawText(
+        QPointF(rect.right() - QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(level),
+                rect.top() + mm(8)),
+        level);
+
+    // «Nom : …… Classe : …… Date : ……», each label followed by a line to write on.
+    p_.setFont(NoteFont(12));
+    const QFontMetricsF metrics(p_.font(), p_.device());
+    const double baseline = rect.top() + mm(20);
+    struct Field {
+      QString label;
+      double share; // of the width, label included
+    };
+    const Field fields[3] = {{QStringLiteral("Nom :"), 0.5},
+                             {QStringLiteral("Classe :"), 0.22},
+                             {QStringLiteral("Date :"), 0.28}};
+    double x = rect.left();
+    for (const Field &field : fields) {
+      const double end = x + rect.width() * field.share;
+      p_.setPen(Qt::black);
+      p_.drawText(QPointF(x, baseline), field.label);
+      const double lineStart = x + metrics.horizontalAdvance(field.label) + mm(1.5);
+      p_.setPen(QPen(Qt::gray, mm(0.2), Qt::DotLine));
+      p_.drawLine(QPointF(lineStart, baseline), QPointF(end - mm(4), baseline));
+      x = end;
+    }
+    p_.setPen(QPen(Qt::black, mm(0.3)));
+    p_.drawLine(QPointF(rect.left(), rect.top() + mm(27)),
+                QPointF(rect.right(), rect.top() + mm(27)));
+  }
+
+  void Numbered(const QRectF &rect, int index, int numberSize, int productSize) {
+    p_.setPen(Qt::black);
+    const double baseline = rect.top() + mm(numberSize > 10 ? 6 : 4.2);
+    p_.setFont(NoteFont(numberSize));
+    p_.drawText(QPointF(rect.left(), baseline), QStringLiteral("%1)").arg(index + 1));
+    p_.setFont(ExpressionFont(productSize));
+    p_.drawText(QPointF(rect.left() + mm(kIndent), baseline), Text(exercises_[index].Product));
+  }
+
+  void ExerciseBlock(const WorksheetBlock &block) {
+    Numbered(block.Rect, block.Index, 12, 15);
+    // Three rows to write on, each led by «=».
+    for (int row = 0; row < 3; ++row) {
+      const double baseline = block.Rect.top() + mm(kProductLine + (row + 1) * kWritingRow - 1.5);
+      p_.setPen(Qt::black);
+      p_.setFont(ExpressionFont(14));
+      p_.drawText(QPointF(block.Rect.left() + mm(kIndent), baseline), QStringLiteral("="));
+      p_.setPen(QPen(Qt::gray, mm(0.2), Qt::DotLine));
+      p_.drawLine(QPointF(block.Rect.left() + mm(kIndent + 6), baseline),
+                  QPointF(block.Rect.right(), baseline));
+    }
+  }
+
+  void KeyHeader() {
+    p_.setPen(Qt::black);
+    p_.setFont(Bold(NoteFont(16)));
+    p_.drawText(QPointF(0, mm(8)), QStringLiteral("Corrigé — Développer et réduire, ") +
+                                       LevelText(options_.Level).toLower());
+    p_.setPen(QPen(Qt::black, mm(0.3)));
+    p_.drawLine(QPointF(0, mm(10.5)), QPointF(width_, mm(10.5)));
+  }
+
+  void KeyBlock(const WorksheetBlock &block) {
+    Numbered(block.Rect, block.Index, 10, 11);
+    p_.setFont(ExpressionFont(11));
+    const std::array<QString, 3> lines = KeyLines(exercises_[block.Index]);
+    for (int row = 0; row < 3; ++row)
+      p_.drawText(QPointF(block.Rect.left() + mm(kIndent),
+                          block.Rect.top() + mm(4.2 + (row + 1) * kKeyLine)),
+                  lines[row]);
+  }
+
+  void Footer(int page, int pages, double height) {
+    p_.setPen(Qt::darkGray);
+    p_.setFont(NoteFont(8));
+    const QString text = QStringLiteral("Page %1 / %2").arg(page + 1).arg(pages);
+    const double x = width_ - QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(text);
+    p_.drawText(QPointF(x, height - mm(1)), text);
+  }
+
+private:
+  QPainter &p_;
+  const WorksheetOptions &options_;
+  const std::vector<Exercise> &exercises_;
+  double unitsPerMm_;
+  double width_;
+};
+
+} // namespace
+
+std::vector<Exercise> DrawWorksheet(const WorksheetOptions &options, RandomSource &random) {
+  std::vector<Exercise> sheet;
+  std::set<std::string> products;
+  const int count = std::clamp(options.Count, 0, kWorksheetMaxCount);
+  int repeats = 0;
+  while (static_cast<int>(sheet.size()) < count && repeats < kMaxRepeats) {
+    Exercise exercise;
+    exercise.Level = static_cast<std::int8_t>(options.Level == 1 ? 1 : 2);
+    DrawCoefficients(exercise, random);
+    if (products.insert(exercise.Product).second) {
+      sheet.push_back(std::move(exercise));
+      repeats = 0;
+    } else {
+      ++repeats;
+    }
+  }
+  return sheet;
+}
+
+WorksheetLayout LayOutWorksheet(const QSizeF &area, double unitsPerMm, int exerciseCount,
+                                bool withAnswers, int keyColumns) {
+  WorksheetLayout layout;
+  const auto mm = [unitsPerMm](double millimetres) { return millimetres * unitsPerMm; };
+  const double width = area.width();
+  const double bottom = area.height() - mm(kFooter);
+  layout.Header = QRectF(0, 0, width, mm(kHeader));
+
+  // One column of exercises; a block that does not fit whole starts a page.
+  int page = 0;
+  double y = mm(kHeader);
+  double pageTop = 0;
+  for (int i = 0; i < exerciseCount; ++i) {
+    const double height = mm(kExerciseHeight);
+    if (y + height > bottom && y > pageTop) {
+      ++page;
+      y = pageTop = 0;
+    }
+    layout.Blocks.push_back({page, i, false, QRectF(0, y, width, height)});
+    y += height;
+  }
+  layout.Pages = page + 1;
+  if (!withAnswers || exerciseCount == 0)
+    return layout;
+
+  // The key from a new page, filling each column down before the next.
+  layout.KeyColumns = std::max(1, keyColumns);
+  layout.FirstKeyPage = ++page;
+  const double columnWidth = (width - mm(kColumnGap) * (layout.KeyColumns - 1)) / layout.KeyColumns;
+  int column = 0;
+  pageTop = y = mm(kKeyHeader);
+  for (int i = 0; i < exerciseCount; ++i) {
+    const double height = mm(kKeyBlockHeight);
+    if (y + height > bottom && y > pageTop) {
+      if (++column == layout.KeyColumns) {
+        column = 0;
+        ++page;
+      }
+      y = pageTop;
+    }
+    layout.Blocks.push_back(
+        {page, i, true, QRectF(column * (columnWidth + mm(kColumnGap)), y, columnWidth, height)});
+    y += height;
+  }
+  layout.Pages = page + 1;
+  return layout;
+}
+
+bool PaintWorksheet(QPagedPaintDevice &device, const WorksheetOptions &options,
+                    const std::vector<Exercise> &exercises) {
+  QPainter painter;
+  if (!painter.begin(&device))
+    return false;
+  const double unitsPerMm = device.logicalDpiY() / 25.4;
+  const QSizeF area(device.width(), device.height());
+
+  // Two key columns when the longest line fits in one.
+  const QFontMetricsF key(ExpressionFont(11), &device);
+  double widest = 0;
+  for (const Exercise &exercise : exercises) {
+    for (const QString &line : KeyLines(exercise))
+      widest = std::max(widest, key.horizontalAdvance(line));
+  }
+  const double columnWidth = (area.width() - kColumnGap * unitsPerMm) / 2;
+  const int keyColumns = kIndent * unitsPerMm + widest <= columnWidth ? 2 : 1;
+
+  const WorksheetLayout layout = LayOutWorksheet(
+      area, unitsPerMm, static_cast<int>(exercises.size()), options.WithAnswers, keyColumns);
+  SheetPainter sheet(painter, options, exercises, unitsPerMm, area.width());
+  sheet.Header(layout.Header);
+  int page = 0;
+  for (const WorksheetBlock &block : layout.Blocks) {
+    while (page < block.Page) {
+      sheet.Footer(page, layout.Pages, area.height());
+      device.newPage();
+      if (++page >= layout.FirstKeyPage && layout.FirstKeyPage >= 0)
+        sheet.KeyHeader();
+    }
+    if (block.Key)
+      sheet.KeyBlock(block);
+    else
+      sheet.ExerciseBlock(block);
+  }
+  sheet.Footer(page, layout.Pages, area.height());
+  return painter.end();
+}
+
+QString WorksheetTitle(const WorksheetOptions &options) {
+  return QStringLiteral("Développer et réduire — ") + LevelText(options.Level).toLower();
+}
+
+bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
+                       const std::vector<Exercise> &exercises, QString *error) {
+  const auto fail = [error](const QString &message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (path.isEmpty())
+    return fail(QStringLiteral("Il manque le nom du fichier PDF."));
+  const QFileInfo target(path);
+  const QString folder = QDir::toNativeSeparators(target.absolutePath());
+  if (!target.absoluteDir().exists())
+    return fail(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(folder));
+  if (target.isDir())
+    return fail(QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
+
+  // QSaveFile writes beside the target and renames only on commit; dropped
+  // unfinished, it removes its temporary file.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return fail(QStringLiteral("Impossible d'écrire dans le dossier « %1 ».").arg(folder));
+  {
+    QPdfWriter writer(&file);
+    writer.setTitle(WorksheetTitle(options));
+    writer.setCreator(QStringLiteral("Torvelle"));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kMargin, kMarginTopBottom, kMargin, kMarginTopBottom), QPageLayout::Millimeter));
+    if (!PaintWorksheet(writer, options, exercises)) {
+      file.cancelWriting();
+      return fail(QStringLiteral("Impossible de préparer la fiche « %1 ».").arg(path));
+    }
+  }
+  if (!file.commit())
+    return fail(QStringLiteral("Impossible d'enregistrer la fiche « %1 ».").arg(path));
+  return true;
+}
