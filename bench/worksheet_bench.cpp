@@ -30,7 +30,7 @@ void DrawForty(benchmark::State &state) {
 }
 BENCHMARK(DrawForty)->Unit(benchmark::kMicrosecond);
 
-// The whole sheet: draw, lay out, paint and write the PDF (9 pages).
+// The whole sheet: draw, lay out, paint and write the PDF (8 pages).
 void WriteFortyWithKey(benchmark::State &state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("fiche.pdf"));
