@@ -50,11 +50,21 @@ TEST_F(WorkedExercise, RowOneReportsTheFirstWrongFieldOnly) {
       {{"10", "(-15x)", "(-2x)", "10"}, "Terme en x² absent ou mal calculé"},
       {{"3x²", "(-15x)", "(-2x)", "(-2x)"}, "Terme numérique absent ou mal calculé"},
   };
-  for (const auto &c : cases) {
-    const CheckResult r = CheckExpansion(e, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
-    EXPECT_FALSE(r.Passed);
-    EXPECT_EQ(r.Messages, Messages{c.message}) << c.fields[0] << " " << c.fields[1];
-    EXPECT_FALSE(e.FirstLineValidated);
+  // Each case on a fresh exercise, then after row 1 has passed: a failed new
+  // check of row 1 closes row 2 again.
+  for (bool passedBefore : {false, true}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(passedBefore ? "after row 1 passed" : "fresh");
+      if (passedBefore) {
+        PassRowOne();
+      }
+      const CheckResult r = CheckExpansion(e, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
+      EXPECT_FALSE(r.Passed);
+      EXPECT_EQ(r.Messages, Messages{c.message}) << c.fields[0] << " " << c.fields[1];
+      EXPECT_FALSE(e.FirstLineValidated);
+      EXPECT_EQ(CheckReduction(e, "3x²", "(-17x)", "10").Messages,
+                Messages{"Première ligne non validée."});
+    }
   }
 }
 
@@ -88,13 +98,30 @@ TEST_F(WorkedExercise, RowTwoReportsEveryMissingTermAndNoRightOne) {
         "Terme numérique absent ou mal calculé"}},
       {{"3x²", "-17x", "(10)"},
        {"Termes en x absent ou mal calculé", "Terme numérique absent ou mal calculé"}},
+      // The reduced x-term typed twice matches once.
+      {{"3x²", "(-17x)", "(-17x)"}, {"Terme numérique absent ou mal calculé"}},
   };
-  for (const auto &c : cases) {
-    const CheckResult r = CheckReduction(e, c.fields[0], c.fields[1], c.fields[2]);
-    EXPECT_FALSE(r.Passed);
-    EXPECT_EQ(r.Messages, c.messages) << c.fields[0] << " " << c.fields[1];
-    EXPECT_FALSE(e.SecondLineValidated);
-    EXPECT_TRUE(e.FirstLineValidated);
+  // Each case with row 2 open, then after row 2 has passed: a failed new check
+  // of row 2 leaves row 3 silent again. (The first check after a pass finds
+  // the pass's three flags still set, so its messages are only compared while
+  // row 2 is open.)
+  for (bool passedBefore : {false, true}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(passedBefore ? "after row 2 passed" : "row 2 open");
+      if (passedBefore) {
+        ASSERT_TRUE(CheckReduction(e, "3x²", "(-17x)", "10").Passed);
+      }
+      const CheckResult r = CheckReduction(e, c.fields[0], c.fields[1], c.fields[2]);
+      EXPECT_FALSE(r.Passed);
+      if (!passedBefore) {
+        EXPECT_EQ(r.Messages, c.messages) << c.fields[0] << " " << c.fields[1];
+      }
+      EXPECT_FALSE(e.SecondLineValidated);
+      EXPECT_TRUE(e.FirstLineValidated);
+      const CheckResult silent = CheckFinalExpression(e, "3x²-17x+10");
+      EXPECT_FALSE(silent.Passed);
+      EXPECT_TRUE(silent.Messages.empty());
+    }
   }
   // The failures left nothing behind: the right answer still passes.
   EXPECT_TRUE(CheckReduction(e, "3x²", "(-17x)", "10").Passed);
