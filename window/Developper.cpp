@@ -261,10 +261,8 @@ void Tfm::CreateZoomActions() {
                          {QKeySequence::ZoomIn, key(ctrl | shift, Qt::Key_Plus),
                           key(ctrl, Qt::Key_Equal), key(ctrl | pad, Qt::Key_Plus)},
                          &Tfm::zoomIn);
-  zoomOutAction_ =
-      action(QStringLiteral("Réduire"),
-             {QKeySequence::ZoomOut, key(ctrl, Qt::Key_Minus), key(ctrl | pad, Qt::Key_Minus)},
-             &Tfm::zoomOut);
+  zoomOutAction_ = action(QStringLiteral("Réduire"),
+                          {QKeySequence::ZoomOut, key(ctrl | pad, Qt::Key_Minus)}, &Tfm::zoomOut);
   action(QStringLiteral("Taille normale"), {key(ctrl, Qt::Key_0), key(ctrl | pad, Qt::Key_0)},
          &Tfm::zoomReset);
   zoomOutAction_->setEnabled(false);

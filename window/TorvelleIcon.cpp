@@ -17,8 +17,8 @@ public:
     return scaledPixmap(size, mode, state, 1.0);
   }
 
-  QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override {
-    const QSize pixels = size * scale;
+  // `pixels` is in device pixels already, `scale` the density it is for.
+  QPixmap scaledPixmap(const QSize &pixels, QIcon::Mode, QIcon::State, qreal scale) override {
     const QImage &designed = Designed();
     QPixmap picture = QPixmap::fromImage(
         pixels == designed.size() ? designed
@@ -31,7 +31,7 @@ public:
 
   void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
   }
 
   // The designed size first: the window shows it as it is.

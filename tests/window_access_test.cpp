@@ -1,0 +1,370 @@
+// The window for every pupil: what a screen reader announces, «x²» without a
+// "²" key, and the whole layout zoomed, on the real Tfm.
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "Developper.h"
+#include "TorvelleIcon.h"
+#include "Zoom.h"
+#include "scripted_random.h"
+
+class WindowAccessTest : public QObject {
+  Q_OBJECT
+
+private:
+  ScriptedRandom random;
+  std::unique_ptr<Tfm> fm;
+  QStringList messages;
+
+  QWidget *Focused() const { return QApplication::focusWidget(); }
+
+  // Types any text, one key event a character, as a keyboard or an input
+  // method sends it (QTest::keyClicks takes Latin-1 only).
+  static void Type(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &release);
+    }
+  }
+
+  // The worked exercise (-3x+2)(5-x), drawn at level 2.
+  void StartWorkedExercise() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+  }
+
+  void PassRow(QPushButton *valid, const QList<QLineEdit *> &fields, const QStringList &terms) {
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      fields[k]->setText(terms[k]);
+    QTest::mouseClick(valid, Qt::LeftButton);
+  }
+
+  // Every control on the surface, the strip's two included.
+  QList<QWidget *> Controls() const {
+    QList<QWidget *> controls;
+    for (QWidget *w : fm->surface->findChildren<QWidget *>()) {
+      if (qobject_cast<QLabel *>(w) || qobject_cast<QPushButton *>(w) ||
+          qobject_cast<QLineEdit *>(w) || qobject_cast<QFrame *>(w))
+        controls << w;
+    }
+    return controls;
+  }
+
+  // Each visible control's accessible name contains the text it shows.
+  void CheckNamesAgainstTexts(const char *state) {
+    for (QWidget *w : Controls()) {
+      if (!w->isVisible())
+        continue;
+      QString shown;
+      if (auto *label = qobject_cast<QLabel *>(w))
+        shown = label->text();
+      else if (auto *button = qobject_cast<QPushButton *>(w))
+        shown = button->text().remove('&');
+      QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+      QVERIFY(face);
+      const QString name = face->text(QAccessible::Name);
+      const QString what =
+          QString("%1 in state %2: name «%3», shows «%4»").arg(w->objectName(), state, name, shown);
+      QVERIFY2(name.contains(shown, Qt::CaseInsensitive), qPrintable(what));
+      if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w))
+        QVERIFY2(!name.isEmpty(), qPrintable(what));
+    }
+  }
+
+private slots:
+  void init() {
+    random = ScriptedRandom();
+    messages.clear();
+    fm = std::make_unique<Tfm>(&random);
+    fm->setMessageSink([this](const QString &text) { messages << text; });
+    fm->show();
+    QApplication::setActiveWindow(fm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+  }
+
+  void cleanup() { fm.reset(); }
+
+  void accessibleNamesContainTheVisibleTexts() {
+    CheckNamesAgainstTexts("start");
+    StartWorkedExercise();
+    CheckNamesAgainstTexts("row 1");
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->Label1)->text(QAccessible::Name),
+             QString("Développer et réduire (-3x+2)(5-x)"));
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x²", "(-15x)", "(-2x)", "10"});
+    CheckNamesAgainstTexts("row 2");
+    PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    CheckNamesAgainstTexts("row 3");
+    fm->def7->trigger();
+    CheckNamesAgainstTexts("strip");
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->Button5)->text(QAccessible::Name),
+             QString("OK"));
+    QCOMPARE(fm->Button5->accessibleDescription(), QString("Fermer la définition"));
+
+    // The instruction's name follows a new exercise.
+    random.Append(DrawScript(1, 2, 3, 1, 4, true, true));
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->Label1)->text(QAccessible::Name),
+             QString("Développer et réduire (2x+3)(x+4)"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->Label2)->text(QAccessible::Name),
+             QString("(2x+3)(x+4) = "));
+  }
+
+  void caretTwoBecomesSquare_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("caret two") << "3x^2"
+                               << "3x²";
+    QTest::newRow("in the middle") << "(-x^2)"
+                                   << "(-x²)";
+    QTest::newRow("twice") << "x^2+x^2"
+                           << "x²+x²";
+    QTest::newRow("typographic minus") << "(−15x)"
+                                       << "(-15x)";
+    QTest::newRow("en dash") << "(–2x)"
+                             << "(-2x)";
+    QTest::newRow("digit two stays") << "3x2"
+                                     << "3x2";
+    QTest::newRow("capital stays") << "3X²"
+                                   << "3X²";
+    QTest::newRow("spaces stay") << "3 x ^ 2"
+                                 << "3 x ^ 2";
+    QTest::newRow("caret alone stays") << "3x^"
+                                       << "3x^";
+    QTest::newRow("caret three stays") << "x^3"
+                                       << "x^3";
+  }
+
+  void caretTwoBecomesSquare() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    StartWorkedExercise();
+    for (QLineEdit *field : {fm->Edit1, fm->Edit4}) {
+      field->setFocus();
+      Type(field, typed);
+      QCOMPARE(field->text(), shown);
+      QCOMPARE(field->cursorPosition(), shown.size());
+      QCOMPARE(field->toolTip(), QString("Pour écrire x², tapez x^2 (ou la touche ²)"));
+    }
+  }
+
+  // A paste, a dead "^" key that sends "^" with the next key, and Undo.
+  void squareFromPasteDeadKeyAndUndo() {
+    StartWorkedExercise();
+    QApplication::clipboard()->setText("3x^2");
+    fm->Edit1->setFocus();
+    QTest::keyClick(fm->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(fm->Edit1->text(), QString("3x²"));
+
+    fm->Edit2->setFocus();
+    QTest::keyClicks(fm->Edit2, "(-15x)");
+    QCOMPARE(fm->Edit2->text(), QString("(-15x)"));
+    fm->Edit3->setFocus();
+    QTest::keyClicks(fm->Edit3, "5x");
+    QKeyEvent dead(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "^2");
+    QApplication::sendEvent(fm->Edit3, &dead);
+    QCOMPARE(fm->Edit3->text(), QString("5x²"));
+
+    // Undo never leaves the "^2" that was replaced.
+    QTest::keyClick(fm->Edit1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(!fm->Edit1->text().contains("^2"), qPrintable(fm->Edit1->text()));
+    fm->Edit4->setFocus();
+    QTest::keyClicks(fm->Edit4, "x^2");
+    QTest::keyClick(fm->Edit4, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(!fm->Edit4->text().contains("^2"), qPrintable(fm->Edit4->text()));
+    QVERIFY2(fm->Edit4->text() != "x²", "Undo took nothing back");
+    QTest::keyClick(fm->Edit4, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(fm->Edit4->text(), QString("x²"));
+
+    // The bound still holds.
+    fm->Edit1->setText(QString(64, 'x'));
+    fm->Edit1->setFocus();
+    fm->Edit1->end(false);
+    QTest::keyClicks(fm->Edit1, "^2");
+    QCOMPARE(fm->Edit1->text().size(), 64);
+  }
+
+  void zoomScalesEveryPlaceAndFont_data() {
+    QTest::addColumn<int>("percent");
+    for (int step : kZoomSteps)
+      QTest::newRow(qPrintable(QString("%1 %").arg(step))) << step;
+  }
+
+  void zoomScalesEveryPlaceAndFont() {
+    QFETCH(int, percent);
+    StartWorkedExercise();
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x²", "(-15x)", "(-2x)", "10"});
+    PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    fm->valid3->show(); // every row's control at once
+    fm->valid1->show();
+    fm->valid2->show();
+    fm->def1->trigger();
+
+    // Designed rectangles and point sizes, read at 100 %.
+    QHash<QWidget *, QRect> designed;
+    QHash<QWidget *, qreal> points;
+    for (QWidget *w : Controls()) {
+      designed[w] = w->geometry();
+      points[w] = w->font().pointSizeF();
+    }
+    fm->setZoomPercent(percent);
+    QCOMPARE(fm->zoomPercent(), percent);
+    const qreal z = percent / 100.0;
+    for (QWidget *w : Controls()) {
+      const QRect want = designed[w];
+      const QRect got = w->geometry();
+      const QString what = QString("%1: %2,%3 %4x%5")
+                               .arg(w->objectName())
+                               .arg(got.x())
+                               .arg(got.y())
+                               .arg(got.width())
+                               .arg(got.height());
+      QVERIFY2(qAbs(got.x() - want.x() * z) <= 1 && qAbs(got.y() - want.y() * z) <= 1,
+               qPrintable(what));
+      if (!qobject_cast<QLabel *>(w)) // labels size themselves to their scaled text
+        QVERIFY2(qAbs(got.width() - want.width() * z) <= 1 &&
+                     qAbs(got.height() - want.height() * z) <= 1,
+                 qPrintable(what));
+      QVERIFY2(qAbs(w->font().pointSizeF() - points[w] * z) < 0.6, qPrintable(what));
+      // No text is clipped: labels are as wide as their text, buttons fit theirs.
+      if (auto *label = qobject_cast<QLabel *>(w))
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(what));
+      if (auto *button = qobject_cast<QPushButton *>(w))
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 4 <= button->width(),
+                 qPrintable(what));
+      if (auto *field = qobject_cast<QLineEdit *>(w))
+        QVERIFY2(field->fontMetrics().height() <= field->height(), qPrintable(what));
+    }
+    // No two visible controls on the surface overlap (the strip holds its own two).
+    const QList<QWidget *> controls = Controls();
+    for (QWidget *a : controls)
+      for (QWidget *b : controls) {
+        if (a >= b || !a->isVisible() || !b->isVisible() || a->parentWidget() != b->parentWidget())
+          continue;
+        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                 qPrintable(a->objectName() + " overlaps " + b->objectName()));
+      }
+    QCOMPARE(fm->surface->size(), QSize(qRound(790 * z), qRound(490 * z)));
+
+    // The menu opens at the zoomed point of the surface.
+    fm->move(0, 0);
+    QTest::mouseClick(fm->Button4, Qt::LeftButton);
+    // (where the small offscreen screen has room for it)
+    const QPoint point = fm->surface->mapToGlobal(QPoint(qRound(504 * z), qRound(72 * z)));
+    const QRect screen = fm->screen()->availableGeometry();
+    QCOMPARE(fm->definitions->pos(),
+             QPoint(qMin(point.x(), screen.right() + 1 - fm->definitions->width()),
+                    qMin(point.y(), screen.bottom() + 1 - fm->definitions->height())));
+    fm->definitions->hide();
+  }
+
+  // The keys a user's keyboard sends, and Ctrl with the wheel.
+  void zoomKeysAndWheel() {
+    struct Step {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int expected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 125}, // "+" made with Shift
+        {Qt::Key_Equal, Qt::ControlModifier, 150},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 175},
+        {Qt::Key_Plus, Qt::ControlModifier, 200},
+        {Qt::Key_Minus, Qt::ControlModifier, 175},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 150},
+        {Qt::Key_0, Qt::ControlModifier, 100},
+        {Qt::Key_Minus, Qt::ControlModifier, 100}, // clamped
+    };
+    StartWorkedExercise();
+    QCOMPARE(fm->zoomPercent(), 100);
+    for (const Step &step : steps) {
+      QTest::keyClick(Focused(), step.key, step.modifiers);
+      QCOMPARE(fm->zoomPercent(), step.expected);
+    }
+    QVERIFY(fm->Edit1->text().isEmpty()); // the keys typed nothing
+    for (int k = 0; k < 10; ++k)
+      QTest::keyClick(Focused(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(fm->zoomPercent(), 300);
+
+    auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+      QWidget *viewport = fm->scroller->viewport();
+      const QPointF at(20, 20);
+      QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        modifiers, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(viewport, &event);
+    };
+    wheel(-120, Qt::ControlModifier);
+    QCOMPARE(fm->zoomPercent(), 250);
+    wheel(60, Qt::ControlModifier);
+    wheel(60, Qt::ControlModifier);
+    QCOMPARE(fm->zoomPercent(), 300);
+    wheel(-120, Qt::NoModifier); // scrolls, does not zoom
+    QCOMPARE(fm->zoomPercent(), 300);
+  }
+
+  // Larger than the surface: centred across the top; smaller: scrolled.
+  void surfaceCentredOrScrolled() {
+    fm->resize(1600, 900);
+    QTRY_VERIFY(
+        qAbs(fm->surface->geometry().center().x() - fm->scroller->viewport()->width() / 2) <= 1);
+    QCOMPARE(fm->surface->y(), 0);
+    QVERIFY(!fm->scroller->horizontalScrollBar()->isVisible());
+
+    fm->setZoomPercent(300);
+    QTRY_VERIFY(fm->scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(fm->scroller->verticalScrollBar()->maximum() > 0);
+    fm->resize(790, 490);
+    fm->setZoomPercent(100);
+    QTRY_COMPARE(fm->surface->pos(), QPoint(0, 0));
+  }
+
+  void messageBoxFollowsTheZoom() {
+    fm->setMessageSink([this](const QString &text) { Tfm::ShowMessageBox(fm.get(), text, 200); });
+    qreal zoomed = 0;
+    QTimer::singleShot(0, this, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      zoomed = box->font().pointSizeF();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(fm->Button3, Qt::LeftButton);
+    QCOMPARE(zoomed, QMessageBox().font().pointSizeF() * 2);
+  }
+
+  // The icon is the designed picture at 32 × 32, and sharp, not blurred, when
+  // drawn larger: every pixel of the designed picture becomes a block.
+  void iconIsSharpAtEverySize() {
+    const QIcon icon = TorvelleIcon();
+    const QImage designed = icon.pixmap(QSize(32, 32), 1.0).toImage();
+    QCOMPARE(designed.size(), QSize(32, 32));
+    for (int size : {64, 128, 96}) {
+      const QImage big =
+          icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(designed.format());
+      QCOMPARE(big.size(), QSize(size, size));
+      const int f = size / 32;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          QVERIFY(big.pixel(x, y) == designed.pixel(x / f, y / f));
+    }
+    const QPixmap dense = icon.pixmap(QSize(32, 32), 2.0);
+    QCOMPARE(dense.size(), QSize(64, 64));
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+  }
+};
+
+QTEST_MAIN(WindowAccessTest)
+#include "window_access_test.moc"
