@@ -1,20 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Torvelle needs to build, run and test, when they are missing.
-# Safe to run again: it only calls apt-get when a package is not installed yet.
-# "install-deps.sh bench" adds what the benchmarks use.
+# install-deps.sh [GROUP...]: installs the Debian packages of the named groups
+# that are missing. With no group, only what building and running the program
+# needs. Safe to run again: apt-get is called only when a package is missing.
+#
+#   (none)   build and run: compiler, CMake, Qt 6, the fonts
+#   package  build the Debian package with CPack (dpkg-shlibdeps, file)
+#   web      the web edition and its browser tests
+#   test     the whole test suite: package and web, plus clang with its
+#            sanitizer run-time, GoogleTest, clang-format, Xvfb, the desktop
+#            and AppStream validators, lintian and poppler-utils
+#   bench    the benchmarks: Google Benchmark, hyperfine, valgrind, Xvfb
+#
+# Only release-independent names, so that the list holds on Debian 12 and
+# later and on Ubuntu LTS.
 set -euo pipefail
 
-packages=(
-  cmake g++ clang libclang-rt-14-dev ninja-build clang-format
-  qt6-base-dev qt6-translations-l10n
+# libxkbcommon-dev is asked for by Qt's CMake files; without it every
+# configure prints "Could NOT find XKB". qt6-svg-dev draws the larger icons.
+run=(
+  cmake g++ ninja-build
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libxkbcommon-dev
   fonts-liberation fonts-comic-neue
-  libgtest-dev libbenchmark-dev
-  xvfb xauth
-  desktop-file-utils appstream dpkg-dev file
 )
-if [ "${1:-}" = bench ]; then
-  packages+=(hyperfine libxcb1-dev valgrind python3)
-fi
+package=(dpkg-dev file)
+web=(emscripten nodejs chromium chromium-driver python3-selenium)
+test=(
+  "${package[@]}" "${web[@]}"
+  clang libclang-rt-dev clang-format libgtest-dev
+  xvfb xauth x11-utils desktop-file-utils appstream lintian poppler-utils
+)
+bench=(libbenchmark-dev hyperfine libxcb1-dev valgrind xvfb xauth python3)
+
+packages=("${run[@]}")
+for group in "$@"; do
+  case $group in
+  package) packages+=("${package[@]}") ;;
+  web) packages+=("${web[@]}") ;;
+  test) packages+=("${test[@]}") ;;
+  bench) packages+=("${bench[@]}") ;;
+  *)
+    echo "install-deps.sh: unknown group '$group' (package, web, test, bench)" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
