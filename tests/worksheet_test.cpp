@@ -435,8 +435,9 @@ private slots:
     const QStringList pages = PageTexts(answer);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages[0].contains(QStringLiteral("Niveau1")));
-    QVERIFY(pages[0].contains(QStringLiteral("5)(")));
-    QVERIFY(!pages[0].contains(QStringLiteral("6)(")));
+    // Five exercises of three rows, each led by «=».
+    QCOMPARE(pages[0].count(QLatin1Char('=')), 15);
+    QVERIFY(pages[0].contains(QStringLiteral("=5)(")));
     QVERIFY(!pages[0].contains(QStringLiteral("Corrigé")));
   }
 };
