@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -376,6 +377,33 @@ private slots:
     // A full A4 page takes more than a handful of exercises.
     const WorksheetLayout twelve = LayOutWorksheet(area, unitsPerMm, 12, false, 1);
     QCOMPARE(twelve.Pages, 2);
+  }
+
+  // The same painting on a printer, here one that prints to a file.
+  void printsOnAPrinter() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    const WorksheetOptions options{1, 8, true};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    SetUpPrinter(printer, options);
+    SeededRandom random(5);
+    const std::vector<Exercise> sheet = DrawWorksheet(options, random);
+    QVERIFY(PaintWorksheet(printer, options, sheet));
+
+    QVERIFY(Info(pdf, QStringLiteral("Page size")).endsWith(QStringLiteral("(A4)")));
+    QCOMPARE(Info(pdf, QStringLiteral("Title")),
+             QStringLiteral("Développer et réduire — niveau 1"));
+    const QStringList pages = PageTexts(pdf);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(pages[0].startsWith(QStringLiteral("Développeretréduire")));
+    QVERIFY(pages[2].startsWith(QStringLiteral("Corrigé")));
+    for (const Exercise &e : sheet) {
+      const QString product = Q(answers::Product(e));
+      QVERIFY2(pages[0].contains(product) || pages[1].contains(product), qPrintable(product));
+      QVERIFY2(pages[2].contains(Q("=" + answers::Solve(e).final)), qPrintable(product));
+    }
   }
 
   void dialogDefaults() {

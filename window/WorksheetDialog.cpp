@@ -98,10 +98,7 @@ void WorksheetDialog::saveClick() {
 
 void WorksheetDialog::printClick() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(WorksheetTitle(options()));
-  printer.setCreator(QStringLiteral("Torvelle"));
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
+  SetUpPrinter(printer, options());
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted)
     return;

@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -285,6 +286,22 @@ QString WorksheetTitle(const WorksheetOptions &options) {
   return QStringLiteral("Développer et réduire — ") + LevelText(options.Level).toLower();
 }
 
+namespace {
+
+QPageLayout SheetLayout() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                     QMarginsF(kMargin, kMarginTopBottom, kMargin, kMarginTopBottom),
+                     QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void SetUpPrinter(QPrinter &printer, const WorksheetOptions &options) {
+  printer.setDocName(WorksheetTitle(options));
+  printer.setCreator(QStringLiteral("Torvelle"));
+  printer.setPageLayout(SheetLayout());
+}
+
 bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
                        const std::vector<Exercise> &exercises, QString *error) {
   const auto fail = [error](const QString &message) {
@@ -310,9 +327,7 @@ bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
     QPdfWriter writer(&file);
     writer.setTitle(WorksheetTitle(options));
     writer.setCreator(QStringLiteral("Torvelle"));
-    writer.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(kMargin, kMarginTopBottom, kMargin, kMarginTopBottom), QPageLayout::Millimeter));
+    writer.setPageLayout(SheetLayout());
     if (!PaintWorksheet(writer, options, exercises)) {
       file.cancelWriting();
       return fail(QStringLiteral("Impossible de préparer la fiche « %1 ».").arg(path));

@@ -8,6 +8,7 @@
 #include "exercise.h"
 
 class QPagedPaintDevice;
+class QPrinter;
 class RandomSource;
 
 // A sheet of exercises for a class, with its answer key: drawn by the engine,
@@ -54,6 +55,10 @@ WorksheetLayout LayOutWorksheet(const QSizeF &area, double unitsPerMm, int exerc
 // printer. Returns false if the device cannot be painted on.
 bool PaintWorksheet(QPagedPaintDevice &device, const WorksheetOptions &options,
                     const std::vector<Exercise> &exercises);
+
+// Sets a printer up for the sheet before its print dialog: A4 portrait with
+// the sheet's margins, the title as the document's name, Torvelle as creator.
+void SetUpPrinter(QPrinter &printer, const WorksheetOptions &options);
 
 // "Développer et réduire — niveau 2", the PDF's title.
 QString WorksheetTitle(const WorksheetOptions &options);
