@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The web page: installs what is missing, builds the engine to WebAssembly and
+# the page into build-web/, then serves it on http://127.0.0.1:8080.
+#   bash scripts/web.sh           build and serve (Ctrl+C stops the server)
+#   bash scripts/web.sh --build   build only
+#   bash scripts/web.sh --test    build, then play the page in headless Chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=serve
+case "${1:-}" in
+  "") ;;
+  --build) mode=build ;;
+  --test) mode=test ;;
+  *) echo "usage: bash scripts/web.sh [--build | --test]" >&2; exit 2 ;;
+esac
+
+# Debian's python3, which has python3-selenium (the first python3 on PATH may
+# be another one).
+PYTHON=/usr/bin/python3
+
+missing=()
+command -v em++ >/dev/null || missing+=(emscripten)
+command -v node >/dev/null || missing+=(nodejs)
+command -v cmake >/dev/null || missing+=(cmake)
+command -v ninja >/dev/null || missing+=(ninja-build)
+[ -x /usr/bin/convert ] || missing+=(imagemagick)
+[ -x "$PYTHON" ] || missing+=(python3)
+if [ "$mode" = test ]; then
+  [ -x /usr/bin/chromium ] || missing+=(chromium)
+  [ -x /usr/bin/chromedriver ] || missing+=(chromium-driver)
+  "$PYTHON" -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's em++ finds its JavaScript optimizer's modules (acorn) only there.
+export NODE_PATH=/usr/share/nodejs
+# Emscripten's system libraries: Debian's package ships them already built in
+# its cache, so nothing is compiled there. Without the rights to lock that
+# cache, it is read as it is.
+export EM_CACHE="${EM_CACHE:-/usr/share/emscripten/cache}"
+[ -w "$EM_CACHE" ] || export EM_FROZEN_CACHE=1
+
+site="$PWD/build-web"
+emcmake cmake -S web -B build-web/.cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DTORVELLE_SITE_DIR="$site" >/dev/null
+cmake --build build-web/.cmake
+
+case "$mode" in
+  build) echo "The page is in build-web/." ;;
+  test) "$PYTHON" tests/web/page_test.py "$site" ;;
+  serve)
+    echo "Torvelle: http://127.0.0.1:8080/ (Ctrl+C stops the server)"
+    exec "$PYTHON" -m http.server 8080 --bind 127.0.0.1 --directory "$site"
+    ;;
+esac

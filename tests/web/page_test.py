@@ -1,0 +1,647 @@
+"""Browser tests of the web page: a real headless Chromium plays the built page.
+
+    /usr/bin/python3 tests/web/page_test.py build-web [test-name ...]
+
+Each test loads the page afresh (a seed in the address makes the draws
+replayable), plays it with clicks and keys as a pupil would, and checks the
+messages, the rows, the focus and the layout. The right answers come from
+solver.py, which expands the product shown on the page by itself. Any error
+in the browser's console fails the test that caused it.
+"""
+import os
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import browser  # noqa: E402
+import solver  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+INSTRUCTION = "Développer et réduire "
+ROW1_PASSED = "Correct. Vous pouvez réduire."
+ROW2_PASSED = ("Correct. Ecrivez maintenant l'expression réduite et ordonnée en commençant "
+               "par le terme en x².")
+WRONG_FIELD = {1: "Contenu de la première fenêtre incorrect",
+               2: "Contenu de la deuxième fenêtre incorrect",
+               3: "Contenu de la troisième fenêtre incorrect",
+               4: "Contenu de la quatrième fenêtre incorrect"}
+SQUARE_MISSING = "Terme en x² absent ou mal calculé"
+X_TERMS_MISSING = "Termes en x absent ou mal calculé"
+CONSTANT_MISSING = "Terme numérique absent ou mal calculé"
+ROW3_WRONG = "Erreur. Recommencez"
+BRAVO = "Bravo !"
+REMINDER = "(a+b)(c+d) = ac + ad + bc + bd"
+DEFINITIONS = {
+    "def1": ("Développer", "Développer, c'est transformer un produit en somme"),
+    "def2": ("Réduire", "Réduire une expression, c'est la simplifier, par exemple en "
+             "additionnant entre eux les termes qui peuvent l'être"),
+    "def3": ("Ordonner", "Ordonner une expression, c'est l'écrire en classant les termes par "
+             "degré croissant ou décroissant"),
+    "def4": ("Somme", "Une somme est une expression dans laquelle des nombres sont additionnés "
+             "entre eux"),
+    "def5": ("Produit", "Un produit est une expression dans laquelle des nombres sont "
+             "multipliés entre eux"),
+    "def6": ("Terme", "Un terme est un nombre qui est additionné avec un ou plusieurs autres"),
+    "def7": ("Degré", "Le degré d'un terme est la puissance de sa variable (par exemple, 5x² "
+             "est de degré 2 et -11x est de degré 1)"),
+    "def8": ("Variable", "Une variable est une lettre qui remplace un nombre"),
+}
+CSP = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; "
+       "base-uri 'none'; form-action 'none'")
+
+# Designed places and sizes (left, top, width, height) of the controls.
+DESIGN = {
+    "Button1": (136, 24, 105, 25), "Button2": (136, 72, 106, 25),
+    "Button3": (376, 24, 102, 25), "Button4": (376, 72, 105, 25),
+    "Edit1": (248, 256, 73, 31), "Edit2": (344, 256, 73, 31),
+    "Edit3": (440, 256, 73, 31), "Edit4": (536, 256, 73, 31),
+    "valid1": (656, 256, 65, 25),
+    "Edit5": (248, 312, 73, 31), "Edit6": (344, 312, 73, 31),
+    "Edit7": (440, 312, 73, 31), "valid2": (655, 312, 65, 25),
+    "Edit8": (248, 368, 193, 31), "valid3": (655, 368, 65, 25),
+    "Panel1": (8, 112, 769, 57), "Correction": (615, 72, 103, 25),
+    "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
+}
+SURFACE_WIDTH = 790
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Page:
+    """The page in one browser, with the moves a pupil makes."""
+
+    def __init__(self, driver, url):
+        self.driver = driver
+        self.url = url
+
+    def load(self, seed=None):
+        self.driver.get(self.url + ("" if seed is None else f"?seed={seed}"))
+        self.wait_for(lambda: self.js("return document.documentElement.dataset.ready === 'true'"),
+                      "the engine to load")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, condition, what, timeout=10):
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.02)
+
+    def el(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def shown(self, id_):
+        return self.js("const e = document.getElementById(arguments[0]);"
+                       "return !!e && e.getClientRects().length > 0 && "
+                       "getComputedStyle(e).visibility !== 'hidden'", id_)
+
+    def text(self, id_):
+        return self.js("return document.getElementById(arguments[0]).textContent", id_)
+
+    def value(self, id_):
+        return self.el(id_).get_property("value")
+
+    def focused(self):
+        return self.js("return document.activeElement && document.activeElement.id")
+
+    def click(self, id_):
+        self.el(id_).click()
+
+    def dialog_open(self):
+        return self.js("return document.getElementById('messageBox').open")
+
+    def messages(self, close_with_enter=False):
+        """The messages shown one after another, each closed with «OK» (or Enter)."""
+        self.wait_for(self.dialog_open, "a message box")
+        shown = []
+        while self.dialog_open():
+            shown.append(self.text("messageText"))
+            equal(self.text("messageTitle"), "Torvelle", "message box caption")
+            equal(self.focused(), "messageOK", "focus in the message box")
+            if close_with_enter:
+                self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+            else:
+                self.click("messageOK")
+            check(len(shown) < 10, "message boxes keep coming")
+        return shown
+
+    def no_message(self):
+        time.sleep(0.1)
+        check(not self.dialog_open(), "no message box expected")
+
+    def new_exercise(self, level):
+        self.click(f"Button{level}")
+        instruction = self.text("Label1")
+        check(instruction.startswith(INSTRUCTION), f"instruction {instruction!r}")
+        product = instruction[len(INSTRUCTION):]
+        equal(self.text("Label2"), product + " = ", "row-1 lead")
+        equal(self.focused(), "Edit1", "focus after a new exercise")
+        return solver.Answers(product)
+
+    def fill(self, first, texts):
+        for k, text in enumerate(texts):
+            field = self.el(f"Edit{first + k}")
+            field.clear()
+            if text:
+                field.send_keys(text)
+            equal(self.value(f"Edit{first + k}"), text, f"Edit{first + k} as typed")
+
+    def validate(self, row, with_enter=False):
+        if with_enter:
+            self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+        else:
+            self.click(f"valid{row}")
+        return self.messages()
+
+    def visible_ids(self, ids):
+        return [i for i in ids if self.shown(i)]
+
+
+ROW_FIELDS = {1: ["Edit1", "Edit2", "Edit3", "Edit4"], 2: ["Edit5", "Edit6", "Edit7"],
+              3: ["Edit8"]}
+
+
+def expect_rows_open(page, rows_open, valid_shown):
+    ids = [f for fields in ROW_FIELDS.values() for f in fields] + ["valid1", "valid2", "valid3"]
+    shown = page.js("return arguments[0].map(id => "
+                    "document.getElementById(id).getClientRects().length > 0)", ids)
+    expected = [row <= rows_open for row, fields in ROW_FIELDS.items() for _ in fields]
+    expected += [row == valid_shown for row in (1, 2, 3)]
+    for id_, actual, wanted in zip(ids, shown, expected):
+        equal(actual, wanted, f"{id_} shown")
+
+
+def unparenthesised(term):
+    return term[1:-1] if term.startswith("(") else term
+
+
+def play_exercise(page, level, slips=True):
+    """One whole exercise: wrong rows with their messages, then right rows."""
+    answers = page.new_exercise(level)
+    expect_rows_open(page, 1, 1)
+    if slips:
+        # The constant replaced by the x² term: every field matches, a term is missing.
+        page.fill(1, [answers.reduction[0]] + answers.x_terms + [answers.reduction[0]])
+        equal(page.validate(1), [CONSTANT_MISSING], "row 1 with no constant")
+        expect_rows_open(page, 1, 1)
+        negative = [k for k, (v, _) in enumerate(answers.products) if v < 0]
+        if negative:
+            # A negative term without its parentheses fails its own field.
+            k = negative[0]
+            slipped = list(answers.expansion)
+            slipped[k] = unparenthesised(slipped[k])
+            page.fill(1, slipped)
+            equal(page.validate(1), [WRONG_FIELD[k + 1]], "row 1 without parentheses")
+            equal(page.text("hintText"), "Un terme négatif s'écrit entre parenthèses : "
+                  f"{answers.expansion[k]}.", "hint for the missing parentheses")
+            check(page.shown("hint"), "the hint line shows")
+            equal(page.focused(), f"Edit{k + 1}", "focus in the field at fault")
+            end = len(page.value(f"Edit{k + 1}"))
+            equal(page.js("return [document.activeElement.selectionStart,"
+                          " document.activeElement.selectionEnd]"), [end, end],
+                  "cursor at the end of the field at fault")
+    # The four terms in another order than the expansion's.
+    page.fill(1, answers.expansion[::-1])
+    equal(page.validate(1), [ROW1_PASSED], "row 1 right")
+    expect_rows_open(page, 2, 2)
+    equal(page.focused(), "Edit5", "focus after row 1")
+    check(not page.shown("hint"), "the hint goes when the row passes")
+    if slips:
+        # One of row 1's x-terms instead of their sum, in the last field.
+        page.fill(5, [answers.reduction[0], answers.reduction[2], answers.x_terms[0]])
+        equal(page.validate(2), [X_TERMS_MISSING], "row 2 ending with a row-1 x-term")
+        hint = page.text("hintText")
+        check(hint.startswith("Additionnez les deux termes en x de la première ligne"),
+              f"row-2 hint {hint!r}")
+        equal(page.focused(), "Edit7", "focus in the row-2 field at fault")
+        # A wrong first field: the x² term is missing whatever follows.
+        page.fill(5, ["x", answers.reduction[1], answers.reduction[2]])
+        check(page.validate(2)[0] == SQUARE_MISSING, "row 2 with a wrong first field")
+        check(page.el("Correction").is_enabled(), "Correction enabled after a failure")
+        expect_rows_open(page, 2, 2)
+    page.fill(5, [answers.reduction[2], answers.reduction[0], answers.reduction[1]])
+    equal(page.validate(2), [ROW2_PASSED], "row 2 right")
+    expect_rows_open(page, 3, 3)
+    equal(page.focused(), "Edit8", "focus after row 2")
+    if slips:
+        page.fill(8, [answers.final.replace("x", "x ")])
+        equal(page.validate(3), [ROW3_WRONG], "row 3 with spaces")
+        equal(page.text("hintText"), "Écrivez l'expression sans espace.", "row-3 hint")
+        equal(page.focused(), "Edit8", "focus in row 3 after a failure")
+    page.fill(8, [answers.final])
+    equal(page.validate(3, with_enter=True), [BRAVO], "row 3 right, with Enter")
+    expect_rows_open(page, 3, 0)
+    equal(page.focused(), f"Button{level}", "focus after Bravo")
+    return answers
+
+
+# ---------------------------------------------------------------- the tests
+
+def test_whole_exercises_level_1(page):
+    page.load(seed=11)
+    for _ in range(3):
+        answers = play_exercise(page, 1)
+        check("-" not in answers.product, f"level 1 product {answers.product}")
+
+
+def test_whole_exercises_level_2(page):
+    page.load(seed=7)
+    seen_negative = False
+    for _ in range(4):
+        answers = play_exercise(page, 2)
+        seen_negative |= "-" in answers.product
+    check(seen_negative, "level 2 drew no negative number in four exercises")
+
+
+def test_exercises_without_slips_and_the_score(page):
+    page.load(seed=3)
+    check(not page.shown("score"), "no score before the first exercise")
+    play_exercise(page, 2, slips=False)
+    equal(page.text("score"),
+          "Réussis : 1 sur 1 · du premier coup : 1 · avec la correction : 0", "score")
+    play_exercise(page, 1, slips=True)
+    equal(page.text("score"),
+          "Réussis : 2 sur 2 · du premier coup : 1 · avec la correction : 0", "score")
+    page.new_exercise(1)
+    equal(page.text("score"),
+          "Réussis : 2 sur 3 · du premier coup : 1 · avec la correction : 0", "score")
+
+
+def test_correction(page):
+    page.load(seed=21)
+    answers = page.new_exercise(2)
+    check(not page.el("Correction").is_enabled(), "Correction disabled at first")
+    page.fill(1, ["", "", "", ""])
+    equal(page.validate(1), [WRONG_FIELD[1]], "empty row 1")
+    check(page.el("Correction").is_enabled(), "Correction enabled after a failure")
+    page.click("Correction")
+    lines = page.messages()
+    equal(len(lines), 1, "the correction is one box")
+    lines = lines[0].split("\n")
+    equal(lines[0], answers.product, "correction's first line")
+    check(lines[1].startswith("Ligne 1 : "), f"correction line {lines[1]!r}")
+    equal(lines[2].split(), " + ".join(answers.expansion).split(), "correction's row-1 sum")
+    check(lines[3].startswith("Ligne 2 : ") and lines[3].endswith(" + ".join(answers.reduction)),
+          f"correction line {lines[3]!r}")
+    equal(lines[4], "Ligne 3 : " + answers.final, "correction's last line")
+    # Solved after the correction.
+    page.fill(1, answers.expansion)
+    page.validate(1)
+    page.fill(5, answers.reduction)
+    page.validate(2)
+    page.fill(8, [answers.final])
+    equal(page.validate(3), [BRAVO], "row 3")
+    equal(page.text("score"),
+          "Réussis : 1 sur 1 · du premier coup : 0 · avec la correction : 1", "score")
+    page.new_exercise(1)
+    check(not page.el("Correction").is_enabled(), "a new exercise disables Correction")
+
+
+def test_new_exercise_in_the_middle_of_row_2(page):
+    page.load(seed=5)
+    answers = page.new_exercise(1)
+    page.fill(1, answers.expansion)
+    page.validate(1)
+    page.fill(5, [answers.reduction[0], "oops"])
+    equal(page.validate(2), [X_TERMS_MISSING, CONSTANT_MISSING], "row 2 with a slip")
+    check(page.shown("hint"), "a hint before the new exercise")
+    page.click("Button3")
+    equal(page.messages(), [REMINDER], "reminder in the middle of row 2")
+    equal(page.value("Edit5"), answers.reduction[0], "the reminder changes nothing")
+    second = page.new_exercise(2)
+    for k in range(1, 9):
+        equal(page.value(f"Edit{k}"), "", f"Edit{k} emptied")
+    expect_rows_open(page, 1, 1)
+    for label, shown in (("Label4", True), ("Label5", True), ("Label6", True),
+                         ("Label3", False), ("Label7", False), ("Label8", False),
+                         ("Label9", False)):
+        equal(page.shown(label), shown, f"{label} shown")
+    check(not page.shown("hint"), "a new exercise hides the hint")
+    # The new exercise plays from row 1 as usual.
+    page.fill(1, second.expansion)
+    equal(page.validate(1, with_enter=True), [ROW1_PASSED], "row 1 of the new exercise")
+
+
+def test_reminder_and_vocabulary(page):
+    page.load(seed=1)
+    page.click("Button3")
+    equal(page.messages(close_with_enter=True), [REMINDER], "reminder before any exercise")
+    equal(page.focused(), "Button3", "focus back on «Rappel»")
+    check(not page.shown("Panel1"), "the strip is hidden at start")
+    check(not page.shown("definitions"), "the menu is closed at start")
+    page.click("Button4")
+    check(page.shown("definitions"), "the menu opens")
+    equal(page.el("Button4").get_attribute("aria-expanded"), "true", "menu announced open")
+    for item, (caption, _) in DEFINITIONS.items():
+        equal(page.text(item), caption, f"caption of {item}")
+        equal(page.el(item).get_attribute("role"), "menuitem", f"role of {item}")
+    page.click("def7")
+    check(not page.shown("definitions"), "the menu closes after a choice")
+    check(page.shown("Panel1"), "the strip shows")
+    equal(page.value("voca"), DEFINITIONS["def7"][1], "definition of Degré")
+    page.click("Button5")
+    check(not page.shown("Panel1"), "«OK» hides the strip")
+    # Each word, with the strip shown; the next choice replaces the text.
+    for item, (_, definition) in DEFINITIONS.items():
+        page.click("Button4")
+        page.click(item)
+        equal(page.value("voca"), definition, f"definition of {item}")
+    # The keyboard: Enter opens, arrows move, Escape closes.
+    page.el("Button4").send_keys(Keys.ENTER)
+    equal(page.focused(), "def1", "focus on the first word")
+    page.driver.switch_to.active_element.send_keys(Keys.ARROW_UP)
+    equal(page.focused(), "def8", "arrow up wraps to the last word")
+    page.driver.switch_to.active_element.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    equal(page.focused(), "def2", "arrow down")
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    equal(page.value("voca"), DEFINITIONS["def2"][1], "definition chosen with the keyboard")
+    page.el("Button4").send_keys(Keys.ENTER)
+    page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+    check(not page.shown("definitions"), "Escape closes the menu")
+    equal(page.focused(), "Button4", "focus back on «Vocabulaire»")
+    # A new exercise does not hide the strip.
+    page.new_exercise(1)
+    check(page.shown("Panel1"), "the strip stays through a new exercise")
+
+
+def test_typing_square_and_minus(page):
+    page.load(seed=2)
+    page.new_exercise(2)
+    cases = [("3x^2", "3x²"), ("(-x^2)", "(-x²)"), ("\u221215x", "-15x"), ("\u20132", "-2"),
+             ("3x2", "3x2"), ("3X²", "3X²"), (" 3x²", " 3x²"), ("^", "^"), ("x^^2", "x^²")]
+    for typed, shown in cases:
+        field = page.el("Edit2")
+        field.clear()
+        field.send_keys(typed)
+        equal(page.value("Edit2"), shown, f"typing {typed!r}")
+    # The x² key types at the cursor of the row's last field, which keeps the focus.
+    field = page.el("Edit3")
+    field.clear()
+    field.send_keys("(-4)")
+    page.js("arguments[0].setSelectionRange(3, 3)", field)
+    page.click("square1")
+    equal(page.value("Edit3"), "(-4x²)", "x² key at the cursor")
+    equal(page.focused(), "Edit3", "focus stays in the field")
+    # The bound on a field's length holds for typing and for the key.
+    field.clear()
+    field.send_keys("1" * 100)
+    equal(len(page.value("Edit3")), 64, "64 characters at most")
+    page.click("square1")
+    equal(len(page.value("Edit3")), 64, "the x² key keeps the bound")
+    # Hostile text is a slip like any other.
+    page.fill(1, ["<b>é</b>" * 8, "\u202e🙂", "'\";--", "𝑥²"])
+    equal(page.validate(1), [WRONG_FIELD[1]], "hostile text in row 1")
+
+
+def test_keyboard_only(page):
+    page.load(seed=9)
+    keys = ActionChains(page.driver)
+    keys.send_keys(Keys.TAB).perform()
+    equal(page.focused(), "Button1", "first control in the keyboard order")
+    keys.send_keys(Keys.ENTER).perform()
+    equal(page.focused(), "Edit1", "Enter on «Consigne niveau 1» starts an exercise")
+    answers = solver.Answers(page.text("Label1")[len(INSTRUCTION):])
+    for k, term in enumerate(answers.expansion):
+        keys.send_keys(term).perform()
+        if k < 3:
+            keys.send_keys(Keys.TAB).perform()
+    equal(page.focused(), "Edit4", "Tab moves through row 1's fields")
+    keys.send_keys(Keys.ENTER).perform()
+    equal(page.messages(close_with_enter=True), [ROW1_PASSED], "row 1 by keyboard")
+    equal(page.focused(), "Edit5", "focus after row 1")
+    # The whole keyboard order with row 2 open, from the first control on.
+    page.js("document.getElementById('Button1').focus()")
+    order = [page.focused()]
+    for _ in range(20):
+        keys.send_keys(Keys.TAB).perform()
+        if page.focused() in (None, "", order[0]):
+            break
+        order.append(page.focused())
+    equal(order, ["Button1", "Button2", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
+                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4"],
+          "keyboard order with row 2 open")
+
+
+def wide_geometry(page, state):
+    """Every control shown stands at its designed place times the scale; none overlap."""
+    rects = page.js("""
+        const fm = document.getElementById('fm').getBoundingClientRect();
+        const out = {};
+        for (const el of document.querySelectorAll('#fm [id]')) {
+          if (!el.offsetParent) continue;
+          const r = el.getBoundingClientRect();
+          out[el.id] = [r.left - fm.left, r.top - fm.top, r.width, r.height];
+        }
+        out.fm = [fm.left, fm.top, fm.width, fm.height];
+        return out;""")
+    width = page.js("return document.documentElement.clientWidth")
+    scale = width / SURFACE_WIDTH
+    equal(round(rects["fm"][2]), width, f"{state}: the surface fills the width")
+    for control, designed in DESIGN.items():
+        if control not in rects:
+            continue
+        for actual, expected, what in zip(rects[control], designed,
+                                          "left top width height".split()):
+            if expected is not None:
+                check(abs(actual - expected * scale) <= 1.5,
+                      f"{state}: {control} {what} is {actual:.1f}, "
+                      f"designed {expected} × {scale:.3f}")
+    # No two controls overlap (the strip's children and inner texts aside).
+    controls = [c for c in rects if c not in ("fm", "voca", "Button5", "Label2Text", "hintText")]
+    for i, a in enumerate(controls):
+        for b in controls[i + 1:]:
+            ra, rb = rects[a], rects[b]
+            overlap_x = min(ra[0] + ra[2], rb[0] + rb[2]) - max(ra[0], rb[0])
+            overlap_y = min(ra[1] + ra[3], rb[1] + rb[3]) - max(ra[1], rb[1])
+            check(overlap_x <= 0.5 or overlap_y <= 0.5, f"{state}: {a} overlaps {b}")
+    check(not page.js("return document.documentElement.scrollWidth > "
+                      "document.documentElement.clientWidth"), f"{state}: sideways scroll")
+    return set(rects)
+
+
+def test_wide_layout(page):
+    page.load(seed=4)
+    seen = wide_geometry(page, "start")
+    answers = page.new_exercise(2)
+    seen |= wide_geometry(page, "row 1")
+    page.fill(1, answers.expansion)
+    page.validate(1)
+    page.fill(5, ["", "", ""])
+    page.validate(2)
+    seen |= wide_geometry(page, "row 2 with a hint")
+    page.fill(5, answers.reduction)
+    page.validate(2)
+    page.fill(8, ["?"])
+    page.validate(3)
+    page.click("Button4")
+    page.click("def1")
+    seen |= wide_geometry(page, "every row, the hint and the strip")
+    missing = set(DESIGN) - seen
+    check(not missing, f"never shown: {sorted(missing)}")
+
+
+def test_page_rules(page):
+    """French, titled, its icon, its manifest, its CSP and no request elsewhere."""
+    page.load()
+    equal(page.js("return document.documentElement.lang"), "fr", "language")
+    equal(page.driver.title, "Torvelle", "title")
+    equal(page.js("return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]')"
+                  ".content"), CSP, "Content-Security-Policy")
+    icon = page.js("return document.querySelector('link[rel=icon]').href")
+    check(icon.endswith("/icon.png"), f"favicon {icon}")
+    equal(page.js("return document.getElementById('messageBox').getAttribute('role')"),
+          "alertdialog", "message box role")
+    manifest = page.js("""
+        return fetch(document.querySelector('link[rel=manifest]').href).then(r => r.json());""")
+    equal(manifest["name"], "Torvelle", "manifest name")
+    sizes = {i["sizes"] for i in manifest["icons"]}
+    check({"192x192", "512x512"} <= sizes, f"manifest icon sizes {sizes}")
+    origin = page.url.rstrip("/")
+    resources = page.js("return performance.getEntriesByType('resource').map(e => e.name)")
+    for name in resources:
+        check(name.startswith(origin), f"request outside the page: {name}")
+    # Every field and button has a name that contains its visible text.
+    names = page.js("""
+        return [...document.querySelectorAll('#fm button, #fm input')].map(e => [e.id,
+          e.getAttribute('aria-label') || e.textContent.trim(), e.textContent.trim()]);""")
+    for id_, name, visible in names:
+        check(name, f"{id_} has an accessible name")
+        check(visible.lower() in name.lower(), f"{id_}: name {name!r} lacks {visible!r}")
+    # Two loads without a seed draw from the clock: their exercises differ.
+    products = []
+    for _ in range(2):
+        page.load()
+        products.append([page.new_exercise(2).product for _ in range(4)])
+    check(products[0] != products[1], "two loads drew the same exercises")
+
+
+def test_phone_layout(page):
+    """360 pixels wide: the rows wrap, nothing scrolls sideways, fields ≥ 44 px."""
+    page.load(seed=8)
+
+    def check_layout(state):
+        widths = page.js("return [document.documentElement.scrollWidth, "
+                         "document.documentElement.clientWidth, window.innerWidth]")
+        check(widths[0] <= widths[1], f"{state}: sideways scroll {widths}")
+        equal(widths[2], 360, f"{state}: viewport width")
+        sizes = page.js("""
+            return [...document.querySelectorAll('button, input')]
+              .filter(e => e.offsetParent !== null)
+              .map(e => { const r = e.getBoundingClientRect();
+                          return [e.id, r.left, r.right, r.height]; });""")
+        for id_, left, right, height in sizes:
+            check(height >= 44, f"{state}: {id_} is {height:.1f} px high")
+            check(left >= 0 and right <= 360, f"{state}: {id_} outside the screen")
+
+    check_layout("start")
+    answers = page.new_exercise(2)
+    check_layout("row 1")
+    page.fill(1, answers.expansion)
+    page.validate(1)
+    page.fill(5, answers.reduction)
+    page.validate(2)
+    page.fill(8, [answers.final.replace("x²", "x2")])
+    page.validate(3)
+    check(page.shown("hint"), "the hint shows")
+    page.click("Button4")
+    check_layout("menu open")
+    page.click("def2")
+    check_layout("every row, the hint and the strip")
+    page.click("Correction")
+    check(page.dialog_open(), "the correction shows")
+    box = page.js("const r = document.getElementById('messageBox').getBoundingClientRect();"
+                  "return [r.left, r.right];")
+    check(box[0] >= 0 and box[1] <= 360, f"the message box fits the screen: {box}")
+    page.messages()
+    page.fill(8, [answers.final])
+    equal(page.validate(3), [BRAVO], "row 3 on the phone")
+    check_layout("solved")
+
+
+def test_offline(page, site):
+    """Once loaded, the page and the engine come from the service worker."""
+    with browser.served(site) as url:
+        own = Page(page.driver, url)
+        own.load(seed=6)
+        own.wait_for(lambda: own.js("return !!navigator.serviceWorker.controller"),
+                     "the service worker", timeout=20)
+    # The server is gone: a reload still plays.
+    own.load(seed=6)
+    answers = own.new_exercise(1)
+    own.fill(1, answers.expansion)
+    equal(own.validate(1), [ROW1_PASSED], "row 1 offline")
+
+
+# ---------------------------------------------------------------- the runner
+
+WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2,
+        test_exercises_without_slips_and_the_score, test_correction,
+        test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
+        test_typing_square_and_minus, test_keyboard_only, test_wide_layout, test_page_rules]
+PHONE = [test_phone_layout]
+OFFLINE = [test_offline]
+
+
+def console_errors(driver):
+    return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+
+
+def main():
+    site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    wanted = set(sys.argv[2:])
+    solver.self_check()
+    passed = failed = 0
+
+    def run(tests, **window):
+        nonlocal passed, failed
+        tests = [t for t in tests if not wanted or t.__name__ in wanted]
+        if not tests:
+            return
+        with browser.served(site) as url, browser.chromium(**window) as driver:
+            page = Page(driver, url)
+            for test in tests:
+                name = test.__name__
+                try:
+                    if test in OFFLINE:
+                        test(page, site)
+                    else:
+                        test(page)
+                    errors = console_errors(driver)
+                    if errors:
+                        raise Failure("browser console: " + " | ".join(errors))
+                    passed += 1
+                    print(f"PASS {name}", flush=True)
+                except Exception as error:  # noqa: BLE001 - report and go on
+                    failed += 1
+                    print(f"FAIL {name}: {error}", flush=True)
+                    if not isinstance(error, Failure):
+                        traceback.print_exc()
+                    console_errors(driver)
+
+    run(WIDE, width=1280, height=800)
+    run(PHONE, width=360, height=740, mobile=True)
+    run(OFFLINE, width=1024, height=768)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

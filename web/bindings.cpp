@@ -1,0 +1,153 @@
+// The engine as the web page sees it: one exercise and one score, as the
+// window holds them, and the functions the page calls. Texts cross as UTF-8
+// strings; a check answers {messages: [...], passed: bool}, a hint
+// {field, text} or null.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks.h"
+#include "correction.h"
+#include "diagnosis.h"
+#include "exercise.h"
+#include "random.h"
+#include "score.h"
+
+using emscripten::val;
+
+namespace {
+
+// A draw that a test can replay: the same seed gives the same exercises.
+class SeededRandom final : public RandomSource {
+public:
+  explicit SeededRandom(unsigned seed) : generator_(seed) {}
+  int Below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
+
+private:
+  std::mt19937 generator_;
+};
+
+struct Drill {
+  Exercise exercise;
+  std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>();
+  Score score;
+};
+
+Drill &TheDrill() {
+  static Drill drill;
+  return drill;
+}
+
+val Strings(const std::vector<std::string_view> &texts) {
+  val array = val::array();
+  for (std::string_view text : texts)
+    array.call<void>("push", std::string(text));
+  return array;
+}
+
+val Result(const CheckResult &result) {
+  val object = val::object();
+  object.set("messages", Strings(result.Messages));
+  object.set("passed", result.Passed);
+  return object;
+}
+
+void Seed(unsigned seed) {
+  TheDrill().random = std::make_unique<SeededRandom>(seed);
+}
+
+void NewExercise(int level) {
+  Drill &d = TheDrill();
+  d.exercise.Level = static_cast<std::int8_t>(level);
+  DrawCoefficients(d.exercise, *d.random);
+}
+
+std::string InstructionText() {
+  return Instruction(TheDrill().exercise);
+}
+
+std::string RowOneLeadText() {
+  return RowOneLead(TheDrill().exercise);
+}
+
+val CheckRow1(const std::string &t1, const std::string &t2, const std::string &t3,
+              const std::string &t4) {
+  return Result(CheckExpansion(TheDrill().exercise, t1, t2, t3, t4));
+}
+
+val CheckRow2(const std::string &t5, const std::string &t6, const std::string &t7) {
+  return Result(CheckReduction(TheDrill().exercise, t5, t6, t7));
+}
+
+val CheckRow3(const std::string &t8) {
+  return Result(CheckFinalExpression(TheDrill().exercise, t8));
+}
+
+val HintFor(int row, const val &array) {
+  const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(array);
+  const std::vector<std::string_view> fields(texts.begin(), texts.end());
+  const std::optional<Hint> hint = Diagnose(TheDrill().exercise, row, fields);
+  if (!hint)
+    return val::null();
+  val object = val::object();
+  object.set("field", hint->Field);
+  object.set("text", hint->Text);
+  return object;
+}
+
+val Correction() {
+  val lines = val::array();
+  for (const std::string &line : CorrectionLines(TheDrill().exercise))
+    lines.call<void>("push", line);
+  return lines;
+}
+
+void NewExerciseScored() {
+  ScoreNewExercise(TheDrill().score);
+}
+
+void FailedValidation() {
+  ScoreFailedValidation(TheDrill().score);
+}
+
+void CorrectionShown() {
+  ScoreCorrectionShown(TheDrill().score);
+}
+
+void Solved() {
+  ScoreSolved(TheDrill().score);
+}
+
+bool HasFailed() {
+  return TheDrill().score.Failed;
+}
+
+std::string ScoreLine() {
+  return ScoreText(TheDrill().score);
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(torvelle) {
+  emscripten::function("seed", &Seed);
+  emscripten::function("newExercise", &NewExercise);
+  emscripten::function("instruction", &InstructionText);
+  emscripten::function("rowOneLead", &RowOneLeadText);
+  emscripten::function("checkRow1", &CheckRow1);
+  emscripten::function("checkRow2", &CheckRow2);
+  emscripten::function("checkRow3", &CheckRow3);
+  emscripten::function("hint", &HintFor);
+  emscripten::function("correction", &Correction);
+  emscripten::function("scoreNewExercise", &NewExerciseScored);
+  emscripten::function("scoreFailedValidation", &FailedValidation);
+  emscripten::function("scoreCorrectionShown", &CorrectionShown);
+  emscripten::function("scoreSolved", &Solved);
+  emscripten::function("scoreFailed", &HasFailed);
+  emscripten::function("scoreText", &ScoreLine);
+}

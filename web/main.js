@@ -1,0 +1,214 @@
+// Torvelle's page: the controls of the window, driven by the engine compiled
+// to WebAssembly. Every rule (draw, checks, hints, correction, score) runs in
+// the engine; this file only moves texts and shows or hides controls, in the
+// window's order.
+import createEngine from './engine.js';
+import { showMessage, showMessages } from './dialog.js';
+import { insertSquare, watchTyping } from './typing.js';
+import { setUpVocabulary } from './vocabulary.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The longest right answer is about fifteen characters; a field takes a few
+// times that, so that slips still fit but a stray paste does not.
+const FIELD_LENGTH = 64;
+const REMINDER = '(a+b)(c+d) = ac + ad + bc + bd';
+const FIELD_TIP = 'Pour écrire x², tapez x^2 (ou la touche ²)';
+const ROW_DESCRIPTIONS = [
+  'Développement : un terme par case',
+  'Termes après regroupement : un terme par case',
+  'Expression réduite et ordonnée, en commençant par le terme en x²',
+];
+
+const editFields = [1, 2, 3, 4, 5, 6, 7, 8].map((k) => $(`Edit${k}`));
+// The "+" of row 1, then the "=" and "+" of row 2, then the "=" of row 3.
+const signLabels = [4, 5, 6, 3, 7, 8, 9].map((k) => $(`Label${k}`));
+const rows = [editFields.slice(0, 4), editFields.slice(4, 7), editFields.slice(7)];
+const validButtons = [$('valid1'), $('valid2'), $('valid3')];
+const squareKeys = [$('square1'), $('square2'), $('square3')];
+const hint = $('hint');
+const correction = $('Correction');
+const score = $('score');
+
+let engine = null;
+let level = 0;
+// The row field the x² keys type into: the last one that had the focus.
+let lastField = editFields[0];
+
+function showScore() {
+  score.textContent = engine.scoreText();
+  score.hidden = false;
+}
+
+function hideHint() {
+  hint.hidden = true;
+  for (const field of editFields) field.removeAttribute('aria-describedby');
+}
+
+function showHint(row, found) {
+  $('hintText').textContent = found.text;
+  hint.hidden = false;
+  const field = rows[row][found.field] ?? rows[row][0];
+  field.setAttribute('aria-describedby', 'hint');
+  field.focus();
+  const end = field.value.length;
+  field.setSelectionRange(end, end);
+}
+
+function resetRows() {
+  editFields.forEach((field, k) => {
+    field.value = '';
+    field.hidden = k >= 4;
+  });
+  signLabels.forEach((label, k) => {
+    label.hidden = k >= 3;
+  });
+}
+
+function showStatement() {
+  $('Label1').textContent = engine.instruction();
+  $('Label2Text').textContent = engine.rowOneLead();
+  validButtons[0].hidden = false;
+  squareKeys[0].hidden = false;
+  editFields[0].focus();
+}
+
+function newExercise(newLevel) {
+  level = newLevel;
+  engine.newExercise(level);
+  engine.scoreNewExercise();
+  resetRows();
+  // A row button left by the previous exercise would check this one against
+  // the old exercise's terms.
+  for (const key of [validButtons[1], validButtons[2], squareKeys[1], squareKeys[2]])
+    key.hidden = true;
+  hideHint();
+  correction.disabled = true;
+  showScore();
+  showStatement();
+}
+
+function check(row, texts) {
+  if (row === 0) return engine.checkRow1(...texts);
+  if (row === 1) return engine.checkRow2(...texts);
+  return engine.checkRow3(...texts);
+}
+
+// What happens once a row has passed: its button goes, the next row opens.
+const opensNext = [
+  () => {
+    validButtons[1].hidden = false;
+    validButtons[0].hidden = true;
+    squareKeys[0].hidden = true;
+    for (let k = 0; k < 3; ++k) {
+      editFields[4 + k].hidden = false;
+      signLabels[3 + k].hidden = false;
+    }
+    squareKeys[1].hidden = false;
+    editFields[4].focus();
+  },
+  () => {
+    validButtons[1].hidden = true;
+    squareKeys[1].hidden = true;
+    validButtons[2].hidden = false;
+    squareKeys[2].hidden = false;
+    editFields[7].hidden = false;
+    editFields[7].focus();
+    signLabels[6].hidden = false;
+  },
+  () => {
+    validButtons[2].hidden = true;
+    squareKeys[2].hidden = true;
+    // Ready for the next exercise at the same level.
+    $(level === 2 ? 'Button2' : 'Button1').focus();
+  },
+];
+
+async function validate(row) {
+  const texts = rows[row].map((field) => field.value);
+  const result = check(row, texts);
+  const failed = !result.passed && result.messages.length > 0;
+  if (failed) {
+    engine.scoreFailedValidation();
+    correction.disabled = !engine.scoreFailed();
+  }
+  if (result.passed) {
+    hideHint();
+    if (row === 2) engine.scoreSolved();
+  }
+  showScore();
+  await showMessages(result.messages);
+  if (failed) {
+    const found = engine.hint(row + 1, texts);
+    if (found) showHint(row, found);
+    else hideHint();
+    return;
+  }
+  if (result.passed) opensNext[row]();
+}
+
+async function showCorrection() {
+  engine.scoreCorrectionShown();
+  showScore();
+  await showMessage(engine.correction().join('\n'));
+}
+
+function setUpFields() {
+  rows.forEach((fields, row) => {
+    fields.forEach((field) => {
+      field.type = 'text';
+      field.maxLength = FIELD_LENGTH;
+      field.autocomplete = 'off';
+      field.spellcheck = false;
+      field.title = FIELD_TIP;
+      field.setAttribute('autocapitalize', 'off');
+      field.setAttribute('autocorrect', 'off');
+      field.setAttribute('enterkeyhint', 'done');
+      field.setAttribute('aria-description', ROW_DESCRIPTIONS[row]);
+      watchTyping(field);
+      field.addEventListener('focus', () => {
+        lastField = field;
+      });
+      // Enter validates the row, as its button does while it shows.
+      field.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        if (!validButtons[row].hidden) validate(row);
+      });
+    });
+    validButtons[row].addEventListener('click', () => validate(row));
+    validButtons[row].setAttribute('aria-description', ROW_DESCRIPTIONS[row]);
+    const key = squareKeys[row];
+    // The key keeps the focus in the field, so that the phone's keyboard stays.
+    key.addEventListener('pointerdown', (event) => event.preventDefault());
+    key.addEventListener('click', () => {
+      insertSquare(fields.includes(lastField) ? lastField : fields[0]);
+    });
+  });
+}
+
+async function start() {
+  setUpFields();
+  setUpVocabulary();
+  $('Button3').addEventListener('click', () => showMessage(REMINDER));
+  $('Button1').addEventListener('click', () => newExercise(1));
+  $('Button2').addEventListener('click', () => newExercise(2));
+  correction.addEventListener('click', showCorrection);
+
+  engine = await createEngine();
+  // A replayable draw for tests (?seed=N); otherwise the clock seeds it.
+  const seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
+  $('Button1').disabled = false;
+  $('Button2').disabled = false;
+  document.documentElement.dataset.ready = 'true';
+  performance.mark('torvelle-ready');
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => {
+      // Without the worker the page still works; it only won't work offline.
+    });
+  }
+}
+
+start();
