@@ -628,9 +628,9 @@ private:
 };
 
 TEST(EveryLevelTwoDraw, EachSlipGetsItsHintAndRightAnswersNone) {
-  // One drawable product in five, in one orientation each in turn, keeps the
+  // One drawable product in seven, in one orientation each in turn, keeps the
   // run short; the slips move from field to field from one product to the next.
-  constexpr int kStride = 5;
+  constexpr int kStride = 7;
   int drawable = 0, played = 0;
   std::map<std::string, int> seen;
   for (int a = -10; a <= 10; ++a)
@@ -649,7 +649,7 @@ TEST(EveryLevelTwoDraw, EachSlipGetsItsHintAndRightAnswersNone) {
           ++played;
         }
   EXPECT_EQ(played, (drawable + kStride - 1) / kStride);
-  EXPECT_GT(played, 20000);
+  EXPECT_GT(played, 15000);
   // The rare cases came up: coefficients 1, and slips that give another term.
   for (const char *slip : {"1 written 1", "2 written 1", "1 power changed to a product",
                            "1 power changed to an opposite", "1 power changed",

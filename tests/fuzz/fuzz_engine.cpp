@@ -4,11 +4,13 @@
 // level, then one byte per random value, a digit standing for its own value),
 // the next eight lines are the eight fields, as arbitrary bytes. Each row is
 // checked with the fuzzed fields, then opened with the right answers if the
-// fuzzed ones failed, so that every input reaches all three rows.
+// fuzzed ones failed, so that every input reaches all three rows. After each
+// failed check the fuzzed fields are diagnosed too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "answers.h"
 #include "checks.h"
+#include "diagnosis.h"
 #include "exercise.h"
 #include "random.h"
 
@@ -53,6 +56,25 @@ void RequireOwnMessages(const CheckResult &result, std::size_t least, std::size_
   const auto &own = AllMessages();
   for (std::string_view message : result.Messages)
     Require(std::find(own.begin(), own.end(), message) != own.end(), "a message of our own");
+}
+
+// A failed row has a field at fault and a hint from the table; a field that
+// holds a right term is only ever blamed for being typed twice.
+void RequireHint(const Exercise &e, int row, const std::vector<std::string_view> &fields,
+                 const std::string *right, std::size_t rightCount, HintKind repeated) {
+  const std::optional<Hint> hint = Diagnose(e, row, fields);
+  Require(hint.has_value(), "a failed row has a hint");
+  Require(hint->Field >= 0 && std::size_t(hint->Field) < fields.size(), "field at fault");
+  const std::string_view pattern = HintTemplate(hint->Kind);
+  const std::string_view head = pattern.substr(0, pattern.find("{}"));
+  const std::size_t tail = pattern.rfind("{}");
+  const std::string_view end = tail == std::string_view::npos ? "" : pattern.substr(tail + 2);
+  const std::string_view text = hint->Text;
+  Require(text.substr(0, head.size()) == head, "hint from the table");
+  Require(text.size() >= end.size() && text.substr(text.size() - end.size()) == end,
+          "hint from the table");
+  if (std::find(right, right + rightCount, fields[hint->Field]) != right + rightCount)
+    Require(hint->Kind == repeated, "a right term is only blamed for a repetition");
 }
 
 bool SameState(const Exercise &a, const Exercise &b) {
@@ -99,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Require(r.Passed == (typed == expected), "row 1 passes on the four terms only");
   Require(e.FirstLineValidated == r.Passed && !e.SecondLineValidated, "row 1 state");
   if (!r.Passed) {
+    RequireHint(e, 1, {f[0], f[1], f[2], f[3]}, right.expansion.data(), 4,
+                HintKind::RepeatedProduct);
     const auto &x = right.expansion;
     Require(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed, "the right row 1 passes");
   }
@@ -112,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Require(e.FirstLineValidated && e.SecondLineValidated == r.Passed, "row 2 state");
   if (!r.Passed) {
     Require(e.Found[0] == false && e.Found[1] == false && e.Found[2] == false, "row 2 reset");
+    RequireHint(e, 2, {f[4], f[5], f[6]}, right.reduction.data(), 3, HintKind::RepeatedTerm);
     const auto &t = right.reduction;
     Require(CheckReduction(e, t[0], t[1], t[2]).Passed, "the right row 2 passes");
   }
@@ -123,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Require(r.Passed == (f[7] == right.final), "row 3 passes on the reduced expression only");
   if (!r.Passed) {
     Require(SameState(e, before), "a failed row 3 changes nothing");
+    RequireHint(e, 3, {f[7]}, &right.final, 1, HintKind::CopyRowTwo);
     Require(CheckFinalExpression(e, right.final).Passed, "the right row 3 passes");
   }
   return 0;
