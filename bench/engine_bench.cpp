@@ -1,4 +1,5 @@
-// The engine's hot paths: a whole exercise played right, and failed checks.
+// The engine's hot paths: a whole exercise played right, failed checks and
+// the hints for them.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 
 #include "answers.h"
 #include "checks.h"
+#include "diagnosis.h"
 #include "exercise.h"
 #include "random.h"
 #include "scripted_random.h"
@@ -116,6 +118,32 @@ void WrongReduction(benchmark::State &state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(WrongReduction);
+
+// The hint for a row-1 repetition and for a wrong row 3, the two that do the
+// most work: the row replayed, and an expression read and compared with the
+// product.
+void DiagnoseFailedRows(benchmark::State &state) {
+  Exercise e = FirstExercise();
+  const auto &right = Pool()[0].right;
+  const auto &x = right.expansion;
+  const auto &r = right.reduction;
+  CheckExpansion(e, x[0], x[1], x[2], x[3]);
+  CheckReduction(e, r[0], r[1], r[2]);
+  const std::vector<std::string_view> rowOne = {x[0], x[1], x[2], x[0]};
+  const std::string wrong = "3x²-15x-2x+10";
+  const std::vector<std::string_view> rowThree = {wrong};
+  const long before = allocations;
+  for (auto _ : state) {
+    const std::optional<Hint> one = Diagnose(e, 1, rowOne);
+    const std::optional<Hint> three = Diagnose(e, 3, rowThree);
+    if (!one || !three)
+      state.SkipWithError("a failed row without a hint");
+    benchmark::DoNotOptimize(one);
+    benchmark::DoNotOptimize(three);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(DiagnoseFailedRows);
 
 } // namespace
 
