@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "checks.h"
 #include "exercise.h"
@@ -42,7 +43,7 @@ constexpr std::string_view kHints[] = {
 };
 static_assert(std::size(kHints) == static_cast<std::size_t>(HintKind::CopyRowTwo) + 1);
 
-// Where a fault is not a wrong term: the learner typed a space, hard or thin.
+// The spaces a learner may type: ordinary, tab, no-break, narrow no-break, thin.
 constexpr std::string_view kSpaces[] = {" ", "\t", "\u00A0", "\u202F", "\u2009"};
 
 // The values of x at which a wrong row 3 is compared with the product.
@@ -189,11 +190,11 @@ struct Expected {
   std::vector<Monomial> values;   // the same terms as numbers
 };
 
-Expected ExpectedOf(const std::string *begin, const std::string *end) {
+template <std::size_t N> Expected ExpectedOf(const std::array<std::string, N> &terms) {
   Expected e;
-  for (const std::string *t = begin; t != end; ++t) {
-    e.terms.push_back(*t);
-    e.values.push_back(ValueOf(*t));
+  for (const std::string &t : terms) {
+    e.terms.push_back(t);
+    e.values.push_back(ValueOf(t));
   }
   return e;
 }
@@ -330,10 +331,7 @@ std::optional<Hint> Diagnose(const Exercise &exercise, int row,
       fault = repeated;
     if (fault < 0)
       return std::nullopt;
-    return DiagnoseTerm(1, fault, fields,
-                        ExpectedOf(solution.Expansion.data(),
-                                   solution.Expansion.data() + solution.Expansion.size()),
-                        solution);
+    return DiagnoseTerm(1, fault, fields, ExpectedOf(solution.Expansion), solution);
   }
 
   if (!exercise.FirstLineValidated)
@@ -345,10 +343,7 @@ std::optional<Hint> Diagnose(const Exercise &exercise, int row,
   }
   if (fault < 0)
     return std::nullopt;
-  return DiagnoseTerm(
-      2, fault, fields,
-      ExpectedOf(solution.Reduction.data(), solution.Reduction.data() + solution.Reduction.size()),
-      solution);
+  return DiagnoseTerm(2, fault, fields, ExpectedOf(solution.Reduction), solution);
 }
 
 std::string_view HintTemplate(HintKind kind) {
