@@ -96,6 +96,7 @@ constexpr const char *kCopyRowTwo =
     "Recopiez les trois termes de la deuxième ligne dans l'ordre, chacun avec son signe.";
 
 // (-3x+2)(5-x) = 3x² + (-15x) + (-2x) + 10 = 3x² + (-17x) + 10 = 3x²-17x+10
+// No term has a coefficient 1: the written-1 rule is played on (x+1)(x+1).
 TEST(HintTable, WorkedExercise) {
   const Exercise e = Drawn(-3, 2, 5, -1, true, false);
   const std::array<Fields, 3> right = {Fields{"3x²", "(-15x)", "(-2x)", "10"},
@@ -191,6 +192,8 @@ TEST(HintTable, WorkedExercise) {
 }
 
 // (x+1)(x+1) = x² + x + x + 1 = x² + 2x + 1: equal x-terms and coefficients 1.
+// No term is negative, and a power changed gives another of its terms: the
+// parentheses and power rules are played on the worked exercise.
 TEST(HintTable, EqualXTerms) {
   const Exercise e = Drawn(1, 1, 1, 1, true, true);
   const std::array<Fields, 3> right = {Fields{"x²", "x", "x", "1"}, Fields{"x²", "2x", "1"},
