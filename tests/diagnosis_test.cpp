@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -345,7 +346,12 @@ TEST(Diagnose, HostileText) {
   EXPECT_EQ(hint->Kind, HintKind::NotAProduct);
 }
 
-TEST(HintTemplate, EveryKindHasItsText) {
+TEST(HintTemplate, EveryKindHasItsOwnText) {
+  std::set<std::string_view> texts;
+  for (int k = 0; k <= static_cast<int>(HintKind::CopyRowTwo); ++k)
+    texts.insert(HintTemplate(static_cast<HintKind>(k)));
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(HintKind::CopyRowTwo) + 1);
+  EXPECT_EQ(texts.count(""), 0u);
   EXPECT_EQ(HintTemplate(HintKind::EmptyField), kEmpty);
   EXPECT_EQ(HintTemplate(HintKind::MissingParentheses),
             "Un terme négatif s'écrit entre parenthèses : {}.");
@@ -372,8 +378,8 @@ std::string Stripped(const std::string &term) {
   return term.front() == '(' ? term.substr(1, term.size() - 2) : term;
 }
 
-// The later of the first two equal texts beyond what the row expects: the
-// field a repetition is blamed on.
+// The first field whose text the row no longer expects, once the fields
+// before it have taken their terms: the field a repetition is blamed on.
 int RepeatedField(const std::vector<std::string> &fields, std::vector<std::string> expected) {
   for (int k = 0; k < int(fields.size()); ++k) {
     const auto it = std::find(expected.begin(), expected.end(), fields[k]);
