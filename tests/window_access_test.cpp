@@ -108,6 +108,9 @@ private slots:
     CheckNamesAgainstTexts("row 2");
     PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
     CheckNamesAgainstTexts("row 3");
+    PassRow(fm->valid3, {fm->Edit8}, {"3x2-17x+10"});
+    QVERIFY(fm->indice->isVisible());
+    CheckNamesAgainstTexts("hint");
     fm->def7->trigger();
     CheckNamesAgainstTexts("strip");
     QCOMPARE(QAccessible::queryAccessibleInterface(fm->Button5)->text(QAccessible::Name),
@@ -209,6 +212,8 @@ private slots:
     PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
             {"3x²", "(-15x)", "(-2x)", "10"});
     PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    PassRow(fm->valid3, {fm->Edit8}, {"3x² - 17x + 10"}); // a hint shows
+    QVERIFY(fm->indice->isVisible() && fm->score->isVisible());
     fm->valid3->show(); // every row's control at once
     fm->valid1->show();
     fm->valid2->show();

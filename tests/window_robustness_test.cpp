@@ -122,8 +122,15 @@ private:
     const QString passMessage = row == 0 ? kRowOnePassed : row == 1 ? kRowTwoPassed : "Bravo !";
     QVERIFY2(!messages.isEmpty(), qPrintable(log));
     QCOMPARE(messages.contains(passMessage), pass);
-    if (!pass)
+    if (!pass) {
+      // The hint puts the focus in the row's field at fault.
+      QVERIFY2(Row(row).contains(QApplication::focusWidget()), qPrintable(log));
+      QVERIFY2(fm->indice->isVisible() && fm->indice->text().startsWith("Indice : "),
+               qPrintable(log));
+      m.focus = QApplication::focusWidget();
       return;
+    }
+    QVERIFY2(fm->indice->isHidden(), qPrintable(log));
     if (row == 0)
       m.rowOne = true, m.focus = fm->Edit5;
     else if (row == 1)

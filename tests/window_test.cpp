@@ -246,8 +246,7 @@ private slots:
     TypeRow({"3x²", "-15x", "(-2x)", "10"});
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCOMPARE(TakeMessages(), QStringList{"Contenu de la deuxième fenêtre incorrect"});
-    QCOMPARE(Focused(), fm->Edit4);
-    fm->Edit2->setFocus();
+    QCOMPARE(Focused(), fm->Edit2); // the field at fault, with its hint
     QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
     TypeRow({"(-15x)"});
     QTest::keyClick(Focused(), Qt::Key_Enter, Qt::KeypadModifier);

@@ -17,7 +17,10 @@
 #include "Fonts.h"
 #include "TermTyping.h"
 #include "TorvelleIcon.h"
+#include "WorksheetDialog.h"
 #include "checks.h"
+#include "correction.h"
+#include "diagnosis.h"
 #include "random.h"
 
 namespace {
@@ -180,6 +183,24 @@ void Tfm::CreateControls() {
       button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true, &Tfm::Button5Click);
   voca = edit(Panel1, "voca", 16, 16, 689, 26, NoteFont(10), true);
 
+  // The learning help and the worksheet, in free places of the design.
+  indice = new QLabel(surface);
+  indice->setObjectName(QStringLiteral("indice"));
+  indice->setFont(NoteFont(10));
+  indice->setWordWrap(true);
+  indice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  indice->setGeometry(40, 406, 737, 46);
+  indice->hide();
+  layout_.Add(indice, indice->geometry());
+  correction = button(surface, "correction", 615, 72, 103, 25, QStringLiteral("Correction"), true,
+                      &Tfm::correctionClick);
+  correction->setEnabled(false);
+  correction->setAccessibleDescription(QStringLiteral("Montre la correction de l'exercice"));
+  score = label("score", 40, 180, QString(), false, NoteFont(10));
+  fiche =
+      button(surface, "fiche", 496, 24, 103, 25, QStringLiteral("Fiche…"), true, &Tfm::ficheClick);
+  fiche->setAccessibleDescription(QStringLiteral("Fiche d'exercices à imprimer, avec son corrigé"));
+
   definitions = new QMenu(this);
   definitions->setObjectName(QStringLiteral("definitions"));
   QAction **items[8] = {&def1, &def2, &def3, &def4, &def5, &def6, &def7, &def8};
@@ -189,11 +210,12 @@ void Tfm::CreateControls() {
   }
   connect(definitions, &QMenu::triggered, this, &Tfm::def1Click);
 
-  // Keyboard order: level buttons and reminder, the rows left to right, then
-  // the quit and vocabulary buttons and the definition strip.
-  const QList<QWidget *> order = {Button1, Button2, Button3, Edit1,   Edit2,   Edit3,
-                                  Edit4,   valid1,  Edit5,   Edit6,   Edit7,   valid2,
-                                  Edit8,   valid3,  quitter, Button4, Button5, voca};
+  // Keyboard order: level buttons and reminder, the rows left to right, the
+  // quit and vocabulary buttons and the definition strip, then the help
+  // added since: the correction and the worksheet.
+  const QList<QWidget *> order = {Button1, Button2, Button3, Edit1, Edit2,      Edit3, Edit4,
+                                  valid1,  Edit5,   Edit6,   Edit7, valid2,     Edit8, valid3,
+                                  quitter, Button4, Button5, voca,  correction, fiche};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -348,6 +370,10 @@ void Tfm::NewExercise(int level) {
   valid2->hide();
   valid3->hide();
   DrawCoefficients(exercise_, *random_);
+  indice->hide();
+  correction->setEnabled(false);
+  ScoreNewExercise(score_);
+  ShowScore();
   ShowStatement();
 }
 
@@ -393,10 +419,12 @@ void Tfm::quitterClick() {
 }
 
 void Tfm::valid1Click() {
-  const CheckResult result =
-      CheckExpansion(exercise_, Edit1->text().toStdString(), Edit2->text().toStdString(),
-                     Edit3->text().toStdString(), Edit4->text().toStdString());
+  const std::vector<std::string> fields = {Edit1->text().toStdString(), Edit2->text().toStdString(),
+                                           Edit3->text().toStdString(),
+                                           Edit4->text().toStdString()};
+  const CheckResult result = CheckExpansion(exercise_, fields[0], fields[1], fields[2], fields[3]);
   ShowMessages(result.Messages);
+  AfterCheck(1, result, fields);
   if (!result.Passed)
     return;
   valid2->show();
@@ -409,10 +437,11 @@ void Tfm::valid1Click() {
 }
 
 void Tfm::valid2Click() {
-  const CheckResult result =
-      CheckReduction(exercise_, Edit5->text().toStdString(), Edit6->text().toStdString(),
-                     Edit7->text().toStdString());
+  const std::vector<std::string> fields = {Edit5->text().toStdString(), Edit6->text().toStdString(),
+                                           Edit7->text().toStdString()};
+  const CheckResult result = CheckReduction(exercise_, fields[0], fields[1], fields[2]);
   ShowMessages(result.Messages);
+  AfterCheck(2, result, fields);
   if (!result.Passed)
     return;
   valid2->hide();
@@ -423,14 +452,69 @@ void Tfm::valid2Click() {
 }
 
 void Tfm::valid3Click() {
-  const CheckResult result = CheckFinalExpression(exercise_, Edit8->text().toStdString());
+  const std::vector<std::string> fields = {Edit8->text().toStdString()};
+  const CheckResult result = CheckFinalExpression(exercise_, fields[0]);
   ShowMessages(result.Messages);
+  AfterCheck(3, result, fields);
   if (!result.Passed)
     return;
   valid3->hide();
   // Ready for the next exercise at the same level, rather than wherever Qt
   // would move the focus from the hidden button ("Quitter").
   (exercise_.Level == 2 ? Button2 : Button1)->setFocus();
+}
+
+void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields) {
+  if (result.Passed) {
+    indice->hide();
+    if (row == 3)
+      ScoreSolved(score_);
+    ShowScore();
+    return;
+  }
+  if (result.Messages.empty()) // a row not open yet says nothing
+    return;
+  ScoreFailedValidation(score_);
+  ShowScore();
+  correction->setEnabled(true);
+
+  const std::vector<std::string_view> texts(fields.begin(), fields.end());
+  const std::optional<Hint> hint = Diagnose(exercise_, row, texts);
+  if (!hint) {
+    indice->hide();
+    return;
+  }
+  indice->setText(QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
+  indice->show();
+  // Row 1's fields are EditFields[0..3], row 2's [4..6], row 3's [7].
+  const int first[] = {0, 4, 7};
+  QLineEdit *field = EditFields[std::size_t(first[row - 1] + hint->Field)];
+  field->setFocus();
+  field->end(false);
+}
+
+void Tfm::ShowScore() {
+  SetLabelText(score, QString::fromStdString(ScoreText(score_)));
+  score->show();
+}
+
+void Tfm::correctionClick() {
+  QStringList lines;
+  for (const std::string &line : CorrectionLines(exercise_))
+    lines << QString::fromStdString(line);
+  ScoreCorrectionShown(score_);
+  showMessage_(lines.join(QLatin1Char('\n')));
+  ShowScore();
+}
+
+void Tfm::ficheClick() {
+  WorksheetDialog dialog(this);
+  if (zoom_ != 100) {
+    QFont font = dialog.font();
+    font.setPointSizeF(font.pointSizeF() * zoom_ / 100.0);
+    dialog.setFont(font);
+  }
+  dialog.exec();
 }
 
 void Tfm::Button4Click() {

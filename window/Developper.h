@@ -5,11 +5,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Zoom.h"
 #include "exercise.h"
+#include "score.h"
 
 class QAction;
 class QFrame;
@@ -19,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class RandomSource;
+struct CheckResult;
 
 // The one window of the program: the statement, the three rows the learner
 // fills, and the two helps (the identity reminder and the vocabulary menu).
@@ -65,6 +68,14 @@ public:
   QMenu *definitions;
   QAction *def1, *def2, *def3, *def4, *def5, *def6, *def7, *def8;
 
+  // The learning help: the hint for the field at fault after a failed row,
+  // the worked correction once a row has failed, the score since the
+  // program opened, and the printable worksheet.
+  QLabel *indice;
+  QPushButton *correction;
+  QLabel *score;
+  QPushButton *fiche;
+
   // The fields of the three rows, and the signs between them: the three "+"
   // of row 1, the "=" and two "+" of row 2, the "=" of row 3.
   std::array<QLineEdit *, 8> EditFields{};
@@ -84,6 +95,8 @@ public slots:
   void valid3Click();
   void quitterClick();
   void def1Click(QAction *item);
+  void correctionClick();
+  void ficheClick();
 
 private slots:
   void zoomIn();
@@ -102,9 +115,12 @@ private:
   void PlaceLead();
   void CreateZoomActions();
   void ShowMessages(const std::vector<std::string_view> &messages);
+  void AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields);
+  void ShowScore();
   static void SetLabelText(QLabel *label, const QString &text);
 
   Exercise exercise_;
+  Score score_;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
   MessageSink showMessage_;

@@ -1,0 +1,164 @@
+// The learning help on the real window: the hint after a failed row, the
+// worked correction, the score line, and the worksheet button.
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "Developper.h"
+#include "WorksheetDialog.h"
+#include "scripted_random.h"
+
+class WindowLearningTest : public QObject {
+  Q_OBJECT
+
+private:
+  ScriptedRandom random;
+  std::unique_ptr<Tfm> fm;
+  QStringList messages;
+
+  QStringList TakeMessages() { return std::exchange(messages, {}); }
+  QWidget *Focused() const { return QApplication::focusWidget(); }
+
+  void Check(QPushButton *valid, const QList<QLineEdit *> &fields, const QStringList &terms) {
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      fields[k]->setText(terms[k]);
+    QTest::mouseClick(valid, Qt::LeftButton);
+  }
+  QList<QLineEdit *> RowOne() const { return {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4}; }
+  QList<QLineEdit *> RowTwo() const { return {fm->Edit5, fm->Edit6, fm->Edit7}; }
+
+  void ExpectHint(const QString &hint, QLineEdit *field) {
+    QVERIFY(fm->indice->isVisible());
+    QCOMPARE(fm->indice->text(), "Indice : " + hint);
+    QCOMPARE(Focused(), field);
+    QCOMPARE(field->cursorPosition(), field->text().size());
+  }
+
+private slots:
+  void init() {
+    random = ScriptedRandom();
+    messages.clear();
+    fm = std::make_unique<Tfm>(&random);
+    fm->setMessageSink([this](const QString &text) { messages << text; });
+    fm->show();
+    QApplication::setActiveWindow(fm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+  }
+
+  void cleanup() { fm.reset(); }
+
+  void startsWithNothingToShow() {
+    QVERIFY(fm->indice->isHidden());
+    QVERIFY(fm->score->isHidden());
+    QVERIFY(fm->correction->isVisible() && !fm->correction->isEnabled());
+    QCOMPARE(fm->correction->geometry(), QRect(615, 72, 103, 25));
+    QCOMPARE(fm->fiche->geometry(), QRect(496, 24, 103, 25));
+    QCOMPARE(fm->fiche->text(), QString("Fiche…"));
+    // After every control of the design in the keyboard order, the worksheet last.
+    auto nextTab = [](QWidget *w) {
+      do
+        w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus));
+      return w;
+    };
+    QCOMPARE(nextTab(fm->voca), fm->correction);
+    QCOMPARE(nextTab(fm->correction), fm->fiche);
+    QCOMPARE(nextTab(fm->fiche), fm->Button1);
+  }
+
+  // (-3x+2)(5-x) = 3x² + (-15x) + (-2x) + 10 = 3x²-17x+10, with a slip at each row.
+  void hintsCorrectionAndScoreThroughAnExercise() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 0 sur 1 · du premier coup : 0 · avec la correction : 0"));
+    QVERIFY(fm->score->isVisible());
+
+    Check(fm->valid1, RowOne(), {"3x²", "-15x", "(-2x)", "10"});
+    QCOMPARE(TakeMessages(), QStringList{"Contenu de la deuxième fenêtre incorrect"});
+    ExpectHint("Un terme négatif s'écrit entre parenthèses : (-15x).", fm->Edit2);
+    QVERIFY(fm->correction->isEnabled());
+    Check(fm->valid1, RowOne(), {"3x²", "(-15x)", "(-2x)", "10"});
+    QCOMPARE(TakeMessages(), QStringList{"Correct. Vous pouvez réduire."});
+    QVERIFY(fm->indice->isHidden());
+    QCOMPARE(Focused(), fm->Edit5); // as without the help
+
+    Check(fm->valid2, RowTwo(), {"3x²", "(-15x)", "10"});
+    QCOMPARE(TakeMessages(), QStringList{"Termes en x absent ou mal calculé"});
+    ExpectHint("Additionnez les deux termes en x de la première ligne : (-15x) + (-2x).",
+               fm->Edit6);
+    Check(fm->valid2, RowTwo(), {"3x²", "(-17x)", "10"});
+    TakeMessages();
+    QVERIFY(fm->indice->isHidden());
+    QCOMPARE(Focused(), fm->Edit8);
+
+    Check(fm->valid3, {fm->Edit8}, {"10-17x+3x²"});
+    QCOMPARE(TakeMessages(), QStringList{"Erreur. Recommencez"});
+    ExpectHint("Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre.", fm->Edit8);
+
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QCOMPARE(
+        TakeMessages(),
+        QStringList{"(-3x+2)(5-x)\n"
+                    "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)\n"
+                    "          (-15x) + 3x² + 10 + (-2x)\n"
+                    "Ligne 2 : (-15x) + (-2x) = (-17x), donc 3x² + (-17x) + 10\n"
+                    "Ligne 3 : 3x²-17x+10"});
+    QCOMPARE(fm->Edit8->text(), QString("10-17x+3x²")); // the correction changes no field
+    Check(fm->valid3, {fm->Edit8}, {"3x²-17x+10"});
+    QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
+    QVERIFY(fm->indice->isHidden());
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 1 sur 1 · du premier coup : 0 · avec la correction : 1"));
+
+    // A second exercise, solved at the first try; the correction is off again.
+    random.Append(DrawScript(1, 2, 3, 1, 4, true, true)); // (2x+3)(x+4)
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    QVERIFY(!fm->correction->isEnabled());
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 1 sur 2 · du premier coup : 0 · avec la correction : 1"));
+    Check(fm->valid1, RowOne(), {"2x²", "8x", "3x", "12"});
+    Check(fm->valid2, RowTwo(), {"2x²", "11x", "12"});
+    Check(fm->valid3, {fm->Edit8}, {"2x²+11x+12"});
+    QCOMPARE(TakeMessages().last(), QString("Bravo !"));
+    QVERIFY(!fm->correction->isEnabled());
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 2 sur 2 · du premier coup : 1 · avec la correction : 1"));
+
+    // A third, left half done: counted as started only; a new one hides the hint.
+    random.Append(DrawScript(1, 2, 3, 1, 4, true, true));
+    random.Append(DrawScript(1, 2, 3, 1, 4, true, true));
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Check(fm->valid1, RowOne(), {"2X²", "8x", "3x", "12"});
+    ExpectHint("La lettre est un x minuscule.", fm->Edit1);
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    QVERIFY(fm->indice->isHidden());
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 2 sur 4 · du premier coup : 1 · avec la correction : 1"));
+  }
+
+  // The worksheet dialog opens over the window and leaves the exercise alone.
+  void worksheetButtonOpensItsDialog() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    fm->Edit1->setText("3x²");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *dialog = qobject_cast<WorksheetDialog *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      dialog->reject();
+    });
+    QTest::mouseClick(fm->fiche, Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(fm->Edit1->text(), QString("3x²"));
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (-3x+2)(5-x)"));
+    QVERIFY(random.Exhausted());
+  }
+};
+
+QTEST_MAIN(WindowLearningTest)
+#include "window_learning_test.moc"
