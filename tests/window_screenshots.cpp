@@ -36,7 +36,7 @@ int main(int argc, char *argv[]) {
   fm.setMessageSink([](const QString &) {});
   fm.resize(790, 490);
   fm.show();
-  (void)QTest::QTest::qWaitForWindowExposed(&fm);
+  (void)QTest::qWaitForWindowExposed(&fm);
 
   // (-3x+2)(5-x): row 1 passed, row 2 with row 1's x-terms.
   fm.Button2->click();
