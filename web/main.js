@@ -26,8 +26,8 @@ const signLabels = [4, 5, 6, 3, 7, 8, 9].map((k) => $(`Label${k}`));
 const rows = [editFields.slice(0, 4), editFields.slice(4, 7), editFields.slice(7)];
 const validButtons = [$('valid1'), $('valid2'), $('valid3')];
 const squareKeys = [$('square1'), $('square2'), $('square3')];
-const hint = $('hint');
-const correction = $('Correction');
+const hint = $('indice');
+const correction = $('correction');
 const score = $('score');
 
 let engine = null;
@@ -49,7 +49,7 @@ function showHint(row, found) {
   $('hintText').textContent = found.text;
   hint.hidden = false;
   const field = rows[row][found.field] ?? rows[row][0];
-  field.setAttribute('aria-describedby', 'hint');
+  field.setAttribute('aria-describedby', 'indice');
   field.focus();
   const end = field.value.length;
   field.setSelectionRange(end, end);

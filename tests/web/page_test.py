@@ -63,8 +63,9 @@ DESIGN = {
     "Edit5": (248, 312, 73, 31), "Edit6": (344, 312, 73, 31),
     "Edit7": (440, 312, 73, 31), "valid2": (655, 312, 65, 25),
     "Edit8": (248, 368, 193, 31), "valid3": (655, 368, 65, 25),
-    "Panel1": (8, 112, 769, 57), "Correction": (615, 72, 103, 25),
+    "Panel1": (8, 112, 769, 57), "correction": (615, 72, 103, 25),
     "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
+    "indice": (40, 406, 737, 46), "score": (40, 180, None, None),
 }
 SURFACE_WIDTH = 790
 
@@ -212,7 +213,7 @@ def play_exercise(page, level, slips=True):
             equal(page.validate(1), [WRONG_FIELD[k + 1]], "row 1 without parentheses")
             equal(page.text("hintText"), "Un terme négatif s'écrit entre parenthèses : "
                   f"{answers.expansion[k]}.", "hint for the missing parentheses")
-            check(page.shown("hint"), "the hint line shows")
+            check(page.shown("indice"), "the hint line shows")
             equal(page.focused(), f"Edit{k + 1}", "focus in the field at fault")
             end = len(page.value(f"Edit{k + 1}"))
             equal(page.js("return [document.activeElement.selectionStart,"
@@ -223,7 +224,7 @@ def play_exercise(page, level, slips=True):
     equal(page.validate(1), [ROW1_PASSED], "row 1 right")
     expect_rows_open(page, 2, 2)
     equal(page.focused(), "Edit5", "focus after row 1")
-    check(not page.shown("hint"), "the hint goes when the row passes")
+    check(not page.shown("indice"), "the hint goes when the row passes")
     if slips:
         # One of row 1's x-terms instead of their sum, in the last field.
         page.fill(5, [answers.reduction[0], answers.reduction[2], answers.x_terms[0]])
@@ -235,7 +236,7 @@ def play_exercise(page, level, slips=True):
         # A wrong first field: the x² term is missing whatever follows.
         page.fill(5, ["x", answers.reduction[1], answers.reduction[2]])
         check(page.validate(2)[0] == SQUARE_MISSING, "row 2 with a wrong first field")
-        check(page.el("Correction").is_enabled(), "Correction enabled after a failure")
+        check(page.el("correction").is_enabled(), "Correction enabled after a failure")
         expect_rows_open(page, 2, 2)
     page.fill(5, [answers.reduction[2], answers.reduction[0], answers.reduction[1]])
     equal(page.validate(2), [ROW2_PASSED], "row 2 right")
@@ -288,11 +289,11 @@ def test_exercises_without_slips_and_the_score(page):
 def test_correction(page):
     page.load(seed=21)
     answers = page.new_exercise(2)
-    check(not page.el("Correction").is_enabled(), "Correction disabled at first")
+    check(not page.el("correction").is_enabled(), "Correction disabled at first")
     page.fill(1, ["", "", "", ""])
     equal(page.validate(1), [WRONG_FIELD[1]], "empty row 1")
-    check(page.el("Correction").is_enabled(), "Correction enabled after a failure")
-    page.click("Correction")
+    check(page.el("correction").is_enabled(), "Correction enabled after a failure")
+    page.click("correction")
     lines = page.messages()
     equal(len(lines), 1, "the correction is one box")
     lines = lines[0].split("\n")
@@ -312,7 +313,7 @@ def test_correction(page):
     equal(page.text("score"),
           "Réussis : 1 sur 1 · du premier coup : 0 · avec la correction : 1", "score")
     page.new_exercise(1)
-    check(not page.el("Correction").is_enabled(), "a new exercise disables Correction")
+    check(not page.el("correction").is_enabled(), "a new exercise disables Correction")
 
 
 def test_new_exercise_in_the_middle_of_row_2(page):
@@ -322,7 +323,7 @@ def test_new_exercise_in_the_middle_of_row_2(page):
     page.validate(1)
     page.fill(5, [answers.reduction[0], "oops"])
     equal(page.validate(2), [X_TERMS_MISSING, CONSTANT_MISSING], "row 2 with a slip")
-    check(page.shown("hint"), "a hint before the new exercise")
+    check(page.shown("indice"), "a hint before the new exercise")
     page.click("Button3")
     equal(page.messages(), [REMINDER], "reminder in the middle of row 2")
     equal(page.value("Edit5"), answers.reduction[0], "the reminder changes nothing")
@@ -334,7 +335,7 @@ def test_new_exercise_in_the_middle_of_row_2(page):
                          ("Label3", False), ("Label7", False), ("Label8", False),
                          ("Label9", False)):
         equal(page.shown(label), shown, f"{label} shown")
-    check(not page.shown("hint"), "a new exercise hides the hint")
+    check(not page.shown("indice"), "a new exercise hides the hint")
     # The new exercise plays from row 1 as usual.
     page.fill(1, second.expansion)
     equal(page.validate(1, with_enter=True), [ROW1_PASSED], "row 1 of the new exercise")
@@ -560,12 +561,12 @@ def test_phone_layout(page):
     page.validate(2)
     page.fill(8, [answers.final.replace("x²", "x2")])
     page.validate(3)
-    check(page.shown("hint"), "the hint shows")
+    check(page.shown("indice"), "the hint shows")
     page.click("Button4")
     check_layout("menu open")
     page.click("def2")
     check_layout("every row, the hint and the strip")
-    page.click("Correction")
+    page.click("correction")
     check(page.dialog_open(), "the correction shows")
     box = page.js("const r = document.getElementById('messageBox').getBoundingClientRect();"
                   "return [r.left, r.right];")

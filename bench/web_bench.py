@@ -1,0 +1,108 @@
+"""The web page's weight and its load-to-interactive time.
+
+    bash scripts/web.sh --build && /usr/bin/python3 bench/web_bench.py [build-web] [runs]
+
+Bytes: every file a first visit fetches (the page asks for them; the service
+worker then caches the same files), raw and gzip-compressed (level 9, as a
+static host would send them), split into the engine (engine.js and
+engine.wasm) and the page (the rest).
+
+Time: headless Chromium, a fresh profile for each run, served from the local
+loopback server. "Interactive" is the moment the engine is loaded and the
+level buttons accept a click (the page's "torvelle-ready" mark), counted from
+the start of navigation; a first visit fetches everything, a second one in the
+same profile comes from the service worker.
+"""
+import gzip
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "web"))
+
+import browser  # noqa: E402
+
+ENGINE = ("engine.js", "engine.wasm")
+
+
+def wait_ready(driver):
+    deadline = time.time() + 20
+    while not driver.execute_script("return document.documentElement.dataset.ready === 'true'"):
+        if time.time() > deadline:
+            raise RuntimeError("the page did not become interactive")
+        time.sleep(0.005)
+    return driver.execute_script("""
+        const nav = performance.getEntriesByType('navigation')[0];
+        const ready = performance.getEntriesByName('torvelle-ready')[0];
+        const paint = performance.getEntriesByName('first-contentful-paint')[0];
+        return {ready: ready.startTime, dom: nav.domContentLoadedEventEnd,
+                paint: paint ? paint.startTime : null,
+                files: performance.getEntriesByType('resource').map(e => e.name)
+                  .concat([location.href])};""")
+
+
+def file_name(url, base):
+    name = url[len(base):].split("?")[0]
+    return name or "index.html"
+
+
+def main():
+    site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    first, second, paints = [], [], []
+    fetched = set()
+    with browser.served(site) as url:
+        for _ in range(runs):
+            with browser.chromium(1280, 800) as driver:
+                driver.get(url)
+                result = wait_ready(driver)
+                first.append(result["ready"])
+                if result["paint"] is not None:
+                    paints.append(result["paint"])
+                fetched |= {file_name(f, url) for f in result["files"]}
+                driver.execute_script("return navigator.serviceWorker.ready")
+                deadline = time.time() + 10
+                while not driver.execute_script("return !!navigator.serviceWorker.controller"):
+                    if time.time() > deadline:
+                        raise RuntimeError("the service worker did not take over")
+                    time.sleep(0.01)
+                driver.get(url)
+                second.append(wait_ready(driver)["ready"])
+    fetched.add("sw.js")
+
+    rows = []
+    for name in sorted(fetched):
+        data = open(os.path.join(site, name), "rb").read()
+        rows.append((name, len(data), len(gzip.compress(data, 9))))
+
+    def total(names):
+        picked = [r for r in rows if r[0] in names]
+        return sum(r[1] for r in picked), sum(r[2] for r in picked)
+
+    engine = total(ENGINE)
+    page = total({r[0] for r in rows} - set(ENGINE))
+    everything = total({r[0] for r in rows})
+    print(f"{'file':<24}{'raw B':>10}{'gzip B':>10}")
+    for name, raw, packed in rows:
+        print(f"{name:<24}{raw:>10}{packed:>10}")
+    print(f"{'engine (js + wasm)':<24}{engine[0]:>10}{engine[1]:>10}")
+    print(f"{'page (the rest)':<24}{page[0]:>10}{page[1]:>10}")
+    print(f"{'total':<24}{everything[0]:>10}{everything[1]:>10}")
+    print()
+
+    def spread(values):
+        return (f"median {statistics.median(values):6.1f} ms   "
+                f"min {min(values):6.1f}   max {max(values):6.1f}   ({len(values)} runs)")
+
+    print(f"first contentful paint, first visit   {spread(paints)}")
+    print(f"load to interactive, first visit      {spread(first)}")
+    print(f"load to interactive, from the worker  {spread(second)}")
+    budget = 150 * 1024
+    print(f"\ncompressed total {everything[1]} B of the 150 kB aim "
+          f"({'within' if everything[1] <= budget else 'OVER'})")
+
+
+if __name__ == "__main__":
+    main()
