@@ -497,6 +497,22 @@ def test_wide_layout(page):
     seen |= wide_geometry(page, "every row, the hint and the strip")
     missing = set(DESIGN) - seen
     check(not missing, f"never shown: {sorted(missing)}")
+    # The row-1 lead starts at its designed place, and the longest products
+    # end before Edit1 instead of running under it.
+    scale = page.js("return document.documentElement.clientWidth") / SURFACE_WIDTH
+    for lead in ("(x+1)(x+1) = ", "(-10x-10)(-10x-10) = ", "(-10+10x)(-10-10x) = "):
+        left, right, edit = page.js("""
+            const fm = document.getElementById('fm').getBoundingClientRect().left;
+            const text = document.getElementById('Label2Text');
+            text.textContent = arguments[0];
+            const r = text.getBoundingClientRect();
+            return [r.left - fm, r.right - fm,
+                    document.getElementById('Edit1').getBoundingClientRect().left - fm];""",
+                                    lead)
+        check(left >= 0 and right <= edit, f"lead {lead!r} spans {left:.0f}..{right:.0f}, "
+              f"Edit1 at {edit:.0f}")
+        check(right - left > (242 - 72) * scale or abs(left - 72 * scale) <= 1.5,
+              f"short lead {lead!r} starts at {left:.0f}, not at its designed place")
 
 
 def test_page_rules(page):
@@ -605,41 +621,48 @@ def console_errors(driver):
     return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
 
 
+def run_tests(page, tests, site, results):
+    """Runs each test on the page; a test's failure does not stop the others."""
+    for test in tests:
+        name = test.__name__
+        try:
+            if test in OFFLINE:
+                test(page, site)
+            else:
+                test(page)
+            errors = console_errors(page.driver)
+            if errors:
+                raise Failure("browser console: " + " | ".join(errors))
+            results[name] = True
+            print(f"PASS {name}", flush=True)
+        except Exception as error:  # noqa: BLE001 - report and go on
+            results[name] = False
+            print(f"FAIL {name}: {error}", flush=True)
+            if not isinstance(error, Failure):
+                traceback.print_exc()
+            console_errors(page.driver)
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     wanted = set(sys.argv[2:])
     solver.self_check()
-    passed = failed = 0
-
-    def run(tests, **window):
-        nonlocal passed, failed
+    results = {}
+    for tests, window in ((WIDE, dict(width=1280, height=800)),
+                          (PHONE, dict(width=360, height=740, mobile=True)),
+                          (OFFLINE, dict(width=1024, height=768))):
         tests = [t for t in tests if not wanted or t.__name__ in wanted]
         if not tests:
-            return
-        with browser.served(site) as url, browser.chromium(**window) as driver:
-            page = Page(driver, url)
+            continue
+        try:
+            with browser.served(site) as url, browser.chromium(**window) as driver:
+                run_tests(Page(driver, url), tests, site, results)
+        except Exception as error:  # noqa: BLE001 - the browser or the server failed
+            print(f"FAIL the browser or the server: {error}", flush=True)
             for test in tests:
-                name = test.__name__
-                try:
-                    if test in OFFLINE:
-                        test(page, site)
-                    else:
-                        test(page)
-                    errors = console_errors(driver)
-                    if errors:
-                        raise Failure("browser console: " + " | ".join(errors))
-                    passed += 1
-                    print(f"PASS {name}", flush=True)
-                except Exception as error:  # noqa: BLE001 - report and go on
-                    failed += 1
-                    print(f"FAIL {name}: {error}", flush=True)
-                    if not isinstance(error, Failure):
-                        traceback.print_exc()
-                    console_errors(driver)
-
-    run(WIDE, width=1280, height=800)
-    run(PHONE, width=360, height=740, mobile=True)
-    run(OFFLINE, width=1024, height=768)
+                results.setdefault(test.__name__, False)
+    passed = sum(results.values())
+    failed = len(results) - passed
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or not passed else 0
 
