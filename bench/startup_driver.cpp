@@ -4,7 +4,8 @@
 //   window  the Torvelle window, prepared as the program prepares it;
 //   bare    an empty QWidget;
 //   label   a QWidget showing one line of text, the least a window with
-//           text costs (it loads the font system).
+//           text costs (it loads the font system);
+// both at the size of Torvelle's window.
 #include <QApplication>
 #include <QLabel>
 
@@ -25,6 +26,7 @@ int main(int argc, char **argv) {
     widget = std::make_unique<Tfm>();
   } else {
     widget = std::make_unique<QWidget>();
+    widget->resize(kWindowSize);
     if (std::strcmp(mode, "label") == 0)
       new QLabel(QStringLiteral("Développer et réduire"), widget.get());
   }

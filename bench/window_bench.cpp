@@ -1,9 +1,12 @@
 // Start-up of the window: construct it and show it until its first paint,
-// against a bare QWidget shown the same way. Run on the offscreen platform.
+// against an empty QWidget and one with a label of the same size, shown the
+// same way. Run on the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLabel>
+
+#include <cstdio>
 
 #include "Developper.h"
 #include "first_paint.h"
@@ -22,13 +25,18 @@ template <typename Make> void ShowUntilPainted(benchmark::State &state, Make mak
 }
 
 void BareWidget(benchmark::State &state) {
-  ShowUntilPainted(state, [] { return std::make_unique<QWidget>(); });
+  ShowUntilPainted(state, [] {
+    auto widget = std::make_unique<QWidget>();
+    widget->resize(kWindowSize);
+    return widget;
+  });
 }
 BENCHMARK(BareWidget)->Unit(benchmark::kMicrosecond);
 
 void LabelWidget(benchmark::State &state) {
   ShowUntilPainted(state, [] {
     auto widget = std::make_unique<QWidget>();
+    widget->resize(kWindowSize);
     new QLabel(QStringLiteral("Développer et réduire"), widget.get());
     return widget;
   });
@@ -46,6 +54,11 @@ int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   PrepareApplication();
+  if (const QSize size = Tfm().size(); size != kWindowSize) {
+    std::fprintf(stderr, "window_bench: Torvelle's window is %d × %d; update kWindowSize\n",
+                 size.width(), size.height());
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
