@@ -7,23 +7,12 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <random>
 
 #include "random.h"
 
 namespace {
 
 const QString kHint = QStringLiteral("Voir « torvelle --help ».");
-
-// A repeatable draw: the same seed gives the same sheet.
-class SeedRandom final : public RandomSource {
-public:
-  explicit SeedRandom(std::uint32_t seed) : generator_(seed) {}
-  int Below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
-
-private:
-  std::mt19937 generator_;
-};
 
 CommandLine Error(const QString &message) {
   CommandLine command;
@@ -155,7 +144,7 @@ int RunCommandLine(const CommandLine &command) {
   }
   std::vector<Exercise> exercises;
   if (command.Seed) {
-    SeedRandom random(*command.Seed);
+    SeededRandom random(*command.Seed);
     exercises = DrawWorksheet(command.Options, random);
   } else {
     ClockRandom random;

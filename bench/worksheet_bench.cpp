@@ -5,21 +5,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <random>
-
 #include "Worksheet.h"
 #include "random.h"
 
 namespace {
-
-class SeededRandom final : public RandomSource {
-public:
-  explicit SeededRandom(unsigned seed) : generator_(seed) {}
-  int Below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
-
-private:
-  std::mt19937 generator_;
-};
 
 const WorksheetOptions kFullSheet{2, kWorksheetMaxCount, true};
 

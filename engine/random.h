@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 // Where the draw takes its randomness from. The program uses ClockRandom;
@@ -11,12 +12,19 @@ public:
   virtual int Below(int n) = 0;
 };
 
-// A standard generator seeded once from the clock.
-class ClockRandom final : public RandomSource {
+// A standard generator from a given seed: the same seed gives the same
+// draws (a worksheet's --seed, tests, benchmarks).
+class SeededRandom : public RandomSource {
 public:
-  ClockRandom();
+  explicit SeededRandom(std::uint32_t seed) : generator_(seed) {}
   int Below(int n) override;
 
 private:
   std::mt19937 generator_;
+};
+
+// The same generator seeded once from the clock.
+class ClockRandom final : public SeededRandom {
+public:
+  ClockRandom();
 };

@@ -49,13 +49,3 @@ inline std::vector<int> DrawScript(int level, int a, int b, int c, int d, bool f
   script.push_back(secondXFirst ? 0 : 1);
   return script;
 }
-
-// A reproducible source for long random runs.
-class SeededRandom final : public RandomSource {
-public:
-  explicit SeededRandom(unsigned seed) : generator_(seed) {}
-  int Below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
-
-private:
-  std::mt19937 generator_;
-};

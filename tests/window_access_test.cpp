@@ -18,6 +18,7 @@
 #include "TorvelleIcon.h"
 #include "Zoom.h"
 #include "scripted_random.h"
+#include "window_fixture.h"
 
 class WindowAccessTest : public QObject {
   Q_OBJECT
@@ -88,10 +89,7 @@ private slots:
   void init() {
     random = ScriptedRandom();
     messages.clear();
-    fm = std::make_unique<Tfm>(&random);
-    fm->setMessageSink([this](const QString &text) { messages << text; });
-    fm->show();
-    QApplication::setActiveWindow(fm.get());
+    fm = OpenWindow(&random, messages);
     QVERIFY(QTest::qWaitForWindowActive(fm.get()));
   }
 

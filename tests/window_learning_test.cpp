@@ -10,6 +10,7 @@
 #include "Developper.h"
 #include "WorksheetDialog.h"
 #include "scripted_random.h"
+#include "window_fixture.h"
 
 class WindowLearningTest : public QObject {
   Q_OBJECT
@@ -41,10 +42,7 @@ private slots:
   void init() {
     random = ScriptedRandom();
     messages.clear();
-    fm = std::make_unique<Tfm>(&random);
-    fm->setMessageSink([this](const QString &text) { messages << text; });
-    fm->show();
-    QApplication::setActiveWindow(fm.get());
+    fm = OpenWindow(&random, messages);
     QVERIFY(QTest::qWaitForWindowActive(fm.get()));
   }
 

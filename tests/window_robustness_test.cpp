@@ -16,6 +16,7 @@
 #include "Developper.h"
 #include "answers.h"
 #include "scripted_random.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ private:
 
   void Open(unsigned seed) {
     random = std::make_unique<SeededRandom>(seed);
-    fm = std::make_unique<Tfm>(random.get());
-    fm->setMessageSink([this](const QString &text) { messages << text; });
-    fm->show();
-    QApplication::setActiveWindow(fm.get());
+    fm = OpenWindow(random.get(), messages);
     QVERIFY(QTest::qWaitForWindowActive(fm.get()));
   }
 

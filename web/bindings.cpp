@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +21,6 @@
 using emscripten::val;
 
 namespace {
-
-// A draw that a test can replay: the same seed gives the same exercises.
-class SeededRandom final : public RandomSource {
-public:
-  explicit SeededRandom(unsigned seed) : generator_(seed) {}
-  int Below(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(generator_); }
-
-private:
-  std::mt19937 generator_;
-};
 
 struct Drill {
   Exercise exercise;
