@@ -59,6 +59,9 @@ int main(int argc, char **argv) {
                  size.width(), size.height());
     return 1;
   }
+  benchmark::AddCustomContext(
+      "window_size",
+      QStringLiteral("%1 × %2").arg(kWindowSize.width()).arg(kWindowSize.height()).toStdString());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

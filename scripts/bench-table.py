@@ -1,41 +1,111 @@
-"""Prints the benchmark table from the results scripts/bench.sh left in a folder."""
+"""bench-table.py RESULTS [LOG]: prints the benchmark table from the results
+scripts/bench.sh left in the folder RESULTS.
+
+Every figure is the median of its runs with its spread: half the interquartile
+range (the middle half of the runs lies within median ± spread), as a share of
+the median."""
 import json
+import math
 import statistics
 import sys
 from pathlib import Path
 
 out = Path(sys.argv[1])
+log = sys.argv[2] if len(sys.argv) > 2 else None
+UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}
 
 
-def benchmarks(name):
-    data = json.loads((out / name).read_text())
-    return {b["name"]: b for b in data["benchmarks"]}
+class Figure:
+    """The median of a set of runs, and its relative spread."""
+
+    def __init__(self, values):
+        values = sorted(values)
+        self.runs = len(values)
+        self.median = statistics.median(values)
+        if len(values) > 1:
+            q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive")
+            self.spread = (q3 - q1) / 2 / self.median
+        else:
+            self.spread = 0.0
+
+    def text(self, unit=""):
+        return f"{number(self.median)}{unit} ±{percent(self.spread)}"
 
 
-engine = benchmarks("engine.json")
-print("Engine (per iteration)")
-print(f"  {'benchmark':<16}{'time':>12}{'allocations':>14}")
-for name, b in engine.items():
-    print(f"  {name:<16}{b['real_time']:>9.0f} ns{b.get('allocs', 0):>14.1f}")
+def number(x):
+    if x >= 100:
+        return f"{x:.0f}"
+    if x >= 10:
+        return f"{x:.1f}"
+    return f"{x:.2f}"
 
-window = benchmarks("window.json")
-rss = {m: statistics.median(int(x) for x in (out / f"rss-{m}.txt").read_text().split())
-       for m in ("bare", "label", "window")}
-ir = {m: int((out / f"ir-{m}.txt").read_text().strip().replace(",", ""))
-      for m in ("bare", "label", "window")}
-process = {r["command"]: r["mean"] * 1000
+
+def percent(share):
+    return f"{share * 100:.1f}%" if share >= 0.001 else f"{share * 100:.2f}%"
+
+
+def ratio(top, bottom):
+    """top's median over bottom's, with the two spreads combined."""
+    value = top.median / bottom.median
+    spread = value * math.hypot(top.spread, bottom.spread)
+    return f"{value:.2f}× ±{spread:.2f}" if spread >= 0.005 else f"{value:.2f}× ±<0.01"
+
+
+def google_benchmark(name):
+    """The repetitions of each benchmark in a Google Benchmark JSON file."""
+    path = out / name
+    if not path.exists():
+        return {}
+    runs = {}
+    for b in json.loads(path.read_text())["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b)
+    return runs
+
+
+def numbers(name, scale=1.0):
+    text = (out / name).read_text().replace(",", "")
+    return Figure([float(x) * scale for x in text.split()])
+
+
+# Engine and worksheet: one row per benchmark.
+rows = []
+for file in ("engine.json", "worksheet.json"):
+    for name, runs in google_benchmark(file).items():
+        figure = Figure([r["real_time"] for r in runs])
+        allocs = runs[0].get("allocs")
+        rows.append((name, figure.runs, figure.text(" " + UNITS[runs[0]["time_unit"]]),
+                     "–" if allocs is None else f"{allocs:.1f}"))
+print("Engine and worksheet, per call (Google Benchmark)")
+print(f"  {'benchmark':<20}{'runs':>5}  {'time per call':<18}{'heap allocations':>16}")
+for name, runs, time, allocs in rows:
+    print(f"  {name:<20}{runs:>5}  {time:<18}{allocs:>16}")
+
+# Start-up: Torvelle beside the empty window and the window with one label.
+window = google_benchmark("window.json")
+process = {r["command"]: Figure([t * 1000 for t in r["times"]])
            for r in json.loads((out / "process.json").read_text())["results"]}
-
-rows = [
-    ("in-process start-up, µs", window["BareWidget"]["real_time"],
-     window["LabelWidget"]["real_time"], window["TorvelleWindow"]["real_time"]),
-    ("instructions to 1st paint, M", ir["bare"] / 1e6, ir["label"] / 1e6, ir["window"] / 1e6),
-    ("peak resident memory, MiB", rss["bare"] / 1024, rss["label"] / 1024, rss["window"] / 1024),
-    ("whole process (Xvfb), ms", process["bare"], process["label"], process["Torvelle"]),
+measures = [
+    ("in process: show to paint, µs",
+     [Figure([r["real_time"] for r in window[name]])
+      for name in ("BareWidget", "LabelWidget", "TorvelleWindow")]),
+    ("instructions to paint, M", [numbers(f"ir-{m}.txt", 1e-6) for m in ("bare", "label", "window")]),
+    ("peak memory, MiB", [numbers(f"rss-{m}.txt", 1 / 1024) for m in ("bare", "label", "window")]),
+    ("launch to mapped (Xvfb), ms", [process[m] for m in ("bare", "label", "Torvelle")]),
 ]
 print()
-print("Window against a bare QWidget and a QWidget with one label")
-print(f"  {'measure':<30}{'bare':>9}{'label':>9}{'Torvelle':>10}{'/bare':>8}{'/label':>8}")
-for name, bare, label, torvelle in rows:
-    print(f"  {name:<30}{bare:>9.1f}{label:>9.1f}{torvelle:>10.1f}"
-          f"{torvelle / bare:>8.2f}{torvelle / label:>8.2f}")
+size = json.loads((out / "window.json").read_text())["context"].get("window_size", "?")
+print(f"Start-up: Torvelle beside an empty window and a window with one label, all three {size}")
+print(f"  {'measure, unit':<30}{'runs':>5}  {'empty window':<14}{'one label':<14}{'Torvelle':<14}"
+      f"{'Torvelle ÷ empty':<18}{'Torvelle ÷ label'}")
+for name, (bare, label, torvelle) in measures:
+    print(f"  {name:<30}{torvelle.runs:>5}  {bare.text():<14}{label.text():<14}{torvelle.text():<14}"
+          f"{ratio(torvelle, bare):<18}{ratio(torvelle, label)}")
+print()
+print("Each figure is the median of its runs ± half the interquartile range (the middle half of")
+print("the runs lies within it). The ÷ columns divide Torvelle's median by the empty window's and")
+print("by the label window's: 1.05× is 5 % more, lower is better. The first three rows run on Qt's")
+print("offscreen platform (instructions and memory: a whole process up to its first paint); the")
+print("last times the whole process under Xvfb with hyperfine, from launch to its window mapped.")
+if log:
+    print(f"Build and tool output: {log}")

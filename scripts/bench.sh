@@ -1,43 +1,61 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and prints one table: the engine's checks, the
-# window's start-up, footprint and instruction count against a bare Qt window,
-# and the real program's whole start-up under Xvfb.
-set -euo pipefail
+# Builds the benchmarks in build-bench/, runs them and prints one table: the
+# engine's checks and the worksheet, then Torvelle's start-up, footprint and
+# instruction count beside an empty window and a window with one label, in
+# process and as a whole process under Xvfb. Only the table is printed; the
+# build's and the tools' output go to build-bench/bench.log.
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh bench
-
 build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DTORVELLE_BENCHMARKS=ON -DTORVELLE_WINDOW=ON
-cmake --build "$build"
+mkdir -p "$build"
+log=$build/bench.log
+: >"$log"
+trap 'echo "bench.sh failed; the end of $log:" >&2; tail -n 20 "$log" >&2' ERR
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# Runs a command with its output going to the log.
+logged() {
+  echo "\$ $*" >>"$log"
+  "$@" >>"$log" 2>&1
+}
+
+logged bash scripts/install-deps.sh bench
+logged cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DTORVELLE_BENCHMARKS=ON -DTORVELLE_WINDOW=ON
+logged cmake --build "$build"
+
+out=$build/bench-results
+rm -rf "$out"
+mkdir -p "$out"
 driver=$build/bench/startup_driver
 waiter=$build/bench/time_to_window
+export QT_QPA_PLATFORM=offscreen
 
-echo "== engine =="
-"$build/bench/engine_bench" --benchmark_format=json --benchmark_out="$out/engine.json" \
-  --benchmark_out_format=json >/dev/null
-echo "== window start-up (offscreen) =="
-QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" --benchmark_out="$out/window.json" \
-  --benchmark_out_format=json >/dev/null
-
-echo "== footprint and instructions to first paint (offscreen) =="
-for mode in bare label window; do
-  for run in 1 2 3 4 5; do
-    QT_QPA_PLATFORM=offscreen "$driver" "$mode" 2>/dev/null
-  done >"$out/rss-$mode.txt"
-  QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    "$driver" "$mode" 2>&1 >/dev/null | sed -n 's/.*Collected : //p' >"$out/ir-$mode.txt"
+# Google Benchmark: ten repetitions of each, every repetition kept.
+for bench in engine worksheet window; do
+  if [ -x "$build/bench/${bench}_bench" ]; then
+    logged "$build/bench/${bench}_bench" --benchmark_repetitions=10 \
+      --benchmark_out="$out/$bench.json" --benchmark_out_format=json
+  fi
 done
 
-echo "== whole process under Xvfb =="
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x800x24" \
+# Peak memory (10 runs) and instructions executed up to the first paint
+# (callgrind, 3 runs) of a whole process, for each of the three windows.
+for mode in bare label window; do
+  for _ in $(seq 10); do
+    "$driver" "$mode" 2>>"$log"
+  done >"$out/rss-$mode.txt"
+  for _ in 1 2 3; do
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$driver" "$mode" 2>&1 >/dev/null |
+      tee -a "$log" | sed -n 's/.*Collected : //p'
+  done >"$out/ir-$mode.txt"
+done
+
+# The whole process, from launch until its window is mapped, under Xvfb.
+logged env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x800x24" \
   hyperfine -N --warmup 3 --runs 30 --export-json "$out/process.json" \
   -n bare "$waiter $driver bare --stay" \
   -n label "$waiter $driver label --stay" \
-  -n Torvelle "$waiter $build/app/torvelle" >/dev/null
+  -n Torvelle "$waiter $build/app/torvelle"
 
-python3 scripts/bench-table.py "$out"
+python3 scripts/bench-table.py "$out" "$log"
