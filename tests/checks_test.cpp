@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "checks.h"
+#include "drawn.h"
 #include "exercise.h"
 
 namespace {
@@ -8,15 +9,6 @@ namespace {
 using Messages = std::vector<std::string_view>;
 
 // A drawn exercise, as the window holds it before row 1 is validated.
-Exercise Drawn(int a, int b, int c, int d, bool firstXFirst, bool secondXFirst) {
-  Exercise e;
-  e.A = a, e.B = b, e.C = c, e.D = d;
-  e.FirstXFirst = firstXFirst;
-  e.SecondXFirst = secondXFirst;
-  e.Product = ProductText(e);
-  return e;
-}
-
 // (-3x+2)(5-x) = 3x² + (-15x) + (-2x) + 10 = 3x² + (-17x) + 10 = 3x²-17x+10
 class WorkedExercise : public ::testing::Test {
 protected:

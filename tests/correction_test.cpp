@@ -4,21 +4,12 @@
 
 #include "answers.h"
 #include "correction.h"
+#include "drawn.h"
 #include "exercise.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Exercise Drawn(int a, int b, int c, int d, bool firstXFirst, bool secondXFirst) {
-  Exercise e;
-  e.Level = 2;
-  e.A = a, e.B = b, e.C = c, e.D = d;
-  e.FirstXFirst = firstXFirst;
-  e.SecondXFirst = secondXFirst;
-  e.Product = ProductText(e);
-  return e;
-}
 
 TEST(CorrectionLines, WorkedExercise) {
   const Exercise e = Drawn(-3, 2, 5, -1, true, false);

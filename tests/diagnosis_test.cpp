@@ -13,21 +13,12 @@
 #include "answers.h"
 #include "checks.h"
 #include "diagnosis.h"
+#include "drawn.h"
 #include "exercise.h"
 
 namespace {
 
 using Fields = std::vector<std::string_view>;
-
-Exercise Drawn(int a, int b, int c, int d, bool firstXFirst, bool secondXFirst) {
-  Exercise e;
-  e.Level = 2;
-  e.A = a, e.B = b, e.C = c, e.D = d;
-  e.FirstXFirst = firstXFirst;
-  e.SecondXFirst = secondXFirst;
-  e.Product = ProductText(e);
-  return e;
-}
 
 // Runs the real check of the row on the fields, which must fail, then diagnoses.
 std::optional<Hint> FailAndDiagnose(Exercise &e, int row, const Fields &f) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drawn.h"
 #include "exercise.h"
 #include "notation.h"
 
@@ -19,14 +20,6 @@ TEST(FormatTerm, WritesTheRowNotation) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(FormatTerm(c.value, c.power), c.text) << c.value << " " << c.power;
-}
-
-Exercise Drawn(int a, int b, int c, int d, bool firstXFirst, bool secondXFirst) {
-  Exercise e;
-  e.A = a, e.B = b, e.C = c, e.D = d;
-  e.FirstXFirst = firstXFirst;
-  e.SecondXFirst = secondXFirst;
-  return e;
 }
 
 TEST(ComputeExpectedTerms, PicksTheProductsByOrientation) {
