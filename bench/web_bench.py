@@ -2,8 +2,9 @@
 
     bash scripts/web.sh --build && /usr/bin/python3 bench/web_bench.py [build-web] [runs]
 
-Bytes: every file a first visit fetches (the page asks for them; the service
-worker then caches the same files), raw and gzip-compressed (level 9, as a
+Bytes: every file a first visit fetches, then every file of the page (the
+service worker caches them all, the larger icons included), raw and
+gzip-compressed (level 9, as a
 static host would send them), split into the engine (engine.js and
 engine.wasm) and the page (the rest).
 
@@ -89,7 +90,13 @@ def main():
         print(f"{name:<24}{raw:>10}{packed:>10}")
     print(f"{'engine (js + wasm)':<24}{engine[0]:>10}{engine[1]:>10}")
     print(f"{'page (the rest)':<24}{page[0]:>10}{page[1]:>10}")
-    print(f"{'total':<24}{everything[0]:>10}{everything[1]:>10}")
+    print(f"{'total of a first visit':<24}{everything[0]:>10}{everything[1]:>10}")
+    cached = [n for n in sorted(os.listdir(site)) if not n.startswith(".")]
+    cached_raw = sum(os.path.getsize(os.path.join(site, n)) for n in cached)
+    cached_gzip = sum(len(gzip.compress(open(os.path.join(site, n), "rb").read(), 9))
+                      for n in cached)
+    print(f"{'every file of the page':<24}{cached_raw:>10}{cached_gzip:>10}"
+          "   (what the service worker caches)")
     print()
 
     def spread(values):
@@ -100,8 +107,8 @@ def main():
     print(f"load to interactive, first visit      {spread(first)}")
     print(f"load to interactive, from the worker  {spread(second)}")
     budget = 150 * 1024
-    print(f"\ncompressed total {everything[1]} B of the 150 kB aim "
-          f"({'within' if everything[1] <= budget else 'OVER'})")
+    print(f"\ncompressed: {everything[1]} B for a first visit, {cached_gzip} B for every file, "
+          f"against the 150 kB aim ({'within' if cached_gzip <= budget else 'OVER'})")
 
 
 if __name__ == "__main__":

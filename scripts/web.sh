@@ -25,6 +25,7 @@ command -v node >/dev/null || missing+=(nodejs)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
 [ -x /usr/bin/convert ] || missing+=(imagemagick)
+command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
 [ -x "$PYTHON" ] || missing+=(python3)
 if [ "$mode" = test ]; then
   [ -x /usr/bin/chromium ] || missing+=(chromium)

@@ -522,8 +522,13 @@ def test_page_rules(page):
     equal(page.driver.title, "Torvelle", "title")
     equal(page.js("return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]')"
                   ".content"), CSP, "Content-Security-Policy")
-    icon = page.js("return document.querySelector('link[rel=icon]').href")
-    check(icon.endswith("/icon.png"), f"favicon {icon}")
+    icons = page.js("""
+        return Promise.all([...document.querySelectorAll('link[rel=icon]')].map(
+          l => fetch(l.href).then(r => [l.href.split('/').pop(), r.status,
+                                        r.headers.get('Content-Type')])));""")
+    equal(sorted(i[0] for i in icons), ["icon.png", "icon.svg"], "the page's icons")
+    for name, status, kind in icons:
+        check(status == 200 and kind.startswith("image/"), f"{name}: {status} {kind}")
     equal(page.js("return document.getElementById('messageBox').getAttribute('role')"),
           "alertdialog", "message box role")
     manifest = page.js("""
