@@ -407,9 +407,35 @@ def test_typing_square_and_minus(page):
     equal(len(page.value("Edit3")), 64, "64 characters at most")
     page.click("square1")
     equal(len(page.value("Edit3")), 64, "the x² key keeps the bound")
-    # Hostile text is a slip like any other.
-    page.fill(1, ["<b>é</b>" * 8, "\u202e🙂", "'\";--", "𝑥²"])
-    equal(page.validate(1), [WRONG_FIELD[1]], "hostile text in row 1")
+
+
+HOSTILE = ["<b>é</b>" * 8, "\u202e🙂", "'\";--", "𝑥²", "9" * 64, "-" * 64, "x²" * 32,
+           "(" * 64, "9999999999999999999x²+9999999999999999999x-9999999999999999999",
+           "2147483648x²-2147483649x+1", "x²+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x",
+           "0x²+0x+0", "+-+-", "²²²", "1e9x"]
+
+
+def test_hostile_text(page):
+    """Any text is a slip like any other: a message, maybe a hint, and the page goes on."""
+    page.load(seed=14)
+    answers = page.new_exercise(2)
+    for k in range(0, len(HOSTILE), 4):
+        texts = (HOSTILE[k:k + 4] + ["", "", ""])[:4]
+        page.fill(1, texts)
+        check(page.validate(1) != [ROW1_PASSED], f"row 1 {texts!r}")
+    page.fill(1, answers.expansion)
+    equal(page.validate(1), [ROW1_PASSED], "row 1 after hostile texts")
+    for k in range(0, len(HOSTILE), 3):
+        texts = (HOSTILE[k:k + 3] + ["", ""])[:3]
+        page.fill(5, texts)
+        check(page.validate(2) != [ROW2_PASSED], f"row 2 {texts!r}")
+    page.fill(5, answers.reduction)
+    equal(page.validate(2), [ROW2_PASSED], "row 2 after hostile texts")
+    for text in HOSTILE:
+        page.fill(8, [text])
+        equal(page.validate(3), [ROW3_WRONG], f"row 3 {text!r}")
+    page.fill(8, [answers.final])
+    equal(page.validate(3), [BRAVO], "row 3 after hostile texts")
 
 
 def test_keyboard_only(page):
@@ -617,7 +643,8 @@ def test_offline(page, site):
 WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2,
         test_exercises_without_slips_and_the_score, test_correction,
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
-        test_typing_square_and_minus, test_keyboard_only, test_wide_layout, test_page_rules]
+        test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
+        test_page_rules]
 PHONE = [test_phone_layout]
 OFFLINE = [test_offline]
 
