@@ -36,8 +36,8 @@ export function insertSquare(field) {
   const insert = 'x' + SQUARE;
   const start = field.selectionStart ?? field.value.length;
   const end = field.selectionEnd ?? start;
-  const room = field.maxLength > 0 ? field.maxLength - (field.value.length - (end - start)) : insert.length;
-  if (room < insert.length) return;
+  const kept = field.value.length - (end - start);
+  if (field.maxLength > 0 && kept + insert.length > field.maxLength) return;
   field.focus();
   field.setRangeText(insert, start, end, 'end');
   field.dispatchEvent(new Event('input', { bubbles: true }));

@@ -4,15 +4,11 @@ Shared by the browser tests, the screenshots and the benchmark. Uses Debian's
 chromium and chromedriver through python3-selenium (run with /usr/bin/python3).
 """
 import contextlib
-import functools
-import http.server
-import os
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from selenium import webdriver
