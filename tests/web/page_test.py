@@ -562,6 +562,13 @@ def test_page_rules(page):
     equal(manifest["name"], "Torvelle", "manifest name")
     sizes = {i["sizes"] for i in manifest["icons"]}
     check({"192x192", "512x512"} <= sizes, f"manifest icon sizes {sizes}")
+    # Chromium's own verdict: the manifest parses and the page can be installed.
+    equal(page.driver.execute_cdp_cmd("Page.getAppManifest", {}).get("errors"), [],
+          "manifest errors")
+    page.wait_for(lambda: page.js("return !!navigator.serviceWorker.controller"),
+                  "the service worker")
+    equal(page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+          .get("installabilityErrors"), [], "installability errors")
     origin = page.url.rstrip("/")
     resources = page.js("return performance.getEntriesByType('resource').map(e => e.name)")
     for name in resources:
