@@ -211,4 +211,9 @@ async function start() {
   }
 }
 
-start();
+start().catch((error) => {
+  // A browser without WebAssembly, or an engine that failed to load: say so
+  // where the instruction would be; the level buttons stay disabled.
+  $('Label1').textContent = 'Torvelle ne peut pas démarrer dans ce navigateur.';
+  console.error(error);
+});

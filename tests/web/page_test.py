@@ -588,6 +588,26 @@ def test_page_rules(page):
     check(products[0] != products[1], "two loads drew the same exercises")
 
 
+def test_engine_unavailable(page):
+    """Without its engine the page says so and offers no exercise."""
+    page.driver.execute_cdp_cmd("Network.enable", {})
+    page.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*engine.wasm"]})
+    try:
+        page.driver.get(page.url)
+        page.wait_for(lambda: page.text("Label1"), "the page to give up")
+    finally:
+        page.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+    equal(page.text("Label1"), "Torvelle ne peut pas démarrer dans ce navigateur.",
+          "message without the engine")
+    check(not page.el("Button1").is_enabled() and not page.el("Button2").is_enabled(),
+          "level buttons disabled without the engine")
+    errors = console_errors(page.driver)
+    check(errors and all("engine" in e for e in errors),
+          f"console without the engine: {errors}")
+    page.load(seed=1)
+    page.new_exercise(1)
+
+
 def test_phone_layout(page):
     """360 pixels wide: the rows wrap, nothing scrolls sideways, fields ≥ 44 px."""
     page.load(seed=8)
@@ -652,7 +672,7 @@ WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2,
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
         test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
         test_page_rules]
-PHONE = [test_phone_layout]
+PHONE = [test_engine_unavailable, test_phone_layout]
 OFFLINE = [test_offline]
 
 
