@@ -13,7 +13,8 @@ random, with positive numbers at level 1 and with positive and negative
 numbers at level 2. The pupil writes the four terms of the expansion, then the
 three terms left after collecting like terms, then the reduced and ordered
 expression; each row is checked at once. A reminder of the identity and a
-vocabulary menu stand beside the exercise.")
+vocabulary menu stand beside the exercise. For the class, it writes printable
+worksheets of fresh exercises with their answer key, as PDF.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
