@@ -107,5 +107,8 @@ print("the runs lies within it). The ÷ columns divide Torvelle's median by the 
 print("by the label window's: 1.05× is 5 % more, lower is better. The first three rows run on Qt's")
 print("offscreen platform (instructions and memory: a whole process up to its first paint); the")
 print("last times the whole process under Xvfb with hyperfine, from launch to its window mapped.")
+baseline = out / "baseline.txt"
+if baseline.exists() and baseline.read_text().strip() == "qt_baseline":
+    print("In the last three rows the reference windows are a program that links Qt Widgets alone.")
 if log:
     print(f"Build and tool output: {log}")

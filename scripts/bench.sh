@@ -29,6 +29,10 @@ rm -rf "$out"
 mkdir -p "$out"
 driver=$build/bench/startup_driver
 waiter=$build/bench/time_to_window
+# The reference windows as a program of their own that links Qt Widgets alone,
+# so that they do not load the window's libraries.
+baseline=$build/bench/qt_baseline
+[ -x "$baseline" ] || baseline=$driver
 export QT_QPA_PLATFORM=offscreen
 
 # Google Benchmark: ten repetitions of each, every repetition kept.
@@ -42,11 +46,13 @@ done
 # Peak memory (10 runs) and instructions executed up to the first paint
 # (callgrind, 3 runs) of a whole process, for each of the three windows.
 for mode in bare label window; do
+  program=$baseline
+  [ "$mode" != window ] || program=$driver
   for _ in $(seq 10); do
-    "$driver" "$mode" 2>>"$log"
+    "$program" "$mode" 2>>"$log"
   done >"$out/rss-$mode.txt"
   for _ in 1 2 3; do
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$driver" "$mode" 2>&1 >/dev/null |
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" "$mode" 2>&1 >/dev/null |
       tee -a "$log" | sed -n 's/.*Collected : //p'
   done >"$out/ir-$mode.txt"
 done
@@ -54,8 +60,9 @@ done
 # The whole process, from launch until its window is mapped, under Xvfb.
 logged env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-noreset -screen 0 1280x800x24" \
   hyperfine -N --warmup 3 --runs 30 --export-json "$out/process.json" \
-  -n bare "$waiter $driver bare --stay" \
-  -n label "$waiter $driver label --stay" \
+  -n bare "$waiter $baseline bare --stay" \
+  -n label "$waiter $baseline label --stay" \
   -n Torvelle "$waiter $build/app/torvelle"
 
+echo "$(basename "$baseline")" >"$out/baseline.txt"
 python3 scripts/bench-table.py "$out" "$log"
