@@ -105,7 +105,12 @@ void Tfm::CreateControls() {
     l->setObjectName(QLatin1String(name));
     l->setFont(font);
     l->move(x, y);
-    SetLabelText(l, text);
+    // A label hidden at start is sized to its text when it first shows (Qt
+    // sizes a widget never resized then), not measured now for nothing.
+    if (visible)
+      SetLabelText(l, text);
+    else
+      l->setText(text);
     l->setVisible(visible);
     layout_.AddLabel(l, {x, y});
     return l;
