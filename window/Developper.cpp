@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -539,6 +540,29 @@ void Tfm::Button5Click() {
   Panel1->hide();
 }
 
+namespace {
+
+// Loads Qt's French texts once the first window has been painted, from the
+// event loop, and then goes away.
+class FrenchAfterFirstPaint final : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        LoadFrenchTranslations();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+};
+
+} // namespace
+
 bool LoadFrenchTranslations() {
   auto *translator = new QTranslator(qApp);
   if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -553,5 +577,7 @@ void PrepareApplication() {
   QApplication::setWindowIcon(TorvelleIcon());
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.torvelle.Torvelle"));
-  LoadFrenchTranslations();
+  // Qt's texts are needed only once the pupil can act (a field's context
+  // menu, a standard dialog): they load after the first paint.
+  qApp->installEventFilter(new FrenchAfterFirstPaint(qApp));
 }

@@ -135,5 +135,5 @@ private:
 bool LoadFrenchTranslations();
 
 // What the program sets on the application before it opens the window: its
-// icon and the French translations.
+// icon, and Qt's French texts, loaded once the window has been painted.
 void PrepareApplication();
