@@ -153,30 +153,30 @@ void Tfm::CreateControls() {
                                  "parenthèses."),
                   true, font());
 
-  Button1 = button(this, "Button1", 136, 24, 105, 25, QStringLiteral("Consigne niveau 1"), true,
+  Button1 = button(surface, "Button1", 136, 24, 105, 25, QStringLiteral("Consigne niveau 1"), true,
                    &Tfm::Button1Click);
   Button1->setToolTip(QStringLiteral("Torvelle avec uniquement des nombres positifs"));
-  Button2 = button(this, "Button2", 136, 72, 106, 25, QStringLiteral("Consigne niveau 2"), true,
+  Button2 = button(surface, "Button2", 136, 72, 106, 25, QStringLiteral("Consigne niveau 2"), true,
                    &Tfm::Button2Click);
   Button2->setToolTip(QStringLiteral("Torvelle avec des nombres positifs et négatifs"));
-  Button3 =
-      button(this, "Button3", 376, 24, 102, 25, QStringLiteral("Rappel"), true, &Tfm::Button3Click);
+  Button3 = button(surface, "Button3", 376, 24, 102, 25, QStringLiteral("Rappel"), true,
+                   &Tfm::Button3Click);
 
   const QString validate = QStringLiteral("valider");
-  Edit1 = edit(this, "Edit1", 248, 256, 73, 31, expression, false);
-  Edit2 = edit(this, "Edit2", 344, 256, 73, 31, expression, false);
-  Edit3 = edit(this, "Edit3", 440, 256, 73, 31, expression, false);
-  Edit4 = edit(this, "Edit4", 536, 256, 73, 31, expression, false);
-  valid1 = button(this, "valid1", 656, 256, 65, 25, validate, false, &Tfm::valid1Click);
-  Edit5 = edit(this, "Edit5", 248, 312, 73, 31, expression, false);
-  Edit6 = edit(this, "Edit6", 344, 312, 73, 31, expression, false);
-  Edit7 = edit(this, "Edit7", 440, 312, 73, 31, expression, false);
-  valid2 = button(this, "valid2", 655, 312, 65, 25, validate, false, &Tfm::valid2Click);
-  Edit8 = edit(this, "Edit8", 248, 368, 193, 31, expression, false);
-  valid3 = button(this, "valid3", 655, 368, 65, 25, validate, false, &Tfm::valid3Click);
-  quitter = button(this, "quitter", 615, 24, 103, 25, QStringLiteral("Quitter"), true,
+  Edit1 = edit(surface, "Edit1", 248, 256, 73, 31, expression, false);
+  Edit2 = edit(surface, "Edit2", 344, 256, 73, 31, expression, false);
+  Edit3 = edit(surface, "Edit3", 440, 256, 73, 31, expression, false);
+  Edit4 = edit(surface, "Edit4", 536, 256, 73, 31, expression, false);
+  valid1 = button(surface, "valid1", 656, 256, 65, 25, validate, false, &Tfm::valid1Click);
+  Edit5 = edit(surface, "Edit5", 248, 312, 73, 31, expression, false);
+  Edit6 = edit(surface, "Edit6", 344, 312, 73, 31, expression, false);
+  Edit7 = edit(surface, "Edit7", 440, 312, 73, 31, expression, false);
+  valid2 = button(surface, "valid2", 655, 312, 65, 25, validate, false, &Tfm::valid2Click);
+  Edit8 = edit(surface, "Edit8", 248, 368, 193, 31, expression, false);
+  valid3 = button(surface, "valid3", 655, 368, 65, 25, validate, false, &Tfm::valid3Click);
+  quitter = button(surface, "quitter", 615, 24, 103, 25, QStringLiteral("Quitter"), true,
                    &Tfm::quitterClick);
-  Button4 = button(this, "Button4", 376, 72, 105, 25, QStringLiteral("Vocabulaire"), true,
+  Button4 = button(surface, "Button4", 376, 72, 105, 25, QStringLiteral("Vocabulaire"), true,
                    &Tfm::Button4Click);
 
   Panel1 = new QFrame(surface);
