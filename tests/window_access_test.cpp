@@ -321,6 +321,12 @@ private slots:
 
   // Larger than the surface: centred across the top; smaller: scrolled.
   void surfaceCentredOrScrolled() {
+    // Every control stands on the surface, so that all move together.
+    for (QWidget *w : fm->findChildren<QWidget *>()) {
+      if (qobject_cast<QLabel *>(w) || qobject_cast<QPushButton *>(w) ||
+          qobject_cast<QLineEdit *>(w))
+        QVERIFY2(fm->surface->isAncestorOf(w), qPrintable(w->objectName()));
+    }
     fm->resize(1600, 900);
     QTRY_VERIFY(
         qAbs(fm->surface->geometry().center().x() - fm->scroller->viewport()->width() / 2) <= 1);
