@@ -36,6 +36,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
@@ -47,10 +48,12 @@ export NODE_PATH=/usr/share/nodejs
 export EM_CACHE="${EM_CACHE:-/usr/share/emscripten/cache}"
 [ -w "$EM_CACHE" ] || export EM_FROZEN_CACHE=1
 
+# The page alone goes to build-web/, so that a static host can serve that
+# folder as it is; CMake's own files stay beside it.
 site="$PWD/build-web"
-emcmake cmake -S web -B build-web/.cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+emcmake cmake -S web -B build-web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DTORVELLE_SITE_DIR="$site" >/dev/null
-cmake --build build-web/.cmake
+cmake --build build-web-cmake
 
 case "$mode" in
   build) echo "The page is in build-web/." ;;
