@@ -2,9 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -156,14 +153,4 @@ int RunCommandLine(const CommandLine &command) {
     return kExitBadInput;
   }
   return kExitOk;
-}
-
-bool LoadQtFrenchTexts() {
-  auto *translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
 }

@@ -27,13 +27,9 @@ constexpr int kExitBadInput = 2;
 
 // Reads the arguments (the program's name first), as QCoreApplication::arguments()
 // gives them. Bad input gives Action::Error with a French message. The help
-// is French once Qt's French texts are loaded (LoadQtFrenchTexts).
+// is French once Qt's French texts are loaded (LoadFrenchTranslations).
 CommandLine ParseCommandLine(const QStringList &arguments);
 
 // Carries the command out: prints the help or the version, writes the sheet,
 // or prints the error on standard error. Returns the exit status.
 int RunCommandLine(const CommandLine &command);
-
-// Loads Qt's French texts (the command-line parser's own words) into the
-// running application. Returns whether they were found.
-bool LoadQtFrenchTexts();

@@ -10,7 +10,7 @@ int main(int argc, char *argv[]) {
   if (argc > 1) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    LoadQtFrenchTexts();
+    LoadFrenchTranslations();
     return RunCommandLine(ParseCommandLine(QCoreApplication::arguments()));
   }
 

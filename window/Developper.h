@@ -41,7 +41,7 @@ public:
 
   // The whole designed layout, places and fonts, at one of kZoomSteps. The
   // window opens at 100 % and keeps its zoom until it closes.
-  int zoomPercent() const { return zoom_; }
+  int zoomPercent() const;
   void setZoomPercent(int percent);
 
   // What every control stands on: the designed surface, centred at the top
@@ -98,14 +98,6 @@ public slots:
   void correctionClick();
   void ficheClick();
 
-private slots:
-  void zoomIn();
-  void zoomOut();
-  void zoomReset();
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   void FormCreate();
   void CreateControls();
@@ -113,7 +105,7 @@ private:
   void ResetRows();
   void ShowStatement();
   void PlaceLead();
-  void CreateZoomActions();
+  void ApplyZoom(int percent);
   void ShowMessages(const std::vector<std::string_view> &messages);
   void AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields);
   void ShowScore();
@@ -125,13 +117,12 @@ private:
   RandomSource *random_;
   MessageSink showMessage_;
   ZoomedLayout layout_;
-  int zoom_ = 100;
-  int wheelDelta_ = 0;
-  QAction *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr;
+  ZoomControl *zoom_ = nullptr;
 };
 
-// Loads Qt's own French texts (context menus, standard buttons) into the
-// application. Returns whether they were found.
+// Loads Qt's own French texts (context menus, standard buttons, the command
+// line's help) into the running application, with or without widgets.
+// Returns whether they were found.
 bool LoadFrenchTranslations();
 
 // What the program sets on the application before it opens the window: its
