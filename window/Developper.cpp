@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include "Fonts.h"
 #include "TermTyping.h"
@@ -63,7 +62,7 @@ const Definition kDefinitions[8] = {
 
 Tfm::Tfm(RandomSource *random, QWidget *parent)
     : QWidget(parent), random_(random),
-      showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoom_); }) {
+      showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoomPercent()); }) {
   CreateControls();
   FormCreate();
 }
@@ -90,7 +89,6 @@ void Tfm::CreateControls() {
   scroller->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setBackgroundRole(QPalette::Window);
-  scroller->viewport()->installEventFilter(this);
   auto *frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->addWidget(scroller);
@@ -266,77 +264,22 @@ void Tfm::CreateControls() {
   voca->setAccessibleName(QStringLiteral("Définition"));
   Button5->setAccessibleDescription(QStringLiteral("Fermer la définition"));
 
-  CreateZoomActions();
+  zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
 }
 
-void Tfm::CreateZoomActions() {
-  // Ctrl with "+", "=" or the keypad's "+"; most keyboards make "+" with
-  // Shift, and Qt then reports Ctrl+Shift++, which the standard key misses.
-  auto action = [this](const QString &text, const QList<QKeySequence> &keys,
-                       void (Tfm::*handler)()) {
-    auto *a = new QAction(text, this);
-    a->setShortcuts(keys);
-    a->setShortcutContext(Qt::WindowShortcut);
-    connect(a, &QAction::triggered, this, handler);
-    addAction(a);
-    return a;
-  };
-  const auto ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier, shift = Qt::ShiftModifier;
-  auto key = [](Qt::KeyboardModifiers modifiers, Qt::Key k) {
-    return QKeySequence(QKeyCombination(modifiers, k));
-  };
-  zoomInAction_ = action(QStringLiteral("Agrandir"),
-                         {QKeySequence::ZoomIn, key(ctrl | shift, Qt::Key_Plus),
-                          key(ctrl, Qt::Key_Equal), key(ctrl | pad, Qt::Key_Plus)},
-                         &Tfm::zoomIn);
-  zoomOutAction_ = action(QStringLiteral("Réduire"),
-                          {QKeySequence::ZoomOut, key(ctrl | pad, Qt::Key_Minus)}, &Tfm::zoomOut);
-  action(QStringLiteral("Taille normale"), {key(ctrl, Qt::Key_0), key(ctrl | pad, Qt::Key_0)},
-         &Tfm::zoomReset);
-  zoomOutAction_->setEnabled(false);
+int Tfm::zoomPercent() const {
+  return zoom_->percent();
 }
 
 void Tfm::setZoomPercent(int percent) {
-  percent = qBound(kZoomSteps[0], percent, std::end(kZoomSteps)[-1]);
-  if (percent == zoom_)
-    return;
-  zoom_ = percent;
-  QFont note = NoteFont();
-  note.setPointSizeF(note.pointSizeF() * percent / 100.0);
-  setFont(note);
+  zoom_->setPercent(percent);
+}
+
+void Tfm::ApplyZoom(int percent) {
+  setFont(Zoomed(NoteFont(), percent));
   surface->resize(Zoomed(QRect(QPoint(), kSurfaceSize), percent).size());
   layout_.Apply(percent);
   PlaceLead();
-  zoomInAction_->setEnabled(percent < std::end(kZoomSteps)[-1]);
-  zoomOutAction_->setEnabled(percent > kZoomSteps[0]);
-}
-
-void Tfm::zoomIn() {
-  setZoomPercent(NextZoomStep(zoom_));
-}
-
-void Tfm::zoomOut() {
-  setZoomPercent(PreviousZoomStep(zoom_));
-}
-
-void Tfm::zoomReset() {
-  setZoomPercent(100);
-}
-
-bool Tfm::eventFilter(QObject *watched, QEvent *event) {
-  // Ctrl and the wheel zoom, one step a notch, instead of scrolling.
-  if (watched == scroller->viewport() && event->type() == QEvent::Wheel) {
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    if (wheel->modifiers() & Qt::ControlModifier) {
-      wheelDelta_ += wheel->angleDelta().y();
-      for (; wheelDelta_ >= 120; wheelDelta_ -= 120)
-        zoomIn();
-      for (; wheelDelta_ <= -120; wheelDelta_ += 120)
-        zoomOut();
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void Tfm::FormCreate() {
@@ -355,11 +298,8 @@ void Tfm::SetLabelText(QLabel *label, const QString &text) {
 
 void Tfm::ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
-  if (zoomPercent != 100) {
-    QFont font = box.font();
-    font.setPointSizeF(font.pointSizeF() * zoomPercent / 100.0);
-    box.setFont(font);
-  }
+  if (zoomPercent != 100)
+    box.setFont(Zoomed(box.font(), zoomPercent));
   box.exec();
 }
 
@@ -403,8 +343,8 @@ void Tfm::ShowStatement() {
 void Tfm::PlaceLead() {
   // The longest products would run under Edit1 from the designed place: the
   // lead then ends just before the field instead.
-  const QPoint designed = Zoomed(QPoint(72, 260), zoom_);
-  const int gap = Zoomed(QPoint(6, 0), zoom_).x();
+  const QPoint designed = Zoomed(QPoint(72, 260), zoomPercent());
+  const int gap = Zoomed(QPoint(6, 0), zoomPercent()).x();
   Label2->move(qMax(0, qMin(designed.x(), Edit1->x() - gap - Label2->width())), designed.y());
 }
 
@@ -515,16 +455,13 @@ void Tfm::correctionClick() {
 
 void Tfm::ficheClick() {
   WorksheetDialog dialog(this);
-  if (zoom_ != 100) {
-    QFont font = dialog.font();
-    font.setPointSizeF(font.pointSizeF() * zoom_ / 100.0);
-    dialog.setFont(font);
-  }
+  if (zoomPercent() != 100)
+    dialog.setFont(Zoomed(dialog.font(), zoomPercent()));
   dialog.exec();
 }
 
 void Tfm::Button4Click() {
-  definitions->popup(surface->mapToGlobal(Zoomed(kMenuPoint, zoom_)));
+  definitions->popup(surface->mapToGlobal(Zoomed(kMenuPoint, zoomPercent())));
 }
 
 void Tfm::def1Click(QAction *item) {
@@ -564,7 +501,7 @@ protected:
 } // namespace
 
 bool LoadFrenchTranslations() {
-  auto *translator = new QTranslator(qApp);
+  auto *translator = new QTranslator(QCoreApplication::instance());
   if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QFont>
+#include <QObject>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QWidget;
 
@@ -17,6 +21,8 @@ int PreviousZoomStep(int percent);
 // A designed rectangle or point at a zoom, rounded to whole pixels.
 QRect Zoomed(const QRect &designed, int percent);
 QPoint Zoomed(const QPoint &designed, int percent);
+// A font at a zoom: its point size scaled.
+QFont Zoomed(QFont font, int percent);
 
 // The designed places of a set of controls, kept in one table, and their
 // placing at a zoom: each control's rectangle and each font it sets itself
@@ -37,4 +43,28 @@ private:
   };
   void AddItem(QWidget *widget, const QRect &designed, bool sizesItself);
   std::vector<Item> items_;
+};
+
+// The zoom's keys and wheel on a window, and its current step. Ctrl with
+// "+", "=" or the keypad's "+" zooms in (most keyboards make "+" with Shift,
+// and Qt then reports Ctrl+Shift++, which the standard key misses); Ctrl
+// with "-" or the keypad's "-" zooms out; Ctrl+0 goes back to 100 %; Ctrl
+// and the wheel over `viewport` zoom one step a notch instead of scrolling.
+// Each new step goes to `apply`; the keys are disabled at the limits.
+class ZoomControl final : public QObject {
+public:
+  ZoomControl(QWidget *window, QWidget *viewport, std::function<void(int percent)> apply);
+
+  int percent() const { return percent_; }
+  // Clamped to the steps; `apply` runs only when the step changes.
+  void setPercent(int percent);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  std::function<void(int)> apply_;
+  int percent_ = 100;
+  int wheelDelta_ = 0;
+  QAction *in_ = nullptr, *out_ = nullptr;
 };
