@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QSize>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
 
 // The size Torvelle's window opens at. The reference windows (an empty one
 // and one with a label) are given it too: a window's cost grows with its area,
@@ -35,3 +41,29 @@ protected:
 private:
   QWidget *window_;
 };
+
+// A reference window at Torvelle's size: empty (MODE "bare") or showing one
+// line of text (MODE "label"), the least a window with text costs.
+inline std::unique_ptr<QWidget> ReferenceWindow(const char *mode) {
+  auto widget = std::make_unique<QWidget>();
+  widget->resize(kWindowSize);
+  if (std::strcmp(mode, "label") == 0)
+    new QLabel(QStringLiteral("Développer et réduire"), widget.get());
+  return widget;
+}
+
+// Shows the window titled MODE, waits for its first paint and prints the
+// process's peak resident memory in KiB; then quits, or with `stay` keeps
+// the window open. Returns the exit status.
+inline int ShowAndReportPeakMemory(QWidget &window, const char *mode, bool stay) {
+  window.setWindowTitle(QString::fromLatin1(mode));
+  FirstPaint paint(&window);
+  window.show();
+  while (!paint.painted)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  std::fflush(stdout);
+  return stay ? QCoreApplication::exec() : 0;
+}

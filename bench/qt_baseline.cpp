@@ -5,11 +5,8 @@
 // those libraries costs. Prints the peak resident memory in KiB after the
 // first paint and quits, or with --stay keeps the window open.
 #include <QApplication>
-#include <QLabel>
 
-#include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "first_paint.h"
 
@@ -17,18 +14,6 @@ int main(int argc, char **argv) {
   const char *mode = argc > 1 ? argv[1] : "label";
   const bool stay = argc > 2 && std::strcmp(argv[2], "--stay") == 0;
   QApplication app(argc, argv);
-  QWidget widget;
-  widget.resize(kWindowSize);
-  if (std::strcmp(mode, "label") == 0)
-    new QLabel(QStringLiteral("Développer et réduire"), &widget);
-  widget.setWindowTitle(QString::fromLatin1(mode));
-  FirstPaint paint(&widget);
-  widget.show();
-  while (!paint.painted)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
-  std::fflush(stdout);
-  return stay ? app.exec() : 0;
+  const std::unique_ptr<QWidget> widget = ReferenceWindow(mode);
+  return ShowAndReportPeakMemory(*widget, mode, stay);
 }

@@ -7,11 +7,8 @@
 //           text costs (it loads the font system);
 // both at the size of Torvelle's window.
 #include <QApplication>
-#include <QLabel>
 
-#include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "Developper.h"
 #include "first_paint.h"
@@ -25,19 +22,7 @@ int main(int argc, char **argv) {
     PrepareApplication();
     widget = std::make_unique<Tfm>();
   } else {
-    widget = std::make_unique<QWidget>();
-    widget->resize(kWindowSize);
-    if (std::strcmp(mode, "label") == 0)
-      new QLabel(QStringLiteral("Développer et réduire"), widget.get());
+    widget = ReferenceWindow(mode);
   }
-  widget->setWindowTitle(QString::fromLatin1(mode));
-  FirstPaint paint(widget.get());
-  widget->show();
-  while (!paint.painted)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
-  std::fflush(stdout);
-  return stay ? app.exec() : 0;
+  return ShowAndReportPeakMemory(*widget, mode, stay);
 }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
 
@@ -25,21 +24,12 @@ template <typename Make> void ShowUntilPainted(benchmark::State &state, Make mak
 }
 
 void BareWidget(benchmark::State &state) {
-  ShowUntilPainted(state, [] {
-    auto widget = std::make_unique<QWidget>();
-    widget->resize(kWindowSize);
-    return widget;
-  });
+  ShowUntilPainted(state, [] { return ReferenceWindow("bare"); });
 }
 BENCHMARK(BareWidget)->Unit(benchmark::kMicrosecond);
 
 void LabelWidget(benchmark::State &state) {
-  ShowUntilPainted(state, [] {
-    auto widget = std::make_unique<QWidget>();
-    widget->resize(kWindowSize);
-    new QLabel(QStringLiteral("Développer et réduire"), widget.get());
-    return widget;
-  });
+  ShowUntilPainted(state, [] { return ReferenceWindow("label"); });
 }
 BENCHMARK(LabelWidget)->Unit(benchmark::kMicrosecond);
 
