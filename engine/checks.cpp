@@ -76,19 +76,6 @@ CheckResult CheckExpansion(Exercise &exercise, std::string_view t1, std::string_
   return Pass(kRowOnePassed);
 }
 
-std::string CoefficientOf(std::string_view term) {
-  std::string coefficient;
-  for (char c : term.substr(0, term.find('x'))) {
-    if (c != '(')
-      coefficient += c;
-  }
-  if (coefficient.empty())
-    return "1";
-  if (coefficient == "-")
-    return "-1";
-  return coefficient;
-}
-
 bool MatchReducedTerm(Exercise &exercise, std::string_view text) {
   if (text.empty())
     return false;
@@ -129,27 +116,6 @@ CheckResult CheckReduction(Exercise &exercise, std::string_view t5, std::string_
     exercise.Found[k] = false;
   }
   return result;
-}
-
-std::string StripParentheses(std::string_view term) {
-  if (term.empty() || term.front() != '(')
-    return std::string(term);
-  if (term.size() <= 2)
-    return {};
-  return std::string(term.substr(1, term.size() - 2));
-}
-
-std::string ExpectedFinal(const Exercise &exercise) {
-  std::string text = StripParentheses(exercise.Terms[0]);
-  const std::string &x = exercise.ReducedXTerm;
-  if (x.empty() || x.front() != '-')
-    text += '+';
-  text += x;
-  const std::string constant = StripParentheses(exercise.Terms[3]);
-  if (constant.empty() || constant.front() != '-')
-    text += '+';
-  text += constant;
-  return text;
 }
 
 CheckResult CheckFinalExpression(Exercise &exercise, std::string_view t8) {

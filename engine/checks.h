@@ -35,15 +35,5 @@ bool MatchExpandedTerm(Exercise &exercise, std::string_view text);
 // each at most once per validation.
 bool MatchReducedTerm(Exercise &exercise, std::string_view text);
 
-// The coefficient of an x-term as a decimal text: "(-15x)" -> "-15",
-// "x" -> "1", "(-x)" -> "-1".
-std::string CoefficientOf(std::string_view term);
-
-// "(-17x)" -> "-17x"; a term that does not begin with "(" is left as it is.
-std::string StripParentheses(std::string_view term);
-
-// The text row 3 expects, from the terms established by rows 1 and 2.
-std::string ExpectedFinal(const Exercise &exercise);
-
 // Every message a validation can report.
 const std::vector<std::string_view> &AllMessages();

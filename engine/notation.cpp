@@ -33,3 +33,24 @@ void ComputeExpectedTerms(Exercise &exercise) {
              FormatTerm(constant, kConstant)};
   e.Found = {};
 }
+
+std::string CoefficientOf(std::string_view term) {
+  std::string coefficient;
+  for (char c : term.substr(0, term.find('x'))) {
+    if (c != '(')
+      coefficient += c;
+  }
+  if (coefficient.empty())
+    return "1";
+  if (coefficient == "-")
+    return "-1";
+  return coefficient;
+}
+
+std::string StripParentheses(std::string_view term) {
+  if (term.empty() || term.front() != '(')
+    return std::string(term);
+  if (term.size() <= 2)
+    return {};
+  return std::string(term.substr(1, term.size() - 2));
+}

@@ -19,3 +19,10 @@ std::string FormatTerm(std::int32_t value, std::string_view power);
 // Stores the four products, writes the four expected terms of the expansion
 // in the order x², x, x, constant, and clears Found.
 void ComputeExpectedTerms(Exercise &exercise);
+
+// The coefficient of an x-term as a decimal text: "(-15x)" -> "-15",
+// "x" -> "1", "(-x)" -> "-1".
+std::string CoefficientOf(std::string_view term);
+
+// "(-17x)" -> "-17x"; a term that does not begin with "(" is left as it is.
+std::string StripParentheses(std::string_view term);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "checks.h"
 #include "exercise.h"
 #include "notation.h"
 
@@ -23,6 +22,19 @@ std::string ReducedXTermOf(const Exercise &exercise) {
   const std::int32_t sum =
       ToInt(CoefficientOf(exercise.Terms[1])) + ToInt(CoefficientOf(exercise.Terms[2]));
   return FormatTerm(sum, kFirstPower);
+}
+
+std::string ExpectedFinal(const Exercise &exercise) {
+  std::string text = StripParentheses(exercise.Terms[0]);
+  const std::string &x = exercise.ReducedXTerm;
+  if (x.empty() || x.front() != '-')
+    text += '+';
+  text += x;
+  const std::string constant = StripParentheses(exercise.Terms[3]);
+  if (constant.empty() || constant.front() != '-')
+    text += '+';
+  text += constant;
+  return text;
 }
 
 Solution SolutionOf(const Exercise &exercise) {

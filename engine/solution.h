@@ -22,3 +22,8 @@ Solution SolutionOf(const Exercise &exercise);
 // The x-term of row 2 in the row notation: the sum of the two x-terms of
 // row 1, e.g. "(-15x)" and "(-2x)" give "(-17x)".
 std::string ReducedXTermOf(const Exercise &exercise);
+
+// The text row 3 expects, from the terms established by rows 1 and 2:
+// Terms[0] and Terms[3] in the row notation, ReducedXTerm without its
+// parentheses, e.g. "3x²", "-17x", "10" -> "3x²-17x+10".
+std::string ExpectedFinal(const Exercise &exercise);

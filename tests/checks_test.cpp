@@ -3,6 +3,8 @@
 #include "checks.h"
 #include "drawn.h"
 #include "exercise.h"
+#include "notation.h"
+#include "solution.h"
 
 namespace {
 
