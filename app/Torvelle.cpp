@@ -1,6 +1,7 @@
 // Torvelle: expand and reduce the product of two binomials.
 #include <QApplication>
 
+#include "Application.h"
 #include "CommandLine.h"
 #include "Developper.h"
 

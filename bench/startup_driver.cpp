@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "Application.h"
 #include "Developper.h"
 #include "first_paint.h"
 

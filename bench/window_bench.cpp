@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "Application.h"
 #include "Developper.h"
 #include "first_paint.h"
 #include "random.h"

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Application.h"
 #include "Developper.h"
 #include "scripted_random.h"
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Application.h"
 #include "Developper.h"
 #include "scripted_random.h"
 #include "window_fixture.h"

@@ -1,22 +1,19 @@
 #include "Developper.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include "Fonts.h"
 #include "TermTyping.h"
 #include "TorvelleIcon.h"
+#include "Vocabulary.h"
 #include "WorksheetDialog.h"
 #include "checks.h"
 #include "correction.h"
@@ -37,26 +34,6 @@ constexpr QSize kSurfaceSize(790, 490);
 
 // Where the vocabulary menu opens, on the designed surface.
 constexpr QPoint kMenuPoint(504, 72);
-
-struct Definition {
-  const char *caption;
-  const char *text;
-};
-
-const Definition kDefinitions[8] = {
-    {"Développer", "Développer, c'est transformer un produit en somme"},
-    {"Réduire", "Réduire une expression, c'est la simplifier, par exemple en additionnant entre "
-                "eux les termes qui peuvent l'être"},
-    {"Ordonner", "Ordonner une expression, c'est l'écrire en classant les termes par degré "
-                 "croissant ou décroissant"},
-    {"Somme", "Une somme est une expression dans laquelle des nombres sont additionnés entre eux"},
-    {"Produit",
-     "Un produit est une expression dans laquelle des nombres sont multipliés entre eux"},
-    {"Terme", "Un terme est un nombre qui est additionné avec un ou plusieurs autres"},
-    {"Degré", "Le degré d'un terme est la puissance de sa variable (par exemple, 5x² est de "
-              "degré 2 et -11x est de degré 1)"},
-    {"Variable", "Une variable est une lettre qui remplace un nombre"},
-};
 
 } // namespace
 
@@ -177,15 +154,11 @@ void Tfm::CreateControls() {
   Button4 = button(surface, "Button4", 376, 72, 105, 25, QStringLiteral("Vocabulaire"), true,
                    &Tfm::Button4Click);
 
-  Panel1 = new QFrame(surface);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setGeometry(8, 112, 769, 57);
-  Panel1->setVisible(false);
-  layout_.Add(Panel1, Panel1->geometry());
-  Button5 =
-      button(Panel1, "Button5", 720, 16, 33, 25, QStringLiteral("OK"), true, &Tfm::Button5Click);
-  voca = edit(Panel1, "voca", 16, 16, 689, 26, NoteFont(10), true);
+  const VocabularyStrip strip = CreateVocabularyStrip(surface, layout_);
+  Panel1 = strip.panel;
+  Button5 = strip.close;
+  voca = strip.definition;
+  connect(Button5, &QPushButton::clicked, this, &Tfm::Button5Click);
 
   // The learning help and the worksheet, in free places of the design.
   indice = new QLabel(surface);
@@ -205,13 +178,11 @@ void Tfm::CreateControls() {
       button(surface, "fiche", 496, 24, 103, 25, QStringLiteral("Fiche…"), true, &Tfm::ficheClick);
   fiche->setAccessibleDescription(QStringLiteral("Fiche d'exercices à imprimer, avec son corrigé"));
 
-  definitions = new QMenu(this);
-  definitions->setObjectName(QStringLiteral("definitions"));
-  QAction **items[8] = {&def1, &def2, &def3, &def4, &def5, &def6, &def7, &def8};
-  for (int k = 0; k < 8; ++k) {
-    *items[k] = definitions->addAction(QString::fromUtf8(kDefinitions[k].caption));
-    (*items[k])->setObjectName(QStringLiteral("def%1").arg(k + 1));
-  }
+  std::array<QAction *, kVocabularyWords> items{};
+  definitions = CreateVocabularyMenu(this, items);
+  QAction **named[kVocabularyWords] = {&def1, &def2, &def3, &def4, &def5, &def6, &def7, &def8};
+  for (int k = 0; k < kVocabularyWords; ++k)
+    *named[k] = items[k];
   connect(definitions, &QMenu::triggered, this, &Tfm::def1Click);
 
   // Keyboard order: level buttons and reminder, the rows left to right, the
@@ -261,8 +232,6 @@ void Tfm::CreateControls() {
   }
   // Labels are announced by their text, which follows each new exercise.
   Label1->setAccessibleDescription(QStringLiteral("Consigne"));
-  voca->setAccessibleName(QStringLiteral("Définition"));
-  Button5->setAccessibleDescription(QStringLiteral("Fermer la définition"));
 
   zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
 }
@@ -465,56 +434,14 @@ void Tfm::Button4Click() {
 }
 
 void Tfm::def1Click(QAction *item) {
-  const QAction *items[8] = {def1, def2, def3, def4, def5, def6, def7, def8};
-  for (int k = 0; k < 8; ++k) {
+  const QAction *items[kVocabularyWords] = {def1, def2, def3, def4, def5, def6, def7, def8};
+  for (int k = 0; k < kVocabularyWords; ++k) {
     if (item == items[k])
-      voca->setText(QString::fromUtf8(kDefinitions[k].text));
+      voca->setText(VocabularyDefinition(k));
   }
   Panel1->show();
 }
 
 void Tfm::Button5Click() {
   Panel1->hide();
-}
-
-namespace {
-
-// Loads Qt's French texts once the first window has been painted, from the
-// event loop, and then goes away.
-class FrenchAfterFirstPaint final : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) {
-      qApp->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        LoadFrenchTranslations();
-        deleteLater();
-      });
-    }
-    return false;
-  }
-};
-
-} // namespace
-
-bool LoadFrenchTranslations() {
-  auto *translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
-}
-
-void PrepareApplication() {
-  QApplication::setWindowIcon(TorvelleIcon());
-  // Lets the desktop match the window to its menu entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.torvelle.Torvelle"));
-  // Qt's texts are needed only once the pupil can act (a field's context
-  // menu, a standard dialog): they load after the first paint.
-  qApp->installEventFilter(new FrenchAfterFirstPaint(qApp));
 }

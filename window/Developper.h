@@ -25,6 +25,18 @@ struct CheckResult;
 
 // The one window of the program: the statement, the three rows the learner
 // fills, and the two helps (the identity reminder and the vocabulary menu).
+//
+// Map of the window's units:
+//   Developper    this class: the controls, their places, and handlers that
+//                 pass the rows to the engine (checks, diagnosis, correction,
+//                 score) and show what it returns;
+//   Vocabulary    the eight words, their menu and the definition strip;
+//   Zoom          the designed places at each zoom step, and its keys;
+//   TermTyping    «x^2» typed as «x²» in the row fields;
+//   TorvelleIcon  the window's icon at any size;
+//   WorksheetDialog  the printable worksheet's dialog.
+// Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
+// and the engine (engine/). The application's set-up is in app/.
 class Tfm : public QWidget {
   Q_OBJECT
 
@@ -119,12 +131,3 @@ private:
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
 };
-
-// Loads Qt's own French texts (context menus, standard buttons, the command
-// line's help) into the running application, with or without widgets.
-// Returns whether they were found.
-bool LoadFrenchTranslations();
-
-// What the program sets on the application before it opens the window: its
-// icon, and Qt's French texts, loaded once the window has been painted.
-void PrepareApplication();
