@@ -13,7 +13,8 @@ namespace {
 
 const QString kHint = QStringLiteral("Voir « torvelle --help ».");
 
-// The levels --level takes, with the words the help gives each.
+// The levels --level takes, one line each, with the words the help gives
+// each: the help, the check and its message follow this table.
 struct LevelChoice {
   int Level;
   const char *Numbers; // UTF-8
@@ -187,6 +188,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                    QStringLiteral("Affiche la version."));
   const QList<QCommandLineOption> options = {worksheet, level, count,  noAnswers,
                                              seed,      help,  version};
+  // Indices into `options`, in its order.
   enum { kWorksheet, kLevel, kCount, kNoAnswers, kSeed, kHelp, kVersion };
   parser.addOptions(options);
 
