@@ -26,8 +26,11 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
 
 // Reads the arguments (the program's name first), as QCoreApplication::arguments()
-// gives them. Bad input gives Action::Error with a French message. The help
-// is French once Qt's French texts are loaded (LoadFrenchTranslations).
+// gives them. Each option may be given once; the sheet's name gets «.pdf» when
+// it has no extension. Bad input (an unknown or repeated option, a missing
+// value, a value out of range, another extension) gives Action::Error with a
+// French message. The help is French once Qt's French texts are loaded
+// (LoadFrenchTranslations).
 CommandLine ParseCommandLine(const QStringList &arguments);
 
 // Carries the command out: prints the help or the version, writes the sheet,

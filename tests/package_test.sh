@@ -39,11 +39,14 @@ fail() {
   status=1
 }
 
-# cmake --install, as the README gives it for ~/.local.
-quiet cmake --install "$tree" --prefix "$work/prefix"
+# cmake --install, as the README gives it for ~/.local: stripped, as in the
+# package.
+quiet cmake --install "$tree" --prefix "$work/prefix" --strip
 for f in "${expected[@]}"; do
   [ -f "$work/prefix/$f" ] || fail "not installed: $f"
 done
+file -b "$work/prefix/bin/torvelle" | grep -q ', stripped' ||
+  fail "installed program not stripped: $(file -b "$work/prefix/bin/torvelle")"
 
 quiet cpack -G DEB --config "$tree/CPackConfig.cmake" -B "$work/deb"
 deb=$(ls "$work"/deb/torvelle_*.deb)

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <set>
 
 #include "CommandLine.h"
+#include "PdfName.h"
 #include "Worksheet.h"
 #include "WorksheetDialog.h"
 #include "answers.h"
@@ -97,6 +100,49 @@ int PageOf(const QStringList &pages, const QString &text) {
       return k;
   }
   return -1;
+}
+
+// HOME, and the XDG configuration that names the documents folder, in a
+// scratch folder for the life of the object.
+class ScratchHome {
+public:
+  ScratchHome() {
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME"})
+      saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qputenv("HOME", dir_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", path(QStringLiteral(".config")).toUtf8());
+  }
+  ~ScratchHome() {
+    for (const Saved &s : saved_) {
+      if (s.set)
+        qputenv(s.name, s.value);
+      else
+        qunsetenv(s.name);
+    }
+  }
+  QString path(const QString &name) const { return dir_.filePath(name); }
+  void makeFolder(const QString &name) const { QDir(dir_.path()).mkpath(name); }
+  // Names the documents folder as xdg-user-dirs does.
+  void setDocumentsDir(const QString &name) const {
+    makeFolder(QStringLiteral(".config"));
+    QFile file(path(QStringLiteral(".config/user-dirs.dirs")));
+    if (file.open(QIODevice::WriteOnly))
+      file.write("XDG_DOCUMENTS_DIR=\"$HOME/" + name.toUtf8() + "\"\n");
+  }
+
+private:
+  struct Saved {
+    const char *name;
+    bool set;
+    QByteArray value;
+  };
+  QTemporaryDir dir_;
+  std::vector<Saved> saved_;
+};
+
+bool IsPdf(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
 } // namespace
@@ -229,7 +275,46 @@ private slots:
                                     << QStringLiteral("Option inconnue : « --colour »");
     QTest::newRow("unknown short option")
         << QStringList{QStringLiteral("-x")} << QStringLiteral("Option inconnue : « -x »");
-    QTest::newRow("FILE missing") << QStringList{w} << QStringLiteral("--worksheet");
+    QTest::newRow("FILE missing") << QStringList{w}
+                                  << QStringLiteral("Valeur manquante après « --worksheet ».");
+    QTest::newRow("FILE missing before an option")
+        << QStringList{w, QStringLiteral("--level"), QStringLiteral("1")}
+        << QStringLiteral("Valeur manquante après « --worksheet ».");
+    QTest::newRow("count missing") << QStringList{w, f, QStringLiteral("--count")}
+                                   << QStringLiteral("Valeur manquante après « --count ».");
+    QTest::newRow("value given to a flag")
+        << QStringList{w, f, QStringLiteral("--no-answers=oui")}
+        << QStringLiteral("L'option « --no-answers » ne prend pas de valeur.");
+    QTest::newRow("FILE.txt") << QStringList{w, QStringLiteral("F.txt")}
+                              << QStringLiteral("« .pdf » ou n'avoir aucune extension");
+    QTest::newRow("FILE ending with a dot")
+        << QStringList{w, QStringLiteral("F.")} << QStringLiteral("doit finir par « .pdf »");
+    QTest::newRow("--level twice") << QStringList{w,
+                                                  f,
+                                                  QStringLiteral("--level"),
+                                                  QStringLiteral("1"),
+                                                  QStringLiteral("--level"),
+                                                  QStringLiteral("2")}
+                                   << QStringLiteral("L'option « --level » est donnée deux fois.");
+    QTest::newRow("--level twice, without --worksheet")
+        << QStringList{QStringLiteral("--level"), QStringLiteral("1"), QStringLiteral("--level=1")}
+        << QStringLiteral("L'option « --level » est donnée deux fois.");
+    QTest::newRow("--count twice") << QStringList{w, f, QStringLiteral("--count=40"),
+                                                  QStringLiteral("--count"), QStringLiteral("5")}
+                                   << QStringLiteral("L'option « --count » est donnée deux fois.");
+    QTest::newRow("--seed twice") << QStringList{w,
+                                                 f,
+                                                 QStringLiteral("--seed"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("--seed"),
+                                                 QStringLiteral("1")}
+                                  << QStringLiteral("L'option « --seed » est donnée deux fois.");
+    QTest::newRow("--worksheet twice") << QStringList{w, f, w, QStringLiteral("F2")}
+                                       << QStringLiteral("L'option « --worksheet » est donnée "
+                                                         "deux fois.");
+    QTest::newRow("--no-answers twice")
+        << QStringList{w, f, QStringLiteral("--no-answers"), QStringLiteral("--no-answers")}
+        << QStringLiteral("L'option « --no-answers » est donnée deux fois.");
     QTest::newRow("FILE empty") << QStringList{w, QString()}
                                 << QStringLiteral("Il manque le nom du fichier PDF");
     QTest::newRow("option without --worksheet")
@@ -254,16 +339,92 @@ private slots:
     QTemporaryDir dir;
     // Relative names land in the test's own folder.
     for (QString &argument : arguments) {
-      if (argument == QLatin1String("F") || argument.startsWith(QLatin1String("absent/")) ||
+      if (argument.startsWith(QLatin1Char('F')) || argument.startsWith(QLatin1String("absent/")) ||
           argument == QLatin1String("."))
         argument = dir.filePath(argument);
     }
     const Run run = Torvelle(arguments);
     QCOMPARE(run.status, kExitBadInput);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // Every message is the program's own, with « » (Qt's parser writes "…").
+    QVERIFY2(!run.err.contains(QLatin1Char('"')), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+  }
+
+  void pdfNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << QStringLiteral("fiche") << QStringLiteral("fiche.pdf");
+    QTest::newRow(".pdf") << QStringLiteral("fiche.pdf") << QStringLiteral("fiche.pdf");
+    QTest::newRow(".PDF") << QStringLiteral("fiche.PDF") << QStringLiteral("fiche.PDF");
+    QTest::newRow("dots before the name")
+        << QStringLiteral("2024.03/fiche") << QStringLiteral("2024.03/fiche.pdf");
+  }
+
+  // The name written, through the program: «.pdf» added to a bare name.
+  void pdfNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("2024.03"));
+    const Run run = Torvelle({QStringLiteral("--worksheet"), dir.filePath(name),
+                              QStringLiteral("--count"), QStringLiteral("1")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(IsPdf(dir.filePath(written)));
+    QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList all;
+    while (files.hasNext())
+      all << QDir(dir.path()).relativeFilePath(files.next());
+    QCOMPARE(all, QStringList{written});
+  }
+
+  void pdfFileName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");    // empty when refused
+    QTest::addColumn<QString>("refusal"); // part of the message
+    const QString none;
+    QTest::newRow("bare") << QStringLiteral("fiche") << QStringLiteral("fiche.pdf") << none;
+    QTest::newRow("pdf") << QStringLiteral("a/fiche.pdf") << QStringLiteral("a/fiche.pdf") << none;
+    QTest::newRow("Pdf") << QStringLiteral("fiche.Pdf") << QStringLiteral("fiche.Pdf") << none;
+    QTest::newRow("two extensions")
+        << QStringLiteral("fiche.v2.pdf") << QStringLiteral("fiche.v2.pdf") << none;
+    QTest::newRow("hidden file") << QStringLiteral("d/.fiche") << QStringLiteral("d/.fiche.pdf")
+                                 << none;
+    QTest::newRow("dot in a folder")
+        << QStringLiteral("a.b/fiche") << QStringLiteral("a.b/fiche.pdf") << none;
+    QTest::newRow("txt") << QStringLiteral("fiche.txt") << none
+                         << QStringLiteral("le nom « fiche.txt » doit finir par « .pdf »");
+    QTest::newRow("pdf then more")
+        << QStringLiteral("fiche.pdf.bak") << none << QStringLiteral("« fiche.pdf.bak »");
+    QTest::newRow("trailing dot") << QStringLiteral("fiche.") << none
+                                  << QStringLiteral("« fiche. »");
+    // Not file names: left for the writer to explain.
+    QTest::newRow("folder with a slash") << QStringLiteral("d/") << QStringLiteral("d/") << none;
+    QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral(".") << none;
+    QTest::newRow("dot dot") << QStringLiteral("d/..") << QStringLiteral("d/..") << none;
+  }
+
+  void pdfFileName() {
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    const PdfName result = PdfFileName(name);
+    QCOMPARE(result.Path, path);
+    QCOMPARE(result.Error.isEmpty(), refusal.isEmpty());
+    QVERIFY2(result.Error.contains(refusal), qPrintable(result.Error));
+  }
+
+  // An existing folder keeps its name, so that the writer says it is one.
+  void pdfFileNameOfAFolder() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("fiche"));
+    const QString folder = dir.filePath(QStringLiteral("fiche"));
+    QCOMPARE(PdfFileName(folder).Path, folder);
+    const Run run = Torvelle({QStringLiteral("--worksheet"), folder});
+    QCOMPARE(run.status, kExitBadInput);
+    QVERIFY2(run.err.contains(QStringLiteral("est un dossier")), qPrintable(run.err));
   }
 
   void helpAndVersion() {
@@ -271,7 +432,8 @@ private slots:
     QCOMPARE(help.status, 0);
     for (const char *text :
          {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2>", "--count <N>",
-          "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version."})
+          "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
+          "« .pdf » est ajouté", "au plus une fois"})
       QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage", "Displays", "Display", "help information"})
       QVERIFY2(!help.out.contains(QLatin1String(english)), english);
@@ -282,7 +444,7 @@ private slots:
     QCOMPARE(version.out, QStringLiteral("Torvelle " TORVELLE_VERSION "\n"));
   }
 
-  // The parsing on its own: defaults, and the last of a repeated option.
+  // The parsing on its own: defaults, and every option given.
   void parse() {
     const QString program = QStringLiteral("torvelle");
     const CommandLine defaults =
@@ -296,9 +458,8 @@ private slots:
 
     const CommandLine all = ParseCommandLine(
         {program, QStringLiteral("--worksheet=g.pdf"), QStringLiteral("--level"),
-         QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("40"),
-         QStringLiteral("--count"), QStringLiteral("5"), QStringLiteral("--no-answers"),
-         QStringLiteral("--seed"), QStringLiteral("4294967295")});
+         QStringLiteral("1"), QStringLiteral("--count"), QStringLiteral("5"),
+         QStringLiteral("--no-answers"), QStringLiteral("--seed"), QStringLiteral("4294967295")});
     QCOMPARE(all.What, CommandLine::Action::Worksheet);
     QCOMPARE(all.File, QStringLiteral("g.pdf"));
     QCOMPARE(all.Options.Level, 1);
@@ -407,13 +568,16 @@ private slots:
   }
 
   void dialogDefaults() {
+    const ScratchHome home;
+    home.makeFolder(QStringLiteral("Documents"));
     WorksheetDialog dialog;
     QCOMPARE(dialog.level->currentData().toInt(), 2);
     QCOMPARE(dialog.count->value(), 12);
     QCOMPARE(dialog.count->minimum(), 1);
     QCOMPARE(dialog.count->maximum(), 40);
     QVERIFY(dialog.withAnswers->isChecked());
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = home.path(QStringLiteral("Documents"));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
     QCOMPARE(dialog.suggestedPath(),
              QDir(documents).filePath(QStringLiteral("fiche-niveau-2.pdf")));
     dialog.level->setCurrentIndex(0);
@@ -425,6 +589,108 @@ private slots:
       QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     QCOMPARE(dialog.save->accessibleName(), QStringLiteral("Enregistrer en PDF…"));
     QCOMPARE(dialog.print->accessibleName(), QStringLiteral("Imprimer…"));
+    QVERIFY(dialog.countNote->isHidden());
+  }
+
+  void dialogStartFolder_data() {
+    QTest::addColumn<QString>("documentsDir"); // named in user-dirs.dirs, if not empty
+    QTest::addColumn<QString>("made");         // the folder that exists, if not empty
+    QTest::addColumn<bool>("documentsIsAFile");
+    QTest::addColumn<QString>("folder"); // where the save dialog opens, home if empty
+    const QString none;
+    const QString documents = QStringLiteral("Documents");
+    const QString dokumente = QStringLiteral("Dokumente");
+    QTest::newRow("Documents") << none << documents << false << documents;
+    QTest::newRow("no Documents: home") << none << none << false << none;
+    QTest::newRow("Documents is a file: home") << none << none << true << none;
+    QTest::newRow("named by xdg-user-dirs") << dokumente << dokumente << false << dokumente;
+    QTest::newRow("named by xdg-user-dirs, missing: home")
+        << dokumente << documents << false << none;
+  }
+
+  // The save dialog opens in the documents folder, or at home, never in the
+  // folder the program was started from.
+  void dialogStartFolder() {
+    QFETCH(QString, documentsDir);
+    QFETCH(QString, made);
+    QFETCH(bool, documentsIsAFile);
+    QFETCH(QString, folder);
+    const ScratchHome home;
+    if (!documentsDir.isEmpty())
+      home.setDocumentsDir(documentsDir);
+    if (!made.isEmpty())
+      home.makeFolder(made);
+    if (documentsIsAFile) {
+      QFile file(home.path(QStringLiteral("Documents")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    WorksheetDialog dialog;
+    QString suggested;
+    dialog.chooseFile = [&](const QString &s) {
+      suggested = s;
+      return QString();
+    };
+    QTest::mouseClick(dialog.save, Qt::LeftButton);
+    const QString expected = folder.isEmpty() ? home.path(QString()) : home.path(folder);
+    QCOMPARE(QFileInfo(suggested).absolutePath(), QDir::cleanPath(expected));
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("fiche-niveau-2.pdf"));
+    QVERIFY(QFileInfo(suggested).isAbsolute());
+  }
+
+  // «99» typed into the count (a plain spin box stops at 9) becomes 40 with a
+  // note, however the typing ends; a smaller number takes the note away.
+  void dialogCountClamp() {
+    WorksheetDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QList<int> counts;
+    dialog.chooseFile = [&](const QString &) {
+      counts << dialog.options().Count;
+      return QString();
+    };
+    const auto type = [&](const char *text) {
+      dialog.count->setFocus();
+      dialog.count->selectAll();
+      QTest::keyClicks(dialog.count, QLatin1String(text));
+    };
+
+    type("99");
+    QCOMPARE(dialog.count->text(), QStringLiteral("99"));
+    QVERIFY(dialog.countNote->isVisible());
+    QCOMPARE(dialog.countNote->text(), QStringLiteral("Au plus 40 exercices par fiche."));
+    QTest::mouseClick(dialog.save, Qt::LeftButton);
+    QCOMPARE(counts, QList<int>{40});
+    QCOMPARE(dialog.count->value(), 40);
+    QCOMPARE(dialog.count->text(), QStringLiteral("40"));
+    QVERIFY(dialog.countNote->isVisible());
+
+    type("7");
+    QVERIFY(dialog.countNote->isHidden());
+    QCOMPARE(dialog.count->value(), 7);
+
+    // Enter in the box ends the typing, then saves (the default button).
+    type("12345678901234567890");
+    QVERIFY(dialog.countNote->isVisible());
+    QTest::keyClick(dialog.count, Qt::Key_Return);
+    QCOMPARE(counts, (QList<int>{40, 40}));
+    QCOMPARE(dialog.count->value(), 40);
+    QVERIFY(dialog.countNote->isVisible());
+
+    // Leaving the box ends the typing too.
+    type("3");
+    type("41");
+    dialog.count->interpretText();
+    QCOMPARE(dialog.count->value(), 40);
+    QVERIFY(dialog.countNote->isVisible());
+
+    // Numbers in range, 40 included, never show it.
+    for (const char *text : {"1", "40", "12"}) {
+      type("5");
+      type(text);
+      dialog.count->interpretText();
+      QVERIFY2(dialog.countNote->isHidden(), text);
+      QCOMPARE(dialog.count->text(), QLatin1String(text));
+    }
   }
 
   // Saving through an injected chooser: cancelled, failed (the dialog stays
@@ -440,6 +706,8 @@ private slots:
       return answer;
     };
     dialog.showMessage = [&](const QString &m) { messages << m; };
+    QStringList saved;
+    dialog.showSaved = [&](const QString &m) { saved << m; };
     dialog.level->setCurrentIndex(0);
     dialog.count->setValue(5);
     dialog.withAnswers->setChecked(false);
@@ -455,9 +723,14 @@ private slots:
     QVERIFY(messages[0].contains(QStringLiteral("n'existe pas")));
     QVERIFY(dialog.isVisible());
 
+    QVERIFY(saved.isEmpty());
+
     answer = dir.filePath(QStringLiteral("fiche.pdf"));
     QTest::mouseClick(dialog.save, Qt::LeftButton);
     QCOMPARE(messages.size(), 1);
+    // Where the sheet went, in full.
+    QCOMPARE(saved, QStringList{QStringLiteral("La fiche est enregistrée dans « %1 ».")
+                                    .arg(QDir::toNativeSeparators(answer))});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
     const QStringList pages = PageTexts(answer);
@@ -467,6 +740,91 @@ private slots:
     QCOMPARE(pages[0].count(QLatin1Char('=')), 15);
     QVERIFY(pages[0].contains(QStringLiteral("=5)(")));
     QVERIFY(!pages[0].contains(QStringLiteral("Corrigé")));
+  }
+
+  void dialogNamesThePdf_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written"); // empty when refused
+    QTest::newRow("no extension") << QStringLiteral("fiche") << QStringLiteral("fiche.pdf");
+    QTest::newRow(".PDF") << QStringLiteral("fiche.PDF") << QStringLiteral("fiche.PDF");
+    QTest::newRow(".txt refused") << QStringLiteral("fiche.txt") << QString();
+  }
+
+  // The chooser's answer follows the command line's rule for names.
+  void dialogNamesThePdf() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    WorksheetDialog dialog;
+    dialog.show();
+    QStringList messages, saved;
+    dialog.chooseFile = [&](const QString &) { return dir.filePath(answer); };
+    dialog.showMessage = [&](const QString &m) { messages << m; };
+    dialog.showSaved = [&](const QString &m) { saved << m; };
+    dialog.count->setValue(1);
+    QTest::mouseClick(dialog.save, Qt::LeftButton);
+    if (written.isEmpty()) {
+      QCOMPARE(messages.size(), 1);
+      QVERIFY2(messages[0].contains(QStringLiteral("doit finir par « .pdf »")),
+               qPrintable(messages[0]));
+      QVERIFY(saved.isEmpty());
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+      return;
+    }
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+    QVERIFY(IsPdf(dir.filePath(written)));
+    QCOMPARE(saved, QStringList{QStringLiteral("La fiche est enregistrée dans « %1 ».")
+                                    .arg(QDir::toNativeSeparators(dir.filePath(written)))});
+    QVERIFY(!dialog.isVisible());
+  }
+
+  // «Imprimer…» gives the printer the name «Enregistrer en PDF…» proposes
+  // (the print dialog's print to a file proposes it), then prints the sheet;
+  // cancelling prints nothing and keeps the dialog.
+  void dialogPrints() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    for (int index : {0, 1}) {
+      WorksheetDialog dialog;
+      dialog.show();
+      dialog.level->setCurrentIndex(index);
+      dialog.count->setValue(3);
+      QString proposed, docName;
+      bool accept = false;
+      dialog.chooseFile = [&](const QString &suggested) {
+        proposed = QFileInfo(suggested).fileName();
+        return QString();
+      };
+      dialog.choosePrinter = [&](QPrinter &printer) {
+        docName = printer.docName();
+        printer.setOutputFileName(pdf);
+        return accept;
+      };
+      QStringList messages;
+      dialog.showMessage = [&](const QString &m) { messages << m; };
+      const QString name = QStringLiteral("fiche-niveau-%1.pdf").arg(index + 1);
+
+      QTest::mouseClick(dialog.save, Qt::LeftButton);
+      QCOMPARE(proposed, name);
+      QTest::mouseClick(dialog.print, Qt::LeftButton);
+      QCOMPARE(docName, name);
+      QVERIFY(dialog.isVisible());
+      QVERIFY(!QFile::exists(pdf));
+
+      accept = true;
+      QTest::mouseClick(dialog.print, Qt::LeftButton);
+      QVERIFY(messages.isEmpty());
+      QVERIFY(!dialog.isVisible());
+      QCOMPARE(dialog.result(), int{QDialog::Accepted});
+      const QStringList pages = PageTexts(pdf);
+      QVERIFY(pages.size() >= 2);
+      QVERIFY(pages[0].contains(QStringLiteral("Niveau%1").arg(index + 1)));
+      QVERIFY(pages[0].contains(QStringLiteral("=3)(")));
+      QVERIFY(!pages[0].contains(QStringLiteral("=4)(")));
+      QVERIFY(QFile::remove(pdf));
+    }
   }
 };
 

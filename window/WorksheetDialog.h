@@ -8,6 +8,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 
@@ -26,15 +28,27 @@ public:
   // By default a save-file dialog; tests put their own chooser here.
   using FileChooser = std::function<QString(const QString &suggested)>;
   FileChooser chooseFile;
+  // Sets the printer up for printing, given one set up for the sheet; false
+  // cancels. By default the print dialog; tests put their own here.
+  using PrinterChooser = std::function<bool(QPrinter &printer)>;
+  PrinterChooser choosePrinter;
   // Shows a failure; by default a warning box.
   using MessageSink = std::function<void(const QString &)>;
   MessageSink showMessage;
+  // Says where a saved sheet went; by default an information box.
+  MessageSink showSaved;
 
-  // «fiche-niveau-2.pdf» in the documents folder, following the chosen level.
+  // «fiche-niveau-2.pdf», following the chosen level: the one name of the
+  // sheet, proposed by «Enregistrer en PDF…» and given to the printer.
+  QString fileName() const;
+  // fileName() in the user's documents folder, or in the home folder when
+  // there is no documents folder.
   QString suggestedPath() const;
 
   QComboBox *level;
   QSpinBox *count;
+  // «Au plus 40 exercices par fiche.», shown when a larger count was typed.
+  QLabel *countNote;
   QCheckBox *withAnswers;
   QPushButton *save;
   QPushButton *print;
