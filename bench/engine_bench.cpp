@@ -1,5 +1,5 @@
-// The engine's hot paths: a whole exercise played right, failed checks and
-// the hints for them.
+// The engine's hot paths: a whole exercise played right (level 2 and level
+// 3), failed checks and the hints for them.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -91,6 +91,49 @@ void WholeExercise(benchmark::State &state) {
   ReportAllocations(state, before);
 }
 BENCHMARK(WholeExercise);
+
+// Level-3 draws prepared in advance in the same way.
+const std::vector<Prepared> &IdentityPool() {
+  static const std::vector<Prepared> pool = [] {
+    std::vector<Prepared> pool;
+    SeededRandom random(42);
+    for (int k = 0; k < 1024; ++k) {
+      Exercise e;
+      e.Level = 3;
+      DrawCoefficients(e, random);
+      const int form = static_cast<int>(e.Form) - 1;
+      const int number = e.B < 0 ? -e.B : e.B;
+      const int a = e.FirstXFirst ? e.A : number, b = e.FirstXFirst ? number : e.A;
+      pool.push_back({IdentityScript(form, a, b, e.FirstXFirst), answers::Solve(e)});
+    }
+    return pool;
+  }();
+  return pool;
+}
+
+// A whole level-3 exercise played right: (a+b)², (a-b)² or (a+b)(a-b).
+void WholeLevelThreeExercise(benchmark::State &state) {
+  const auto &pool = IdentityPool();
+  std::size_t k = 0;
+  const long before = allocations;
+  for (auto _ : state) {
+    const Prepared &p = pool[k++ % pool.size()];
+    ScriptedRandom random(p.script);
+    Exercise e;
+    e.Level = 3;
+    DrawCoefficients(e, random);
+    const auto &x = p.right.expansion;
+    const auto &r = p.right.reduction;
+    bool passed = CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed;
+    passed &= CheckReduction(e, r[0], r[1], r[2]).Passed;
+    passed &= CheckFinalExpression(e, p.right.final).Passed;
+    if (!passed)
+      state.SkipWithError("a right answer failed");
+    benchmark::DoNotOptimize(e);
+  }
+  ReportAllocations(state, before);
+}
+BENCHMARK(WholeLevelThreeExercise);
 
 void WrongExpansion(benchmark::State &state) {
   Exercise e = FirstExercise();

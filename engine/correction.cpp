@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "exercise.h"
+#include "identity.h"
 #include "notation.h"
 #include "solution.h"
 
@@ -66,5 +67,9 @@ std::vector<std::string> CorrectionLines(const Exercise &exercise) {
   reduction += kPlus;
   reduction += s.Reduction[2];
 
-  return {ProductText(e), products, expansion, reduction, std::string(kRowThree) + s.Final};
+  std::vector<std::string> lines = {ProductText(e), products, expansion, reduction,
+                                    std::string(kRowThree) + s.Final};
+  if (IdentityOf(e) != Identity::None)
+    lines.push_back(IdentityLine(e));
+  return lines;
 }

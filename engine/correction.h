@@ -14,6 +14,8 @@ struct Exercise;
 //   Ligne 2 : (-15x) + (-2x) = (-17x), donc 3x² + (-17x) + 10
 //   Ligne 3 : 3x²-17x+10
 // The four products come in term-by-term order by written position (first by
-// first, first by second, second by first, second by second). Only reads the
-// draw (A..D and the orientations).
+// first, first by second, second by first, second by second). At level 3 a
+// last line gives the identity itself (IdentityLine), and row 2 of a product
+// of conjugates reads e.g. "Ligne 2 : (-6x) + 6x = 0, donc 9x² + 0 + (-4)".
+// Only reads the draw (Form, A..D and the orientations).
 std::vector<std::string> CorrectionLines(const Exercise &exercise);

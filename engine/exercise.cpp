@@ -8,10 +8,34 @@ std::int32_t DrawNumber(RandomSource &random) {
   return random.Below(10) + 1;
 }
 
+// One of the three identities, both factors in the same orientation. Every
+// such product keeps its x² term and its number, so nothing is redrawn.
+void DrawIdentity(Exercise &e, RandomSource &random) {
+  constexpr Identity kForms[3] = {Identity::SquareOfSum, Identity::SquareOfDifference,
+                                  Identity::Conjugates};
+  e.Form = kForms[random.Below(3)];
+  const std::int32_t a = DrawNumber(random); // the coefficient of x
+  const std::int32_t b = DrawNumber(random); // the number
+  const bool xFirst = random.Below(2) == 0;
+  // The term written second carries the sign: (ax+b), (ax-b), (b+ax), (b-ax).
+  const std::int32_t first = xFirst ? a : b;
+  const std::int32_t second = xFirst ? b : a;
+  e.A = e.C = first;
+  e.B = e.Form == Identity::SquareOfDifference ? -second : second;
+  e.D = e.Form == Identity::SquareOfSum ? second : -second;
+  e.FirstXFirst = e.SecondXFirst = xFirst;
+}
+
 } // namespace
 
 void DrawCoefficients(Exercise &exercise, RandomSource &random) {
   Exercise &e = exercise;
+  if (e.Level == 3) {
+    DrawIdentity(e, random);
+    e.Product = ProductText(e);
+    return;
+  }
+  e.Form = Identity::None;
   do {
     e.A = DrawNumber(random);
     e.B = DrawNumber(random);
@@ -55,8 +79,10 @@ std::string FormatFactor(std::int32_t first, std::int32_t second, bool xFirst) {
 }
 
 std::string ProductText(const Exercise &exercise) {
-  return FormatFactor(exercise.A, exercise.B, exercise.FirstXFirst) +
-         FormatFactor(exercise.C, exercise.D, exercise.SecondXFirst);
+  const std::string first = FormatFactor(exercise.A, exercise.B, exercise.FirstXFirst);
+  if (exercise.Form == Identity::SquareOfSum || exercise.Form == Identity::SquareOfDifference)
+    return first + "²";
+  return first + FormatFactor(exercise.C, exercise.D, exercise.SecondXFirst);
 }
 
 std::string Instruction(const Exercise &exercise) {

@@ -21,15 +21,18 @@ std::string ReducedXTermOf(const Exercise &exercise) {
   // conversion cannot fail.
   const std::int32_t sum =
       ToInt(CoefficientOf(exercise.Terms[1])) + ToInt(CoefficientOf(exercise.Terms[2]));
-  return FormatTerm(sum, kFirstPower);
+  // The x-terms of a product of conjugates cancel: the field takes «0».
+  return sum == 0 ? std::string(kNoXTerm) : FormatTerm(sum, kFirstPower);
 }
 
 std::string ExpectedFinal(const Exercise &exercise) {
   std::string text = StripParentheses(exercise.Terms[0]);
   const std::string &x = exercise.ReducedXTerm;
-  if (x.empty() || x.front() != '-')
-    text += '+';
-  text += x;
+  if (x != kNoXTerm) {
+    if (x.empty() || x.front() != '-')
+      text += '+';
+    text += x;
+  }
   const std::string constant = StripParentheses(exercise.Terms[3]);
   if (constant.empty() || constant.front() != '-')
     text += '+';

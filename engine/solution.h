@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 struct Exercise;
 
@@ -19,11 +20,16 @@ struct Solution {
 // and flags are left as they are.
 Solution SolutionOf(const Exercise &exercise);
 
+// The x-term of row 2 when the two x-terms of row 1 cancel, as they do in a
+// product of conjugates, e.g. «(3x+2)(3x-2)»: row 2 «9x²», «0», «(-4)».
+inline constexpr std::string_view kNoXTerm = "0";
+
 // The x-term of row 2 in the row notation: the sum of the two x-terms of
-// row 1, e.g. "(-15x)" and "(-2x)" give "(-17x)".
+// row 1, e.g. "(-15x)" and "(-2x)" give "(-17x)"; "6x" and "(-6x)" give "0".
 std::string ReducedXTermOf(const Exercise &exercise);
 
 // The text row 3 expects, from the terms established by rows 1 and 2:
 // Terms[0] and Terms[3] in the row notation, ReducedXTerm without its
-// parentheses, e.g. "3x²", "-17x", "10" -> "3x²-17x+10".
+// parentheses, e.g. "3x²", "-17x", "10" -> "3x²-17x+10". An x-term of "0" is
+// left out: "9x²", "0", "(-4)" -> "9x²-4".
 std::string ExpectedFinal(const Exercise &exercise);

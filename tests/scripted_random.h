@@ -49,3 +49,9 @@ inline std::vector<int> DrawScript(int level, int a, int b, int c, int d, bool f
   script.push_back(secondXFirst ? 0 : 1);
   return script;
 }
+
+// The scripted values that draw a level-3 identity: the form (0 the square of a
+// sum, 1 of a difference, 2 the conjugates), a and b (1..10), the orientation.
+inline std::vector<int> IdentityScript(int form, int a, int b, bool xFirst) {
+  return {form, a - 1, b - 1, xFirst ? 0 : 1};
+}

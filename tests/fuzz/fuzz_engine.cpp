@@ -1,8 +1,8 @@
 // Coverage-guided fuzzing of the three row checks.
 //
-// An input is text lines: the first line chooses the draw ("1" or "2" for the
-// level, then one byte per random value, a digit standing for its own value),
-// the next eight lines are the eight fields, as arbitrary bytes. Each row is
+// An input is text lines: the first line chooses the draw ("1", "2" or "3" for
+// the level, then one byte per random value, a digit standing for its own
+// value), the next eight lines are the eight fields, as arbitrary bytes. Each row is
 // checked with the fuzzed fields, then opened with the right answers if the
 // fuzzed ones failed, so that every input reaches all three rows. After each
 // failed check the fuzzed fields are diagnosed too.
@@ -78,8 +78,8 @@ void RequireHint(const Exercise &e, int row, const std::vector<std::string_view>
 }
 
 bool SameState(const Exercise &a, const Exercise &b) {
-  return a.Level == b.Level && a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D &&
-         a.FirstXFirst == b.FirstXFirst && a.SecondXFirst == b.SecondXFirst &&
+  return a.Level == b.Level && a.Form == b.Form && a.A == b.A && a.B == b.B && a.C == b.C &&
+         a.D == b.D && a.FirstXFirst == b.FirstXFirst && a.SecondXFirst == b.SecondXFirst &&
          a.Product == b.Product && a.Terms == b.Terms && a.Found == b.Found &&
          a.ReducedXTerm == b.ReducedXTerm && a.FirstLineValidated == b.FirstLineValidated &&
          a.SecondLineValidated == b.SecondLineValidated;
@@ -104,12 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string_view *f = &lines[1];
 
   Exercise e;
-  e.Level = !header.empty() && header[0] % 2 == 0 ? 2 : 1;
+  // '1', '2' and '3' (and any other byte, by its rest) choose levels 1, 2 and 3.
+  const int level = header.empty() ? 1 : static_cast<unsigned char>(header[0]) % 3;
+  e.Level = static_cast<std::int8_t>(level == 0 ? 3 : level);
   ByteRandom random(header.empty() ? header : header.substr(1));
   DrawCoefficients(e, random);
   Require(e.Product == ProductText(e), "product text follows the draw");
+  Require(e.Product == answers::Product(e), "product text as written by hand");
+  Require((e.Form != Identity::None) == (e.Level == 3), "an identity at level 3 only");
   const answers::Answers right = answers::Solve(e);
-  Require(right.x != 0, "the reduced expression keeps an x-term");
+  // Only a product of conjugates loses its x-term.
+  Require((right.x == 0) == (e.Form == Identity::Conjugates), "the x-term cancels for conjugates");
 
   // Row 1 passes exactly when the four fields are the four terms, in any order.
   std::vector<std::string> typed(f, f + 4),
