@@ -22,6 +22,7 @@ struct LevelChoice {
 constexpr LevelChoice kLevels[] = {
     {1, "nombres positifs"},
     {2, "positifs et négatifs"},
+    {3, "identités remarquables"},
 };
 
 // «1», «1 ou 2», «1, 2 ou 3».

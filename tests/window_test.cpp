@@ -274,6 +274,82 @@ private slots:
   }
 
   // The longest products: the row-1 lead stays whole, left of the first field.
+  // The third level's button: its place, text and tooltip, right after
+  // «Consigne niveau 2» for Tab, and clear of every other control, with the
+  // definition strip, the hint and the score showing.
+  void levelThreeButton() {
+    QCOMPARE(fm->niveau3->geometry(), QRect(256, 72, 106, 25));
+    QCOMPARE(fm->niveau3->size().height(), fm->Button2->size().height());
+    QCOMPARE(fm->niveau3->text(), QString("Consigne niveau 3"));
+    QCOMPARE(fm->niveau3->toolTip(),
+             QString("Identités remarquables : (a+b)², (a-b)², (a+b)(a-b)"));
+    QCOMPARE(fm->Button2->nextInFocusChain(), fm->niveau3);
+    QCOMPARE(fm->niveau3->nextInFocusChain(), fm->Button3);
+
+    random.Append(IdentityScript(0, 3, 2, true));
+    QTest::mouseClick(fm->niveau3, Qt::LeftButton);
+    fm->Edit1->setText("9x");
+    fm->valid1->click();
+    fm->def7->trigger();
+    QVERIFY(fm->Panel1->isVisible() && fm->indice->isVisible() && fm->score->isVisible());
+    const QRect place = fm->niveau3->geometry();
+    for (QWidget *w : fm->surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (w != fm->niveau3 && w->isVisible())
+        QVERIFY2(!w->geometry().intersects(place), qPrintable(w->objectName()));
+    }
+    QCOMPARE(TakeMessages(), QStringList({"Contenu de la première fenêtre incorrect"}));
+  }
+
+  // Level 3, (3x+2)², then the conjugates (3x+2)(3x-2), whose x-terms cancel:
+  // row 2 takes «0» and row 3 the two terms left. After «Bravo !» the focus
+  // is on the third level's button; «Rappel» adds the three identities.
+  void levelThreeExercises() {
+    random.Append(IdentityScript(0, 3, 2, true));
+    QTest::mouseClick(fm->niveau3, Qt::LeftButton);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (3x+2)²"));
+    QCOMPARE(fm->Label2->text(), QString("(3x+2)² = "));
+    QCOMPARE(Focused(), fm->Edit1);
+    TypeRow({"9x²", "6x", "6x", "4"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    TypeRow({"9x²", "12x", "4"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QTest::keyClicks(Focused(), "9x²+12x+4");
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(TakeMessages(), QStringList({"Correct. Vous pouvez réduire.",
+                                          "Correct. Ecrivez maintenant l'expression réduite et "
+                                          "ordonnée en commençant par le terme en x².",
+                                          "Bravo !"}));
+    QCOMPARE(Focused(), fm->niveau3);
+
+    fm->Button3->click();
+    QCOMPARE(TakeMessages(), QStringList({"(a+b)(c+d) = ac + ad + bc + bd\n"
+                                          "(a+b)² = a² + 2ab + b²\n"
+                                          "(a-b)² = a² - 2ab + b²\n"
+                                          "(a+b)(a-b) = a² - b²"}));
+
+    random.Append(IdentityScript(2, 3, 2, true));
+    QTest::keyClick(fm->niveau3, Qt::Key_Space);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (3x+2)(3x-2)"));
+    TypeRow({"9x²", "(-6x)", "6x", "(-4)"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    TypeRow({"9x²", "(0x)", "(-4)"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(TakeMessages(),
+             QStringList({"Correct. Vous pouvez réduire.", "Termes en x absent ou mal calculé"}));
+    fm->Edit6->setText("0");
+    fm->valid2->click();
+    fm->Edit8->setText("9x²-4");
+    fm->valid3->click();
+    QCOMPARE(TakeMessages().last(), QString("Bravo !"));
+    QVERIFY(fm->score->text().startsWith("Réussis : 2 sur 2"));
+
+    // Back at level 1 the reminder is the double distributivity alone.
+    Draw(1, 3, 5, 2, 7, false, true);
+    fm->Button1->click();
+    fm->Button3->click();
+    QCOMPARE(TakeMessages(), QStringList({"(a+b)(c+d) = ac + ad + bc + bd"}));
+  }
+
   void longestLeadStaysClearOfTheFirstField() {
     Draw(2, -10, 10, -10, 10, false, false); // (-10+10x)(-10+10x)
     Draw(1, 2, 3, 1, 4, true, true);

@@ -161,6 +161,7 @@ private slots:
     QTest::newRow("level 2, 40, key") << 2 << 40 << true << 4294967295u;
     QTest::newRow("level 2, 1, key") << 2 << 1 << true << 0u;
     QTest::newRow("level 1, 25, no key") << 1 << 25 << false << 99u;
+    QTest::newRow("level 3, identities, 30, key") << 3 << 30 << true << 3u;
   }
 
   // Every product numbered on the exercise pages and, from a new page, every
@@ -263,11 +264,13 @@ private slots:
     QTest::newRow("count huge") << QStringList{w, f, QStringLiteral("--count"),
                                                QStringLiteral("99999999999999999999")}
                                 << QStringLiteral("de 1 à 40");
-    QTest::newRow("level 3") << QStringList{w, f, QStringLiteral("--level"), QStringLiteral("3")}
-                             << QStringLiteral("Le niveau doit être 1 ou 2, pas « 3 »");
+    QTest::newRow("level 4") << QStringList{w, f, QStringLiteral("--level"), QStringLiteral("4")}
+                             << QStringLiteral("Le niveau doit être 1, 2 ou 3, pas « 4 »");
+    QTest::newRow("level 0") << QStringList{w, f, QStringLiteral("--level"), QStringLiteral("0")}
+                             << QStringLiteral("Le niveau doit être 1, 2 ou 3, pas « 0 »");
     QTest::newRow("level not a number")
         << QStringList{w, f, QStringLiteral("--level"), QStringLiteral("deux")}
-        << QStringLiteral("Le niveau doit être 1 ou 2, pas « deux »");
+        << QStringLiteral("Le niveau doit être 1, 2 ou 3, pas « deux »");
     QTest::newRow("seed negative")
         << QStringList{w, f, QStringLiteral("--seed"), QStringLiteral("-1")}
         << QStringLiteral("La graine doit être un entier");
@@ -431,7 +434,7 @@ private slots:
     const Run help = Torvelle({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     for (const char *text :
-         {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2>", "--count <N>",
+         {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2|3>", "--count <N>",
           "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
           "« .pdf » est ajouté", "au plus une fois"})
       QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);

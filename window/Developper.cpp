@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Fonts.h"
 #include "TermTyping.h"
 #include "TorvelleIcon.h"
@@ -18,6 +20,7 @@
 #include "checks.h"
 #include "correction.h"
 #include "diagnosis.h"
+#include "identity.h"
 #include "random.h"
 
 namespace {
@@ -177,6 +180,9 @@ void Tfm::CreateControls() {
   fiche =
       button(surface, "fiche", 496, 24, 103, 25, QStringLiteral("Fiche…"), true, &Tfm::ficheClick);
   fiche->setAccessibleDescription(QStringLiteral("Fiche d'exercices à imprimer, avec son corrigé"));
+  niveau3 = button(surface, "niveau3", 256, 72, 106, 25, QStringLiteral("Consigne niveau 3"), true,
+                   &Tfm::niveau3Click);
+  niveau3->setToolTip(QStringLiteral("Identités remarquables : (a+b)², (a-b)², (a+b)(a-b)"));
 
   std::array<QAction *, kVocabularyWords> items{};
   definitions = CreateVocabularyMenu(this, items);
@@ -185,12 +191,12 @@ void Tfm::CreateControls() {
     *named[k] = items[k];
   connect(definitions, &QMenu::triggered, this, &Tfm::def1Click);
 
-  // Keyboard order: level buttons and reminder, the rows left to right, the
-  // quit and vocabulary buttons and the definition strip, then the help
-  // added since: the correction and the worksheet.
-  const QList<QWidget *> order = {Button1, Button2, Button3, Edit1, Edit2,      Edit3, Edit4,
-                                  valid1,  Edit5,   Edit6,   Edit7, valid2,     Edit8, valid3,
-                                  quitter, Button4, Button5, voca,  correction, fiche};
+  // Keyboard order: level buttons (the third right after the second) and
+  // reminder, the rows left to right, the quit and vocabulary buttons and the
+  // definition strip, then the help added since: correction and worksheet.
+  const QList<QWidget *> order = {Button1, Button2, niveau3, Button3, Edit1, Edit2,      Edit3,
+                                  Edit4,   valid1,  Edit5,   Edit6,   Edit7, valid2,     Edit8,
+                                  valid3,  quitter, Button4, Button5, voca,  correction, fiche};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -325,8 +331,21 @@ void Tfm::Button2Click() {
   NewExercise(2);
 }
 
+void Tfm::niveau3Click() {
+  NewExercise(3);
+}
+
 void Tfm::Button3Click() {
-  showMessage_(QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd"));
+  QString reminder = QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd");
+  // At level 3 the three identities follow the double distributivity.
+  if (exercise_.Level == 3) {
+    for (Identity identity :
+         {Identity::SquareOfSum, Identity::SquareOfDifference, Identity::Conjugates}) {
+      const std::string_view formula = IdentityFormula(identity);
+      reminder += QLatin1Char('\n') + QString::fromUtf8(formula.data(), qsizetype(formula.size()));
+    }
+  }
+  showMessage_(reminder);
 }
 
 void Tfm::quitterClick() {
@@ -376,7 +395,8 @@ void Tfm::valid3Click() {
   valid3->hide();
   // Ready for the next exercise at the same level, rather than wherever Qt
   // would move the focus from the hidden button ("Quitter").
-  (exercise_.Level == 2 ? Button2 : Button1)->setFocus();
+  QPushButton *const levels[] = {Button1, Button2, niveau3};
+  levels[std::clamp(int(exercise_.Level), 1, 3) - 1]->setFocus();
 }
 
 void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields) {

@@ -88,6 +88,10 @@ public:
   QLabel *score;
   QPushButton *fiche;
 
+  // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
+  // the other two level buttons.
+  QPushButton *niveau3;
+
   // The fields of the three rows, and the signs between them: the three "+"
   // of row 1, the "=" and two "+" of row 2, the "=" of row 3.
   std::array<QLineEdit *, 8> EditFields{};
@@ -109,6 +113,7 @@ public slots:
   void def1Click(QAction *item);
   void correctionClick();
   void ficheClick();
+  void niveau3Click();
 
 private:
   void FormCreate();

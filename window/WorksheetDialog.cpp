@@ -87,6 +87,7 @@ WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
   level = new QComboBox(this);
   level->addItem(QStringLiteral("Niveau 1 : nombres positifs"), 1);
   level->addItem(QStringLiteral("Niveau 2 : nombres positifs et négatifs"), 2);
+  level->addItem(QStringLiteral("Niveau 3 : identités remarquables"), 3);
   level->setCurrentIndex(1);
   level->setAccessibleName(QStringLiteral("Niveau"));
 

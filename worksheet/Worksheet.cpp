@@ -183,7 +183,8 @@ std::vector<Exercise> DrawWorksheet(const WorksheetOptions &options, RandomSourc
   int repeats = 0;
   while (static_cast<int>(sheet.size()) < count && repeats < kMaxRepeats) {
     Exercise exercise;
-    exercise.Level = static_cast<std::int8_t>(options.Level == 1 ? 1 : 2);
+    exercise.Level =
+        static_cast<std::int8_t>(options.Level == 1 || options.Level == 3 ? options.Level : 2);
     DrawCoefficients(exercise, random);
     if (products.insert(exercise.Product).second) {
       sheet.push_back(std::move(exercise));

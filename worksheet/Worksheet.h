@@ -17,7 +17,7 @@ class RandomSource;
 constexpr int kWorksheetMaxCount = 40;
 
 struct WorksheetOptions {
-  int Level = 2;           // 1 or 2
+  int Level = 2;           // 1, 2 or 3 (the identities)
   int Count = 12;          // 1..kWorksheetMaxCount
   bool WithAnswers = true; // the key on its own page(s) after the exercises
 };
