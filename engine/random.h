@@ -13,7 +13,8 @@ public:
 };
 
 // A standard generator from a given seed: the same seed gives the same
-// draws (a worksheet's --seed, tests, benchmarks).
+// draws (a worksheet's --seed, tests, benchmarks), with every compiler and
+// standard library, WebAssembly included.
 class SeededRandom : public RandomSource {
 public:
   explicit SeededRandom(std::uint32_t seed) : generator_(seed) {}
