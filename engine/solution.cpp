@@ -14,6 +14,18 @@ std::int32_t ToInt(std::string_view decimal) {
   return value;
 }
 
+// One term of a factor: its value and its power of x (0 or 1).
+struct FactorTerm {
+  std::int32_t value;
+  int degree;
+};
+
+constexpr std::string_view kPowers[3] = {kConstant, kFirstPower, kSquare};
+
+std::string Written(const FactorTerm &term) {
+  return FormatTerm(term.value, kPowers[term.degree]);
+}
+
 } // namespace
 
 std::string ReducedXTermOf(const Exercise &exercise) {
@@ -50,4 +62,18 @@ Solution SolutionOf(const Exercise &exercise) {
   e.ReducedXTerm = StripParentheses(reduced);
   s.Final = ExpectedFinal(e);
   return s;
+}
+
+std::array<PartialProduct, 4> PartialProducts(const Exercise &exercise) {
+  const Exercise &e = exercise;
+  const FactorTerm first[2] = {{e.A, e.FirstXFirst ? 1 : 0}, {e.B, e.FirstXFirst ? 0 : 1}};
+  const FactorTerm second[2] = {{e.C, e.SecondXFirst ? 1 : 0}, {e.D, e.SecondXFirst ? 0 : 1}};
+  std::array<PartialProduct, 4> products;
+  for (int k = 0; k < 4; ++k) {
+    const FactorTerm &p = first[k / 2];
+    const FactorTerm &q = second[k % 2];
+    products[k] = {Written(p), Written(q),
+                   FormatTerm(p.value * q.value, kPowers[p.degree + q.degree])};
+  }
+  return products;
 }

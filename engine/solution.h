@@ -33,3 +33,16 @@ std::string ReducedXTermOf(const Exercise &exercise);
 // parentheses, e.g. "3x²", "-17x", "10" -> "3x²-17x+10". An x-term of "0" is
 // left out: "9x²", "0", "(-4)" -> "9x²-4".
 std::string ExpectedFinal(const Exercise &exercise);
+
+// One product of the distributive law: a term of the first factor times a
+// term of the second, and the term they give, each in the row notation.
+// For «(-3x+2)(5-x)» the first one is {"(-3x)", "5", "(-15x)"}.
+struct PartialProduct {
+  std::string First, Second, Product;
+};
+
+// The four products in the order of the distributive law, by written
+// position: first by first, first by second, second by first, second by
+// second. The correction and the worksheet's key list row 1 in this order.
+// Only reads the draw (A..D and the orientations).
+std::array<PartialProduct, 4> PartialProducts(const Exercise &exercise);
