@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <set>
 
 #include "CommandLine.h"
@@ -84,14 +83,10 @@ QString Q(const std::string &s) {
   return QString::fromStdString(s);
 }
 
-// Row 1 of the key in any order of its four terms, «=a+b+c+d».
-bool HasExpansion(const QString &text, std::array<std::string, 4> terms) {
-  std::sort(terms.begin(), terms.end());
-  do {
-    if (text.contains(Q("=" + terms[0] + "+" + terms[1] + "+" + terms[2] + "+" + terms[3])))
-      return true;
-  } while (std::next_permutation(terms.begin(), terms.end()));
-  return false;
+// Row 1 of the key, «=a+b+c+d», in the order of the distributive law (the
+// solver's order), as the window's correction lists it.
+bool HasExpansion(const QString &text, const std::array<std::string, 4> &terms) {
+  return text.contains(Q("=" + terms[0] + "+" + terms[1] + "+" + terms[2] + "+" + terms[3]));
 }
 
 int PageOf(const QStringList &pages, const QString &text) {

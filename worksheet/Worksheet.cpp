@@ -12,11 +12,9 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string>
 
 #include "Fonts.h"
-#include "solution.h"
 
 namespace {
 
@@ -35,8 +33,6 @@ constexpr double kKeyGap = 3;
 constexpr double kColumnGap = 8;
 constexpr double kIndent = 10; // where the product and the rows start
 
-constexpr int kMaxRepeats = 1000;
-
 constexpr double kExerciseHeight = kProductLine + 3 * kWritingRow + kExerciseGap;
 constexpr double kKeyBlockHeight = 4 * kKeyLine + kKeyGap;
 
@@ -44,19 +40,10 @@ QString Text(const std::string &s) {
   return QString::fromStdString(s);
 }
 
-QString Joined(const std::string *terms, int count) {
-  QString text;
-  for (int k = 0; k < count; ++k)
-    text += (k == 0 ? QString() : QStringLiteral(" + ")) + Text(terms[k]);
-  return text;
-}
-
-// The three lines of an exercise's key, with the engine's own texts.
+// The three lines of an exercise's key, the engine's own texts.
 std::array<QString, 3> KeyLines(const Exercise &exercise) {
-  const Solution s = SolutionOf(exercise);
-  return {QStringLiteral("= ") + Joined(s.Expansion.data(), 4),
-          QStringLiteral("= ") + Joined(s.Reduction.data(), 3),
-          QStringLiteral("= ") + Text(s.Final)};
+  const std::array<std::string, 3> lines = SheetKeyLines(exercise);
+  return {Text(lines[0]), Text(lines[1]), Text(lines[2])};
 }
 
 QString LevelText(int level) {
@@ -177,23 +164,7 @@ private:
 } // namespace
 
 std::vector<Exercise> DrawWorksheet(const WorksheetOptions &options, RandomSource &random) {
-  std::vector<Exercise> sheet;
-  std::set<std::string> products;
-  const int count = std::clamp(options.Count, 0, kWorksheetMaxCount);
-  int repeats = 0;
-  while (static_cast<int>(sheet.size()) < count && repeats < kMaxRepeats) {
-    Exercise exercise;
-    exercise.Level =
-        static_cast<std::int8_t>(options.Level == 1 || options.Level == 3 ? options.Level : 2);
-    DrawCoefficients(exercise, random);
-    if (products.insert(exercise.Product).second) {
-      sheet.push_back(std::move(exercise));
-      repeats = 0;
-    } else {
-      ++repeats;
-    }
-  }
-  return sheet;
+  return DrawSheet(options.Level, options.Count, random);
 }
 
 WorksheetLayout LayOutWorksheet(const QSizeF &area, double unitsPerMm, int exerciseCount,

@@ -6,26 +6,24 @@
 #include <vector>
 
 #include "exercise.h"
+#include "sheet.h"
 
 class QPagedPaintDevice;
 class QPrinter;
 class RandomSource;
 
-// A sheet of exercises for a class, with its answer key: drawn by the engine,
-// painted on any paged device (a PDF writer or a printer).
+// A sheet of exercises for a class, with its answer key: drawn by the engine
+// (sheet.h), painted on any paged device (a PDF writer or a printer).
 
-constexpr int kWorksheetMaxCount = 40;
+constexpr int kWorksheetMaxCount = kSheetMaxCount;
 
 struct WorksheetOptions {
-  int Level = 2;           // 1, 2 or 3 (the identities)
-  int Count = 12;          // 1..kWorksheetMaxCount
-  bool WithAnswers = true; // the key on its own page(s) after the exercises
+  int Level = 2;                  // kSheetLowestLevel..kSheetHighestLevel
+  int Count = kSheetDefaultCount; // 1..kWorksheetMaxCount
+  bool WithAnswers = true;        // the key on its own page(s) after the exercises
 };
 
-// Draws Count exercises at Level with the engine's own draw, never the same
-// product twice. A source that keeps repeating itself (only a scripted one
-// can) ends the sheet early rather than looping: after 1000 repeats in a row
-// the sheet keeps the exercises it has.
+// The engine's DrawSheet with the options' level and count.
 std::vector<Exercise> DrawWorksheet(const WorksheetOptions &options, RandomSource &random);
 
 // Where the parts of a sheet go, in the painter's units of a page whose
