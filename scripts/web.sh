@@ -2,18 +2,43 @@
 # The web page: installs what is missing, builds the engine to WebAssembly and
 # the page into build-web/, then serves it on http://127.0.0.1:8080.
 #   bash scripts/web.sh           build and serve (Ctrl+C stops the server)
+#   bash scripts/web.sh --port 8000 --host 0.0.0.0
+#                                 serve on another port or address (0.0.0.0:
+#                                 every address of the machine, e.g. for the
+#                                 class's tablets on the school's network)
 #   bash scripts/web.sh --build   build only
 #   bash scripts/web.sh --test    build, then play the page in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  echo "usage: bash scripts/web.sh [--build | --test] [--port N] [--host ADDRESS]" >&2
+  exit 2
+}
+
 mode=serve
-case "${1:-}" in
-  "") ;;
-  --build) mode=build ;;
-  --test) mode=test ;;
-  *) echo "usage: bash scripts/web.sh [--build | --test]" >&2; exit 2 ;;
-esac
+port=8080
+host=127.0.0.1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) mode=build ;;
+    --test) mode=test ;;
+    --port) [ $# -ge 2 ] || usage; port=$2; shift ;;
+    --port=*) port=${1#--port=} ;;
+    --host) [ $# -ge 2 ] || usage; host=$2; shift ;;
+    --host=*) host=${1#--host=} ;;
+    *) usage ;;
+  esac
+  shift
+done
+if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "web.sh: the port must be a number from 1 to 65535, not '$port'" >&2
+  exit 2
+fi
+if [ -z "$host" ] || [[ "$host" == -* ]]; then
+  echo "web.sh: --host needs an address, such as 127.0.0.1 or 0.0.0.0" >&2
+  exit 2
+fi
 
 # Debian's python3, which has python3-selenium (the first python3 on PATH may
 # be another one).
@@ -31,6 +56,7 @@ if [ "$mode" = test ]; then
   [ -x /usr/bin/chromium ] || missing+=(chromium)
   [ -x /usr/bin/chromedriver ] || missing+=(chromium-driver)
   "$PYTHON" -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
+  command -v pdftotext >/dev/null || missing+=(poppler-utils)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -59,7 +85,9 @@ case "$mode" in
   build) echo "The page is in build-web/." ;;
   test) "$PYTHON" tests/web/page_test.py "$site" ;;
   serve)
-    echo "Torvelle: http://127.0.0.1:8080/ (Ctrl+C stops the server)"
-    exec "$PYTHON" -m http.server 8080 --bind 127.0.0.1 --directory "$site"
+    shown=$host
+    [[ "$shown" == *:* ]] && shown="[$shown]"
+    echo "Torvelle: http://$shown:$port/ (Ctrl+C stops the server)"
+    exec "$PYTHON" -m http.server "$port" --bind "$host" --directory "$site"
     ;;
 esac

@@ -1,7 +1,7 @@
 // The engine as the web page sees it: one exercise and one score, as the
 // window holds them, and the functions the page calls. Texts cross as UTF-8
 // strings; a check answers {messages: [...], passed: bool}, a hint
-// {field, text} or null.
+// {field, text} or null. The worksheet page asks for a whole sheet at once.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -17,6 +17,7 @@
 #include "exercise.h"
 #include "random.h"
 #include "score.h"
+#include "sheet.h"
 
 using emscripten::val;
 
@@ -121,6 +122,62 @@ std::string ScoreLine() {
   return ScoreText(TheDrill().score);
 }
 
+val SheetLimits() {
+  val limits = val::object();
+  limits.set("lowestLevel", kSheetLowestLevel);
+  limits.set("highestLevel", kSheetHighestLevel);
+  limits.set("maxCount", kSheetMaxCount);
+  limits.set("defaultCount", kSheetDefaultCount);
+  return limits;
+}
+
+// An address's parameter: a string, or null when the address has none.
+std::optional<std::string> Parameter(const val &value) {
+  if (!value.isString())
+    return std::nullopt;
+  return value.as<std::string>();
+}
+
+// The sheet an address asks for: {messages, passed}, and when it passed
+// {level, count, seed, answers, exercises: [{product, key: [3 lines]}]}, the
+// exercises drawn with the seed as the program's --seed draws them.
+val Sheet(const val &level, const val &count, const val &seed, const val &answers) {
+  const std::optional<std::string> texts[4] = {Parameter(level), Parameter(count), Parameter(seed),
+                                               Parameter(answers)};
+  std::optional<std::string_view> views[4];
+  for (int k = 0; k < 4; ++k) {
+    if (texts[k])
+      views[k] = *texts[k];
+  }
+  const SheetRequestCheck check = ReadSheetRequest(views[0], views[1], views[2], views[3]);
+  val result = val::object();
+  val messages = val::array();
+  for (const std::string &message : check.Messages)
+    messages.call<void>("push", message);
+  result.set("messages", messages);
+  result.set("passed", check.Passed);
+  if (!check.Passed)
+    return result;
+  const SheetRequest &request = check.Request;
+  result.set("level", request.Level);
+  result.set("count", request.Count);
+  result.set("seed", request.Seed);
+  result.set("answers", request.WithAnswers);
+  SeededRandom random(request.Seed);
+  val exercises = val::array();
+  for (const Exercise &exercise : DrawSheet(request.Level, request.Count, random)) {
+    val item = val::object();
+    item.set("product", exercise.Product);
+    val key = val::array();
+    for (const std::string &line : SheetKeyLines(exercise))
+      key.call<void>("push", line);
+    item.set("key", key);
+    exercises.call<void>("push", item);
+  }
+  result.set("exercises", exercises);
+  return result;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(torvelle) {
@@ -139,4 +196,6 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("scoreSolved", &Solved);
   emscripten::function("scoreFailed", &HasFailed);
   emscripten::function("scoreText", &ScoreLine);
+  emscripten::function("sheetLimits", &SheetLimits);
+  emscripten::function("sheet", &Sheet);
 }

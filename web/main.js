@@ -3,9 +3,10 @@
 // the engine; this file only moves texts and shows or hides controls, in the
 // window's order.
 import createEngine from './engine.js';
-import { showMessage, showMessages } from './dialog.js';
+import { setTextWithSigns, showMessage, showMessages } from './dialog.js';
 import { insertSquare, watchTyping } from './typing.js';
 import { setUpVocabulary } from './vocabulary.js';
+import { setUpWorksheetForm } from './worksheet-form.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -46,7 +47,7 @@ function hideHint() {
 }
 
 function showHint(row, found) {
-  $('hintText').textContent = found.text;
+  setTextWithSigns($('hintText'), found.text);
   hint.hidden = false;
   const field = rows[row][found.field] ?? rows[row][0];
   field.setAttribute('aria-describedby', 'indice');
@@ -191,8 +192,18 @@ async function start() {
   setUpFields();
   setUpVocabulary();
   $('Button3').addEventListener('click', () => showMessage(REMINDER));
-  $('Button1').addEventListener('click', () => newExercise(1));
-  $('Button2').addEventListener('click', () => newExercise(2));
+  for (const level of [1, 2]) {
+    const button = $(`Button${level}`);
+    button.addEventListener('click', () => newExercise(level));
+    // Enter on a focused level button starts the next exercise (after
+    // «Bravo !» the focus waits there), whatever the browser does by itself
+    // with Enter on a button.
+    button.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing || event.repeat) return;
+      event.preventDefault();
+      if (!button.disabled) newExercise(level);
+    });
+  }
   correction.addEventListener('click', showCorrection);
 
   engine = await createEngine();
@@ -201,6 +212,7 @@ async function start() {
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   $('Button1').disabled = false;
   $('Button2').disabled = false;
+  setUpWorksheetForm(engine.sheetLimits());
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
