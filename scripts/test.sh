@@ -19,7 +19,8 @@ ctest --test-dir build --output-on-failure
 
 if [ -f scripts/web.sh ]; then
   echo "== web edition =="
-  bash scripts/web.sh --test
+  # The page's worksheets are compared with this build's program.
+  TORVELLE_BINARY="$PWD/build/app/torvelle" bash scripts/web.sh --test
 fi
 
 echo "== sanitizer build (clang++, ASan + UBSan + LSan, fuzzer) =="

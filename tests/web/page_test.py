@@ -8,10 +8,16 @@ messages, the rows, the focus and the layout. The right answers come from
 solver.py, which expands the product shown on the page by itself. Any error
 in the browser's console fails the test that caused it.
 """
+import base64
 import os
+import re
+import signal
+import subprocess
 import sys
+import tempfile
 import time
 import traceback
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -64,6 +70,7 @@ DESIGN = {
     "Edit7": (440, 312, 73, 31), "valid2": (655, 312, 65, 25),
     "Edit8": (248, 368, 193, 31), "valid3": (655, 368, 65, 25),
     "Panel1": (8, 112, 769, 57), "correction": (615, 72, 103, 25),
+    "fiche": (496, 24, 103, 25),
     "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
     "indice": (40, 406, 737, 46), "score": (40, 180, None, None),
 }
@@ -358,6 +365,22 @@ def test_reminder_and_vocabulary(page):
     check(not page.shown("definitions"), "the menu closes after a choice")
     check(page.shown("Panel1"), "the strip shows")
     equal(page.value("voca"), DEFINITIONS["def7"][1], "definition of Degré")
+    # The definition is read-only: typing changes nothing, yet it can be
+    # selected and is named for a screen reader.
+    voca = page.el("voca")
+    check(voca.get_property("readOnly"), "the definition is read-only")
+    equal(voca.get_attribute("aria-label"), "Définition", "the definition's name")
+    check(voca.get_attribute("aria-hidden") is None, "the definition is not hidden from readers")
+    page.js("arguments[0].focus(); arguments[0].setSelectionRange(0, 0)", voca)
+    for keys in ("abc", Keys.BACKSPACE, Keys.DELETE, Keys.ENTER):
+        page.driver.switch_to.active_element.send_keys(keys)
+        equal(page.value("voca"), DEFINITIONS["def7"][1], f"the definition after typing {keys!r}")
+    page.js("arguments[0].select()", voca)
+    equal(page.js("return window.getSelection().toString() || "
+                  "arguments[0].value.substring(arguments[0].selectionStart, "
+                  "arguments[0].selectionEnd)", voca),
+          DEFINITIONS["def7"][1], "the definition can be selected")
+    check(not page.dialog_open(), "Enter in the definition opens nothing")
     page.click("Button5")
     check(not page.shown("Panel1"), "«OK» hides the strip")
     # Each word, with the strip shown; the next choice replaces the text.
@@ -463,7 +486,7 @@ def test_keyboard_only(page):
             break
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
-                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4"],
+                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche"],
           "keyboard order with row 2 open")
 
 
@@ -640,6 +663,22 @@ def test_phone_layout(page):
     check_layout("menu open")
     page.click("def2")
     check_layout("every row, the hint and the strip")
+    # Each definition shows whole, on as many lines as it needs.
+    for item, (_, definition) in DEFINITIONS.items():
+        page.click("Button4")
+        page.click(item)
+        equal(page.value("voca"), definition, f"definition of {item}")
+        client, scroll, lines, rect = page.js("""
+            const v = document.getElementById('voca');
+            const r = v.getBoundingClientRect();
+            return [v.clientHeight, v.scrollHeight,
+                    v.clientHeight / parseFloat(getComputedStyle(v).lineHeight),
+                    [r.left, r.right, r.bottom]];""")
+        check(scroll <= client + 1, f"{item}: the definition is cut ({scroll} > {client} px)")
+        check(rect[0] >= 0 and rect[1] <= 360, f"{item}: the definition leaves the screen")
+        if len(definition) > 60:
+            check(lines >= 2, f"{item}: a long definition on {lines:.1f} line(s)")
+    check_layout("the longest definition")
     page.click("correction")
     check(page.dialog_open(), "the correction shows")
     box = page.js("const r = document.getElementById('messageBox').getBoundingClientRect();"
@@ -663,6 +702,526 @@ def test_offline(page, site):
     answers = own.new_exercise(1)
     own.fill(1, answers.expansion)
     equal(own.validate(1), [ROW1_PASSED], "row 1 offline")
+    # A sheet's address too.
+    open_sheet(own, sheet_address(1, 5, 3))
+    check_sheet(read_sheet(own), 1, 5, True)
+
+
+def test_enter_on_a_level_button(page):
+    """After «Bravo !» the focus waits on the level button: Enter starts the next exercise."""
+    page.load(seed=15)
+    play_exercise(page, 1, slips=False)
+    equal(page.focused(), "Button1", "focus after Bravo")
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    check(not page.dialog_open(), "Enter on the level button opens no box")
+    equal(page.focused(), "Edit1", "Enter on «Consigne niveau 1» starts an exercise")
+    expect_rows_open(page, 1, 1)
+    equal(page.text("score"),
+          "Réussis : 1 sur 2 · du premier coup : 1 · avec la correction : 0",
+          "one new exercise for one Enter")
+    # The same at level 2, with «Bravo !» itself closed by Enter.
+    answers = page.new_exercise(2)
+    page.fill(1, answers.expansion)
+    page.validate(1)
+    page.fill(5, answers.reduction)
+    page.validate(2)
+    page.fill(8, [answers.final])
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    equal(page.messages(close_with_enter=True), [BRAVO], "row 3 by keyboard")
+    equal(page.focused(), "Button2", "focus after Bravo")
+    equal(page.text("score"),
+          "Réussis : 2 sur 3 · du premier coup : 2 · avec la correction : 0",
+          "closing Bravo with Enter starts nothing")
+    before = page.text("Label1")
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    equal(page.focused(), "Edit1", "Enter on «Consigne niveau 2» starts an exercise")
+    equal(page.text("score"),
+          "Réussis : 2 sur 4 · du premier coup : 2 · avec la correction : 0",
+          "one new exercise for one Enter")
+    check(page.text("Label1").startswith(INSTRUCTION) and page.text("Label1") != "",
+          f"a new instruction after {before!r}")
+    # Space still works as on any button.
+    page.el("Button1").send_keys(Keys.SPACE)
+    equal(page.focused(), "Edit1", "Space on «Consigne niveau 1»")
+
+
+def signs_of(page, id_):
+    """The element's text, and for each «×» in it: its own span, font and style."""
+    return page.js("""
+        const e = document.getElementById(arguments[0]);
+        const signs = [...e.querySelectorAll('.times')].map(s => {
+          const style = getComputedStyle(s);
+          return [s.textContent, style.fontFamily, style.fontStyle];
+        });
+        const around = getComputedStyle(e);
+        return [e.textContent, signs, around.fontFamily];""", id_)
+
+
+def test_multiplication_sign(page):
+    """«×» stands in a face of its own in the hint and the correction; the texts are unchanged."""
+    page.load(seed=23)
+    answers = page.new_exercise(2)
+    # The x² term written as an x-term: the number is right, not the power.
+    square = next(k for k, (_, degree) in enumerate(answers.products) if degree == 2)
+    value = answers.products[square][0]
+    slipped = list(answers.expansion)
+    slipped[square] = solver.row_term(value, 1)
+    page.fill(1, slipped)
+    page.validate(1)
+    text, signs, face = signs_of(page, "hintText")
+    equal(text, "Le nombre est juste, pas la puissance de x : x × x = x², et un nombre × x "
+          "donne un terme en x.", "the hint's text")
+    equal(len(signs), text.count("×"), "each sign of the hint in its span")
+    for sign, family, style in signs:
+        equal(sign, "×", "the span holds the sign alone")
+        check(family != face and "Comic" not in family, f"the sign's face {family!r}")
+        equal(style, "normal", "the sign stands upright")
+    page.click("correction")
+    page.wait_for(page.dialog_open, "the correction")
+    text, signs, face = signs_of(page, "messageText")
+    check(text.startswith(answers.product + "\nLigne 1 : "), f"the correction's text {text!r}")
+    equal(len(signs), 4, "the four products' signs in their spans")
+    for sign, family, style in signs:
+        equal(sign, "×", "the span holds the sign alone")
+        check(family != face, f"the sign's face {family!r} is the text's")
+        equal(style, "normal", "the sign stands upright")
+    page.messages()
+
+
+# ------------------------------------------------------------- worksheets
+
+SHEET_TITLE = "Développer et réduire"
+SHEET_FORM_LEVELS = ["Niveau 1 : nombres positifs", "Niveau 2 : nombres positifs et négatifs"]
+NO_SHEET = ("Cette adresse ne demande aucune fiche. Créez-en une avec le bouton « Fiche… » "
+            "de Torvelle.")
+DESKTOP_PATHS = ("build/app/torvelle", "build-run/app/torvelle")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class Skipped(Exception):
+    pass
+
+
+def sheet_address(level, count, seed, answers=True):
+    return f"fiche.html?level={level}&count={count}&seed={seed}&answers={1 if answers else 0}"
+
+
+def open_sheet(page, query):
+    page.driver.get(page.url + query)
+    page.wait_for(lambda: page.js("return document.documentElement.dataset.ready === 'true'"),
+                  "the sheet")
+
+
+def read_sheet(page):
+    """What the sheet shows: per page, its exercises and key blocks, and the header."""
+    return page.js("""
+        const text = (e, s) => [...e.querySelectorAll(s)].map(x => x.textContent);
+        return {
+          title: document.title,
+          problem: !document.getElementById('problem').hidden,
+          messages: text(document, '#messages li'),
+          pages: [...document.querySelectorAll('#sheet .page')].map(p => ({
+            exercises: [...p.querySelectorAll('.exercise')].map(b => ({
+              number: b.querySelector('.number').textContent,
+              product: b.querySelector('.product').textContent,
+              rows: text(b, '.writing').length})),
+            key: [...p.querySelectorAll('.answer')].map(b => ({
+              number: b.querySelector('.number').textContent,
+              product: b.querySelector('.product').textContent,
+              lines: text(b, '.key-line')})),
+            headers: text(p, '.sheet-header h1, .sheet-header .level, .key-header'),
+            footer: p.querySelector('.footer').textContent})),
+          printable: !document.getElementById('print').hidden &&
+                     !document.getElementById('print').disabled};""")
+
+
+def sheet_products(sheet):
+    return [e["product"] for p in sheet["pages"] for e in p["exercises"]]
+
+
+def expected_key(product):
+    a = solver.Answers(product)
+    return ["= " + " + ".join(a.expansion), "= " + " + ".join(a.reduction), "= " + a.final]
+
+
+def check_sheet(sheet, level, count, answers):
+    """A whole sheet: numbered products, three rows each, the key from the solver."""
+    pages = sheet["pages"]
+    check(pages and not sheet["problem"], "a sheet shows")
+    equal(sheet["title"], f"{SHEET_TITLE} — niveau {level}", "the sheet's title")
+    equal(pages[0]["headers"][:2], [SHEET_TITLE, f"Niveau {level}"], "the header")
+    products = sheet_products(sheet)
+    equal(len(products), count, "exercises")
+    equal(len(set(products)), count, "distinct products")
+    numbers = [e["number"] for p in pages for e in p["exercises"]]
+    equal(numbers, [f"{k})" for k in range(1, count + 1)], "numbering")
+    for p in pages:
+        for e in p["exercises"]:
+            equal(e["rows"], 3, f"rows to write on under {e['product']}")
+    for product in products:
+        answers_ = solver.Answers(product)  # parses, or fails the test
+        if level == 1:
+            check("-" not in product, f"level 1 product {product}")
+        del answers_
+    for k, p in enumerate(pages):
+        equal(p["footer"], f"Page {k + 1} / {len(pages)}", "page number")
+    key = [b for p in pages for b in p["key"]]
+    if not answers:
+        equal(key, [], "no key")
+        return
+    equal([b["number"] for b in key], numbers, "the key's numbering")
+    equal([b["product"] for b in key], products, "the key's products")
+    for block in key:
+        equal(block["lines"], expected_key(block["product"]), f"the key of {block['product']}")
+    first_key = next(k for k, p in enumerate(pages) if p["key"])
+    check(all(not p["exercises"] for p in pages[first_key:]),
+          "the key's pages hold no exercise")
+    check(all(not p["key"] for p in pages[:first_key]), "the key starts a page of its own")
+    for p in pages[first_key:]:
+        equal(p["headers"], [f"Corrigé — {SHEET_TITLE}, niveau {level}"], "the key's header")
+
+
+def test_worksheet_form(page):
+    """«Fiche…» opens the form; its values reach the sheet's address, in a tab of its own."""
+    page.load(seed=2)
+    page.click("fiche")
+    check(page.js("return document.getElementById('ficheDialog').open"), "the form opens")
+    equal(page.focused(), "ficheLevel", "focus in the form")
+    equal(page.js("return [...document.getElementById('ficheLevel').options]"
+                  ".map(o => [o.value, o.text])"),
+          [["1", SHEET_FORM_LEVELS[0]], ["2", SHEET_FORM_LEVELS[1]]], "the levels")
+    equal(page.js("return [document.getElementById('ficheLevel').value,"
+                  " document.getElementById('ficheCount').value,"
+                  " document.getElementById('ficheAnswers').checked]"),
+          ["2", "12", True], "the form's defaults")
+    # A count out of range: a message, and the form stays.
+    for typed in ("41", "0", "-3", "2.5"):
+        count = page.el("ficheCount")
+        count.clear()
+        count.send_keys(typed)
+        page.click("ficheCreate")
+        equal(page.text("ficheError"), "Le nombre d'exercices doit être un entier de 1 à 40.",
+              f"count {typed!r}")
+        check(page.shown("ficheError"), "the message shows")
+        equal(len(page.driver.window_handles), 1, f"no sheet opened for {typed!r}")
+    # Escape closes the form; the focus goes back to «Fiche…».
+    page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+    check(not page.js("return document.getElementById('ficheDialog').open"), "Escape closes")
+    equal(page.focused(), "fiche", "focus back on «Fiche…»")
+
+    main = page.driver.current_window_handle
+    seeds = []
+    for level, count, answers in ((1, 7, False), (2, 3, True)):
+        page.click("fiche")
+        check(not page.shown("ficheError"), "the form opens without the old message")
+        page.js("document.getElementById('ficheLevel').value = arguments[0]", str(level))
+        field = page.el("ficheCount")
+        field.clear()
+        field.send_keys(str(count))
+        if page.el("ficheAnswers").is_selected() != answers:
+            page.click("ficheAnswers")
+        page.click("ficheCreate")
+        page.wait_for(lambda: len(page.driver.window_handles) == 2, "the sheet's tab")
+        sheet_tab = [h for h in page.driver.window_handles if h != main][0]
+        page.driver.switch_to.window(sheet_tab)
+        try:
+            page.wait_for(lambda: page.js(
+                "return document.documentElement.dataset.ready === 'true'"), "the sheet")
+            address = page.driver.current_url
+            query = address[len(page.url):]
+            check(query.startswith("fiche.html?"), f"the sheet's address {address}")
+            fields = dict(part.split("=") for part in query.split("?", 1)[1].split("&"))
+            equal(sorted(fields), ["answers", "count", "level", "seed"], "the address's fields")
+            equal([fields["level"], fields["count"], fields["answers"]],
+                  [str(level), str(count), "1" if answers else "0"], "the form's values")
+            check(fields["seed"].isdigit() and int(fields["seed"]) < 2 ** 32,
+                  f"the seed {fields['seed']}")
+            seeds.append(fields["seed"])
+            check_sheet(read_sheet(page), level, count, answers)
+        finally:
+            page.driver.close()
+            page.driver.switch_to.window(main)
+    check(seeds[0] != seeds[1], "each sheet from the form has a seed of its own")
+    # The exercise in progress is still there, and the form keeps its choices.
+    page.click("fiche")
+    equal(page.js("return [document.getElementById('ficheLevel').value,"
+                  " document.getElementById('ficheCount').value]"), ["2", "3"],
+          "the form keeps its choices")
+    page.click("ficheCancel")
+    equal(page.focused(), "fiche", "focus back on «Fiche…»")
+    # Enter in the count creates the sheet as the button does.
+    page.click("fiche")
+    page.el("ficheCount").send_keys(Keys.ENTER)
+    page.wait_for(lambda: len(page.driver.window_handles) == 2, "the sheet's tab after Enter")
+    page.driver.switch_to.window([h for h in page.driver.window_handles if h != main][0])
+    page.driver.close()
+    page.driver.switch_to.window(main)
+
+
+def test_worksheet_against_the_solver(page):
+    """Every product and every answer of the key, for 40 and 1 exercises, at both levels."""
+    for level, count, seed, answers in ((2, 40, 12, True), (1, 40, 2024, True),
+                                        (2, 1, 0, True), (1, 25, 4294967295, False)):
+        open_sheet(page, sheet_address(level, count, seed, answers))
+        sheet = read_sheet(page)
+        check(sheet["printable"], "«Imprimer» is offered")
+        check_sheet(sheet, level, count, answers)
+    # The engine's own pinned draw for this seed.
+    open_sheet(page, sheet_address(2, 4, 12))
+    equal(sheet_products(read_sheet(page)),
+          ["(-4x+4)(-3x-8)", "(-5x-4)(3x-6)", "(-3x+10)(-3x-5)", "(-10x+6)(3x+10)"],
+          "the products of seed 12")
+
+
+def desktop_program():
+    """The program built beside the page: TORVELLE_BINARY, or a known build folder."""
+    named = os.environ.get("TORVELLE_BINARY")
+    if named:
+        check(os.access(named, os.X_OK), f"TORVELLE_BINARY={named} is not a program")
+        return named
+    for path in DESKTOP_PATHS:
+        candidate = os.path.join(ROOT, path)
+        if os.access(candidate, os.X_OK):
+            return candidate
+    raise Skipped("no desktop program built (set TORVELLE_BINARY)")
+
+
+def pdf_pages(path):
+    out = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True,
+                         check=True).stdout
+    pages = out.split("\f")
+    if pages and not pages[-1].strip():
+        pages.pop()
+    return pages
+
+
+def pdf_info(path):
+    out = subprocess.run(["pdfinfo", path], capture_output=True, text=True, check=True).stdout
+    return dict(line.split(":", 1) for line in out.splitlines() if ":" in line)
+
+
+NUMBERED = re.compile(r"(?:^|(?<=\s))(\d+)\)\s+(\([^()\s]*\)\([^()\s]*\))", re.MULTILINE)
+
+
+def test_worksheet_same_address_and_the_program(page):
+    """The same address gives the same sheet, and the program's --seed the same products."""
+    address = sheet_address(2, 40, 31337)
+    open_sheet(page, address)
+    first = read_sheet(page)
+    open_sheet(page, address)
+    equal(read_sheet(page), first, "the same address twice")
+    open_sheet(page, sheet_address(2, 40, 31338))
+    check(sheet_products(read_sheet(page)) != sheet_products(first), "another seed, another sheet")
+
+    program = desktop_program()
+    with tempfile.TemporaryDirectory(prefix="torvelle-web-") as folder:
+        for level, count, seed, answers in ((2, 40, 31337, True), (1, 12, 7, True),
+                                            (1, 5, 4294967295, False)):
+            pdf = os.path.join(folder, f"fiche-{level}-{count}-{seed}.pdf")
+            command = [program, "--worksheet", pdf, "--level", str(level), "--count", str(count),
+                       "--seed", str(seed)] + ([] if answers else ["--no-answers"])
+            environment = {k: v for k, v in os.environ.items()
+                           if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+            environment["QT_QPA_PLATFORM"] = "offscreen"
+            run = subprocess.run(command, capture_output=True, text=True, env=environment,
+                                 timeout=60)
+            equal(run.returncode, 0, f"{' '.join(command[1:])}: {run.stderr}")
+            printed = pdf_pages(pdf)
+            first_key = next((k for k, text in enumerate(printed) if "Corrigé" in text),
+                             len(printed))
+            desktop = [(int(n), product) for text in printed[:first_key]
+                       for n, product in NUMBERED.findall(text)]
+            open_sheet(page, sheet_address(level, count, seed, answers))
+            sheet = read_sheet(page)
+            products = sheet_products(sheet)
+            equal(desktop, list(enumerate(products, 1)),
+                  f"level {level}, {count}, seed {seed}: the program's products")
+            # The same pages: as many, with the same exercises on each.
+            equal(len(sheet["pages"]), len(printed), "as many pages as the program's sheet")
+            for k in range(first_key):
+                equal([p for _, p in NUMBERED.findall(printed[k])],
+                      [e["product"] for e in sheet["pages"][k]["exercises"]],
+                      f"the exercises of page {k + 1}")
+            # The same key: each of the page's answer lines in the program's key.
+            key_text = re.sub(r"\s", "", "".join(printed[first_key:]))
+            equal(bool(key_text), answers, "the program's key")
+            for block in [b for p in sheet["pages"] for b in p["key"]]:
+                for line in block["lines"]:
+                    check(re.sub(r"\s", "", line) in key_text,
+                          f"{block['product']}: {line!r} not in the program's key")
+
+
+def print_to_pdf(page, path):
+    printed = page.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(printed["data"]))
+
+
+def test_worksheet_prints(page):
+    """Chromium's print: A4, whole exercises, the key from a page of its own."""
+    with tempfile.TemporaryDirectory(prefix="torvelle-print-") as folder:
+        for level, count, seed, answers in ((2, 40, 5, True), (1, 12, 8, True), (2, 1, 3, True),
+                                            (1, 15, 9, False)):
+            open_sheet(page, sheet_address(level, count, seed, answers))
+            sheet = read_sheet(page)
+            pdf = os.path.join(folder, "printed.pdf")
+            print_to_pdf(page, pdf)
+            info = pdf_info(pdf)
+            context = f"level {level}, {count}, seed {seed}"
+            check(info["Page size"].strip().endswith("(A4)"), f"{context}: {info['Page size']}")
+            equal(int(info["Pages"]), len(sheet["pages"]), f"{context}: printed pages")
+            equal(info["Title"].strip(), f"{SHEET_TITLE} — niveau {level}", "the PDF's title")
+            pages = pdf_pages(pdf)
+            equal(len(pages), len(sheet["pages"]), f"{context}: pages of text")
+            check(pages[0].lstrip().startswith(SHEET_TITLE), f"{context}: page 1's header")
+            key_pages = [k for k, text in enumerate(pages) if "Corrigé" in text]
+            exercise_pages = [k for k in range(len(pages)) if k not in key_pages]
+            if answers:
+                check(key_pages and key_pages == list(range(key_pages[0], len(pages))),
+                      f"{context}: the key's pages {key_pages} close the sheet")
+                for k in key_pages:
+                    check(pages[k].lstrip().startswith("Corrigé"),
+                          f"{context}: page {k + 1} starts with the key's header")
+            else:
+                equal(key_pages, [], f"{context}: no key")
+            seen = {"exercises": [], "key": []}
+            for k, text in enumerate(pages):
+                numbers = [int(n) for n, _ in NUMBERED.findall(text)]
+                check(f"Page {k + 1} / {len(pages)}" in text, f"{context}: page {k + 1}'s number")
+                # Each block whole on its page: three «=» for each number.
+                equal(text.count("="), 3 * len(numbers),
+                      f"{context}: page {k + 1} has {len(numbers)} whole exercise(s)")
+                rows = [line.strip() for line in text.splitlines() if "=" in line]
+                if k in key_pages:
+                    check(all(not row.endswith("=") for row in rows),
+                          f"{context}: rows to write on in the key, page {k + 1}")
+                    seen["key"] += numbers
+                else:
+                    check(all(row == "=" for row in rows),
+                          f"{context}: answers among the exercises, page {k + 1}")
+                    seen["exercises"] += numbers
+            equal(seen["exercises"], list(range(1, count + 1)), f"{context}: every exercise once")
+            equal(sorted(seen["key"]), list(range(1, count + 1)) if answers else [],
+                  f"{context}: every answer once")
+            check(exercise_pages == list(range(len(exercise_pages))),
+                  f"{context}: the exercises come first")
+
+
+BAD_ADDRESSES = [
+    ("no parameter", "fiche.html", [NO_SHEET]),
+    ("empty parameters", "fiche.html?level=&count=&seed=&answers=", [NO_SHEET]),
+    ("no seed", "fiche.html?level=2&count=12&answers=1",
+     ["Il manque la graine du tirage (seed) dans l'adresse de la fiche : un entier de 0 à "
+      "4294967295."]),
+    ("no level, no answers", "fiche.html?count=12&seed=4",
+     ["Il manque le niveau (level) dans l'adresse de la fiche : 1 ou 2.",
+      "Il manque le choix du corrigé (answers) dans l'adresse de la fiche : 1 avec le corrigé, "
+      "0 sans."]),
+    ("level 9", sheet_address(9, 12, 4), ["Le niveau doit être 1 ou 2, pas « 9 »."]),
+    ("count 41", sheet_address(1, 41, 4),
+     ["Le nombre d'exercices doit être un entier de 1 à 40, pas « 41 »."]),
+    ("count 0", sheet_address(1, 0, 4),
+     ["Le nombre d'exercices doit être un entier de 1 à 40, pas « 0 »."]),
+    ("seed too large", sheet_address(1, 12, 2 ** 32),
+     ["La graine doit être un entier de 0 à 4294967295, pas « 4294967296 »."]),
+    ("negative seed", sheet_address(1, 12, -1),
+     ["La graine doit être un entier de 0 à 4294967295, pas « -1 »."]),
+    ("answers 2", "fiche.html?level=1&count=12&seed=4&answers=2",
+     ["Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « 2 »."]),
+    ("markup", "fiche.html?level=%3Cb%3E1%3C/b%3E&count=12&seed=4&answers=1",
+     ["Le niveau doit être 1 ou 2, pas « <b>1</b> »."]),
+    ("everything wrong", "fiche.html?level=deux&count=douze&seed=1e3&answers=oui",
+     ["Le niveau doit être 1 ou 2, pas « deux ».",
+      "Le nombre d'exercices doit être un entier de 1 à 40, pas « douze ».",
+      "La graine doit être un entier de 0 à 4294967295, pas « 1e3 ».",
+      "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « oui »."]),
+]
+
+
+def test_worksheet_bad_addresses(page):
+    """A bad or missing parameter: its French message, and no sheet."""
+    for name, query, messages in BAD_ADDRESSES:
+        open_sheet(page, query)
+        sheet = read_sheet(page)
+        equal(sheet["messages"], messages, f"{name}: the messages")
+        check(sheet["problem"] and page.shown("problem"), f"{name}: the message shows")
+        equal(sheet["pages"], [], f"{name}: no sheet")
+        check(not sheet["printable"], f"{name}: nothing to print")
+        check(not page.shown("copy"), f"{name}: no link to copy")
+        equal(sheet["title"], "Pas de fiche — Torvelle", f"{name}: the title")
+        equal(page.js("return document.querySelectorAll('#messages b').length"), 0,
+              f"{name}: a parameter is shown as text")
+
+
+def test_worksheet_copy_link(page):
+    """«Copier le lien» puts the sheet's address on the clipboard and says so."""
+    address = sheet_address(1, 6, 99)
+    open_sheet(page, address)
+    origin = page.url.rstrip("/")
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    equal(page.value("link"), page.url + address, "the link shown")
+    check(page.js("return document.getElementById('link').readOnly"), "the link is read-only")
+    page.click("copy")
+    page.wait_for(lambda: page.text("status"), "the copy's message")
+    equal(page.text("status"), "Lien copié : ce lien donne toujours cette même fiche.",
+          "the copy's message")
+    equal(page.js("return navigator.clipboard.readText()"), page.url + address, "the clipboard")
+    # The link opens the same sheet.
+    products = sheet_products(read_sheet(page))
+    page.driver.get(page.js("return navigator.clipboard.readText()"))
+    page.wait_for(lambda: page.js("return document.documentElement.dataset.ready === 'true'"),
+                  "the sheet")
+    equal(sheet_products(read_sheet(page)), products, "the copied link gives the same sheet")
+    # Back to the drill.
+    page.click("back")
+    page.wait_for(lambda: page.js("return document.documentElement.dataset.ready === 'true'"),
+                  "the page")
+    equal(page.driver.title, "Torvelle", "«Torvelle» goes back to the drill")
+
+
+def test_worksheet_on_a_phone(page):
+    """On a phone the pages shrink to the width; the tools stay reachable."""
+    open_sheet(page, sheet_address(2, 12, 4))
+    widths = page.js("return [document.documentElement.scrollWidth, "
+                     "document.documentElement.clientWidth]")
+    check(widths[0] <= widths[1], f"sideways scroll {widths}")
+    for id_ in ("print", "copy", "back"):
+        rect = page.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.left, r.right, r.height];", id_)
+        check(rect[0] >= 0 and rect[1] <= 360, f"{id_} outside the screen")
+        check(id_ == "back" or rect[2] >= 44, f"{id_} is {rect[2]:.1f} px high")
+
+
+def test_serve_options(site):
+    """scripts/web.sh serves on the port and address it is given, and refuses a bad port."""
+    script = os.path.join(ROOT, "scripts", "web.sh")
+    for arguments in (["--port", "0"], ["--port", "65536"], ["--port", "http"], ["--port"],
+                      ["--host", ""], ["--serve"]):
+        run = subprocess.run(["bash", script] + arguments, capture_output=True, text=True,
+                             timeout=60)
+        equal(run.returncode, 2, f"web.sh {' '.join(arguments)}: {run.stderr}")
+    port = browser.free_port()
+    server = subprocess.Popen(["bash", script, "--port", str(port), "--host", "127.0.0.1"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              start_new_session=True)
+    try:
+        deadline = time.time() + 240
+        while True:
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/fiche.html",
+                                            timeout=2) as answer:
+                    equal(answer.status, 200, "fiche.html served")
+                    check(b"worksheet.js" in answer.read(), "the sheet's page")
+                    break
+            except OSError:
+                check(server.poll() is None, "web.sh stopped before serving")
+                check(time.time() < deadline, "web.sh did not serve in time")
+                time.sleep(0.2)
+    finally:
+        os.killpg(server.pid, signal.SIGTERM)
+        output = server.communicate(timeout=30)[0]
+    check(f"http://127.0.0.1:{port}/" in output, f"web.sh names its address: {output[-300:]}")
 
 
 # ---------------------------------------------------------------- the runner
@@ -671,13 +1230,20 @@ WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2,
         test_exercises_without_slips_and_the_score, test_correction,
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
         test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
-        test_page_rules]
-PHONE = [test_engine_unavailable, test_phone_layout]
+        test_page_rules, test_enter_on_a_level_button, test_multiplication_sign,
+        test_worksheet_form, test_worksheet_against_the_solver,
+        test_worksheet_same_address_and_the_program, test_worksheet_prints,
+        test_worksheet_bad_addresses, test_worksheet_copy_link]
+PHONE = [test_engine_unavailable, test_phone_layout, test_worksheet_on_a_phone]
 OFFLINE = [test_offline]
+SCRIPT = [test_serve_options]
 
 
 def console_errors(driver):
     return [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+
+
+skipped = []
 
 
 def run_tests(page, tests, site, results):
@@ -694,6 +1260,10 @@ def run_tests(page, tests, site, results):
                 raise Failure("browser console: " + " | ".join(errors))
             results[name] = True
             print(f"PASS {name}", flush=True)
+        except Skipped as reason:
+            skipped.append(name)
+            results[name] = False
+            print(f"SKIP {name}: {reason}", flush=True)
         except Exception as error:  # noqa: BLE001 - report and go on
             results[name] = False
             print(f"FAIL {name}: {error}", flush=True)
@@ -720,9 +1290,20 @@ def main():
             print(f"FAIL the browser or the server: {error}", flush=True)
             for test in tests:
                 results.setdefault(test.__name__, False)
+    # The scripts, without a browser.
+    for test in [t for t in SCRIPT if not wanted or t.__name__ in wanted]:
+        try:
+            test(site)
+            results[test.__name__] = True
+            print(f"PASS {test.__name__}", flush=True)
+        except Exception as error:  # noqa: BLE001 - report and go on
+            results[test.__name__] = False
+            print(f"FAIL {test.__name__}: {error}", flush=True)
+            if not isinstance(error, Failure):
+                traceback.print_exc()
     passed = sum(results.values())
-    failed = len(results) - passed
-    print(f"{passed} passed, {failed} failed")
+    failed = len(results) - passed - len(skipped)
+    print(f"{passed} passed, {failed} failed" + (f", {len(skipped)} skipped" if skipped else ""))
     return 1 if failed or not passed else 0
 
 
