@@ -7,6 +7,12 @@ replayable), plays it with clicks and keys as a pupil would, and checks the
 messages, the rows, the focus and the layout. The right answers come from
 solver.py, which expands the product shown on the page by itself. Any error
 in the browser's console fails the test that caused it.
+
+The worksheet tests open fiche.html as a teacher would, check its products
+and key with the solver, print it to PDF with Chromium and read the PDF back
+with poppler-utils, and compare it with the desktop program's sheet for the
+same options: the program is $TORVELLE_BINARY, or else build/app/torvelle or
+build-run/app/torvelle (that test is skipped when there is none).
 """
 import base64
 import os
@@ -859,10 +865,9 @@ def check_sheet(sheet, level, count, answers):
         for e in p["exercises"]:
             equal(e["rows"], 3, f"rows to write on under {e['product']}")
     for product in products:
-        answers_ = solver.Answers(product)  # parses, or fails the test
+        solver.Answers(product)  # a product of two binomials, or the test fails
         if level == 1:
             check("-" not in product, f"level 1 product {product}")
-        del answers_
     for k, p in enumerate(pages):
         equal(p["footer"], f"Page {k + 1} / {len(pages)}", "page number")
     key = [b for p in pages for b in p["key"]]
