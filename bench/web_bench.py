@@ -13,6 +13,11 @@ loopback server. "Interactive" is the moment the engine is loaded and the
 level buttons accept a click (the page's "torvelle-ready" mark), counted from
 the start of navigation; a first visit fetches everything, a second one in the
 same profile comes from the service worker.
+
+Worksheet: a 40-exercise sheet with its key (fiche.html), in one browser, a
+new seed each run: the time the page takes to draw it with the engine and lay
+out its pages (the page's "fiche" measure), and from the start of navigation
+until it is shown, the engine's loading included.
 """
 import gzip
 import os
@@ -71,6 +76,25 @@ def main():
                     time.sleep(0.01)
                 driver.get(url)
                 second.append(wait_ready(driver)["ready"])
+        sheet_drawn, sheet_shown = [], []
+        with browser.chromium(1280, 800) as driver:
+            for run in range(runs + 1):
+                driver.get(url + f"fiche.html?level=2&count=40&seed={run}&answers=1")
+                deadline = time.time() + 20
+                while not driver.execute_script(
+                        "return document.documentElement.dataset.ready === 'true'"):
+                    if time.time() > deadline:
+                        raise RuntimeError("the sheet did not show")
+                    time.sleep(0.005)
+                drawn, shown, pages = driver.execute_script("""
+                    const m = performance.getEntriesByName('fiche')[0];
+                    return [m.duration, m.startTime + m.duration,
+                            document.querySelectorAll('.page').length];""")
+                if pages != 8:
+                    raise RuntimeError(f"the 40-exercise sheet has {pages} pages, not 8")
+                if run > 0:  # the first one warms the browser's cache
+                    sheet_drawn.append(drawn)
+                    sheet_shown.append(shown)
     fetched.add("sw.js")
 
     rows = []
@@ -106,6 +130,8 @@ def main():
     print(f"first contentful paint, first visit   {spread(paints)}")
     print(f"load to interactive, first visit      {spread(first)}")
     print(f"load to interactive, from the worker  {spread(second)}")
+    print(f"40-exercise sheet, drawn and laid out {spread(sheet_drawn)}")
+    print(f"40-exercise sheet, from navigation    {spread(sheet_shown)}")
     budget = 150 * 1024
     print(f"\ncompressed: {everything[1]} B for a first visit, {cached_gzip} B for every file, "
           f"against the 150 kB aim ({'within' if cached_gzip <= budget else 'OVER'})")

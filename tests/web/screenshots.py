@@ -1,13 +1,17 @@
-"""The README's two pictures of the page, taken with headless Chromium.
+"""The README's pictures of the page, taken with headless Chromium.
 
     bash scripts/web.sh --build && /usr/bin/python3 tests/web/screenshots.py [build-web] [out-dir]
 
 Writes web-wide.png (1280 × 800) and web-phone.png (360 × 740 at twice the
 density) into out-dir (data/ by default): a level-2 exercise with row 1
-passed and a slip in row 2, its hint showing.
+passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
+a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils).
 """
+import base64
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -15,6 +19,7 @@ import browser  # noqa: E402
 from page_test import Page  # noqa: E402
 
 SEED = 12
+SHEET = "fiche.html?level=2&count=12&seed=12&answers=1"
 
 
 def stage(page):
@@ -38,6 +43,22 @@ def main():
                 stage(page)
                 driver.save_screenshot(os.path.join(out, name))
                 print(os.path.join(out, name))
+        with browser.chromium(1024, 768) as driver:
+            page = Page(driver, url)
+            driver.get(url + SHEET)
+            page.wait_for(lambda: page.js(
+                "return document.documentElement.dataset.ready === 'true'"), "the sheet")
+            printed = driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})
+            with tempfile.TemporaryDirectory() as folder:
+                pdf = os.path.join(folder, "fiche.pdf")
+                with open(pdf, "wb") as f:
+                    f.write(base64.b64decode(printed["data"]))
+                # Page 1 at 60 dpi, about 500 × 700 pixels, in 64 colours.
+                subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1",
+                                "-singlefile", pdf, os.path.join(folder, "page")], check=True)
+                subprocess.run(["/usr/bin/convert", os.path.join(folder, "page.png"), "-colors",
+                                "64", "PNG8:" + os.path.join(out, "web-fiche.png")], check=True)
+            print(os.path.join(out, "web-fiche.png"))
 
 
 if __name__ == "__main__":
