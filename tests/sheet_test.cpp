@@ -121,6 +121,17 @@ TEST(SheetKeyLines, WorkedExercise) {
             (Lines{"= (-15x) + 3x² + 10 + (-2x)", "= 3x² + (-17x) + 10", "= 3x²-17x+10"}));
   EXPECT_EQ(SheetKeyLines(Drawn(1, 1, 1, 1, true, true)),
             (Lines{"= x² + x + x + 1", "= x² + 2x + 1", "= x²+2x+1"}));
+  // Level 3: a square, and conjugates whose x-terms cancel.
+  Exercise square = Drawn(3, 2, 3, 2, true, true);
+  square.Level = 3;
+  square.Form = Identity::SquareOfSum;
+  EXPECT_EQ(SheetKeyLines(square),
+            (Lines{"= 9x² + 6x + 6x + 4", "= 9x² + 12x + 4", "= 9x²+12x+4"}));
+  Exercise conjugates = Drawn(2, 3, 2, -3, false, false);
+  conjugates.Level = 3;
+  conjugates.Form = Identity::Conjugates;
+  EXPECT_EQ(SheetKeyLines(conjugates),
+            (Lines{"= 4 + (-6x) + 6x + (-9x²)", "= (-9x²) + 0 + 4", "= -9x²+4"}));
 }
 
 // Row 1 of the key in the order of the distributive law, as the correction
@@ -149,6 +160,7 @@ TEST(ReadSheetRequest, ReadsGoodAddresses) {
     SheetRequest request;
   } const cases[] = {
       {"level 1 with the key", "1", "12", "7", "1", {1, 12, 7, true}},
+      {"level 3, the identities", "3", "30", "3", "1", {3, 30, 3, true}},
       {"level 2 without", "2", "40", "0", "0", {2, 40, 0, false}},
       {"largest seed, one exercise", "2", "1", "4294967295", "1", {2, 1, 4294967295u, true}},
       {"leading zeros", "02", "007", "0012", "1", {2, 7, 12, true}},
@@ -192,10 +204,10 @@ TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
        "12",
        "7",
        "1",
-       {"Il manque le niveau (level) dans l'adresse de la fiche : 1 ou 2."}},
-      {"level 0", "0", "12", "7", "1", {"Le niveau doit être 1 ou 2, pas « 0 »."}},
-      {"level too high", "3", "12", "7", "1", {"Le niveau doit être 1 ou 2, pas « 3 »."}},
-      {"level with a sign", "+1", "12", "7", "1", {"Le niveau doit être 1 ou 2, pas « +1 »."}},
+       {"Il manque le niveau (level) dans l'adresse de la fiche : 1, 2 ou 3."}},
+      {"level 0", "0", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « 0 »."}},
+      {"level too high", "4", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « 4 »."}},
+      {"level with a sign", "+1", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « +1 »."}},
       {"count missing",
        "1",
        none,
@@ -257,7 +269,7 @@ TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
        "99",
        "1e3",
        "2",
-       {"Le niveau doit être 1 ou 2, pas « x ».",
+       {"Le niveau doit être 1, 2 ou 3, pas « x ».",
         "Le nombre d'exercices doit être un entier de 1 à 40, pas « 99 ».",
         "La graine doit être un entier de 0 à 4294967295, pas « 1e3 ».",
         "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « 2 »."}},

@@ -429,8 +429,8 @@ private slots:
     const Run help = Torvelle({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     for (const char *text :
-         {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2|3>", "--count <N>",
-          "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
+         {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2|3>",
+          "--count <N>", "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
           "« .pdf » est ajouté", "au plus une fois"})
       QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage", "Displays", "Display", "help information"})

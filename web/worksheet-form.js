@@ -8,6 +8,7 @@ const $ = (id) => document.getElementById(id);
 const LEVEL_NAMES = {
   1: 'Niveau 1 : nombres positifs',
   2: 'Niveau 2 : nombres positifs et négatifs',
+  3: 'Niveau 3 : identités remarquables',
 };
 const DEFAULT_LEVEL = 2;
 

@@ -797,7 +797,8 @@ def test_multiplication_sign(page):
 # ------------------------------------------------------------- worksheets
 
 SHEET_TITLE = "Développer et réduire"
-SHEET_FORM_LEVELS = ["Niveau 1 : nombres positifs", "Niveau 2 : nombres positifs et négatifs"]
+SHEET_FORM_LEVELS = ["Niveau 1 : nombres positifs", "Niveau 2 : nombres positifs et négatifs",
+                     "Niveau 3 : identités remarquables"]
 NO_SHEET = ("Cette adresse ne demande aucune fiche. Créez-en une avec le bouton « Fiche… » "
             "de Torvelle.")
 DESKTOP_PATHS = ("build/app/torvelle", "build-run/app/torvelle")
@@ -894,7 +895,7 @@ def test_worksheet_form(page):
     equal(page.focused(), "ficheLevel", "focus in the form")
     equal(page.js("return [...document.getElementById('ficheLevel').options]"
                   ".map(o => [o.value, o.text])"),
-          [["1", SHEET_FORM_LEVELS[0]], ["2", SHEET_FORM_LEVELS[1]]], "the levels")
+          [[str(k + 1), name] for k, name in enumerate(SHEET_FORM_LEVELS)], "the levels")
     equal(page.js("return [document.getElementById('ficheLevel').value,"
                   " document.getElementById('ficheCount').value,"
                   " document.getElementById('ficheAnswers').checked]"),
@@ -916,7 +917,7 @@ def test_worksheet_form(page):
 
     main = page.driver.current_window_handle
     seeds = []
-    for level, count, answers in ((1, 7, False), (2, 3, True)):
+    for level, count, answers in ((1, 7, False), (3, 5, True), (2, 3, True)):
         page.click("fiche")
         check(not page.shown("ficheError"), "the form opens without the old message")
         page.js("document.getElementById('ficheLevel').value = arguments[0]", str(level))
@@ -966,7 +967,8 @@ def test_worksheet_form(page):
 def test_worksheet_against_the_solver(page):
     """Every product and every answer of the key, for 40 and 1 exercises, at both levels."""
     for level, count, seed, answers in ((2, 40, 12, True), (1, 40, 2024, True),
-                                        (2, 1, 0, True), (1, 25, 4294967295, False)):
+                                        (3, 40, 3, True), (2, 1, 0, True),
+                                        (1, 25, 4294967295, False)):
         open_sheet(page, sheet_address(level, count, seed, answers))
         sheet = read_sheet(page)
         check(sheet["printable"], "«Imprimer» is offered")
@@ -1021,7 +1023,7 @@ def test_worksheet_same_address_and_the_program(page):
     program = desktop_program()
     with tempfile.TemporaryDirectory(prefix="torvelle-web-") as folder:
         for level, count, seed, answers in ((2, 40, 31337, True), (1, 12, 7, True),
-                                            (1, 5, 4294967295, False)):
+                                            (3, 30, 3, True), (1, 5, 4294967295, False)):
             pdf = os.path.join(folder, f"fiche-{level}-{count}-{seed}.pdf")
             command = [program, "--worksheet", pdf, "--level", str(level), "--count", str(count),
                        "--seed", str(seed)] + ([] if answers else ["--no-answers"])
@@ -1065,8 +1067,8 @@ def print_to_pdf(page, path):
 def test_worksheet_prints(page):
     """Chromium's print: A4, whole exercises, the key from a page of its own."""
     with tempfile.TemporaryDirectory(prefix="torvelle-print-") as folder:
-        for level, count, seed, answers in ((2, 40, 5, True), (1, 12, 8, True), (2, 1, 3, True),
-                                            (1, 15, 9, False)):
+        for level, count, seed, answers in ((2, 40, 5, True), (1, 12, 8, True), (3, 40, 6, True),
+                                            (2, 1, 3, True), (1, 15, 9, False)):
             open_sheet(page, sheet_address(level, count, seed, answers))
             sheet = read_sheet(page)
             pdf = os.path.join(folder, "printed.pdf")
@@ -1119,10 +1121,10 @@ BAD_ADDRESSES = [
      ["Il manque la graine du tirage (seed) dans l'adresse de la fiche : un entier de 0 à "
       "4294967295."]),
     ("no level, no answers", "fiche.html?count=12&seed=4",
-     ["Il manque le niveau (level) dans l'adresse de la fiche : 1 ou 2.",
+     ["Il manque le niveau (level) dans l'adresse de la fiche : 1, 2 ou 3.",
       "Il manque le choix du corrigé (answers) dans l'adresse de la fiche : 1 avec le corrigé, "
       "0 sans."]),
-    ("level 9", sheet_address(9, 12, 4), ["Le niveau doit être 1 ou 2, pas « 9 »."]),
+    ("level 4", sheet_address(4, 12, 4), ["Le niveau doit être 1, 2 ou 3, pas « 4 »."]),
     ("count 41", sheet_address(1, 41, 4),
      ["Le nombre d'exercices doit être un entier de 1 à 40, pas « 41 »."]),
     ("count 0", sheet_address(1, 0, 4),
@@ -1134,9 +1136,9 @@ BAD_ADDRESSES = [
     ("answers 2", "fiche.html?level=1&count=12&seed=4&answers=2",
      ["Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « 2 »."]),
     ("markup", "fiche.html?level=%3Cb%3E1%3C/b%3E&count=12&seed=4&answers=1",
-     ["Le niveau doit être 1 ou 2, pas « <b>1</b> »."]),
+     ["Le niveau doit être 1, 2 ou 3, pas « <b>1</b> »."]),
     ("everything wrong", "fiche.html?level=deux&count=douze&seed=1e3&answers=oui",
-     ["Le niveau doit être 1 ou 2, pas « deux ».",
+     ["Le niveau doit être 1, 2 ou 3, pas « deux ».",
       "Le nombre d'exercices doit être un entier de 1 à 40, pas « douze ».",
       "La graine doit être un entier de 0 à 4294967295, pas « 1e3 ».",
       "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « oui »."]),

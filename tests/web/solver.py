@@ -29,8 +29,11 @@ def parse_factor(text):
 
 
 def parse_product(text):
+    """Two factors side by side, or one factor squared: «(3x+2)²» is (3x+2)(3x+2)."""
     factors = FACTOR.findall(text)
-    if len(factors) != 2 or "".join(f"({f})" for f in factors) != text:
+    if len(factors) == 1 and text == f"({factors[0]})²":
+        factors *= 2
+    elif len(factors) != 2 or "".join(f"({f})" for f in factors) != text:
         raise ValueError(f"not a product of two factors: {text!r}")
     return [parse_factor(f) for f in factors]
 
@@ -65,9 +68,11 @@ class Answers:
             coefficients[degree] += value
         self.square, self.x, self.constant = coefficients[2], coefficients[1], coefficients[0]
         self.x_terms = [row_term(v, deg) for v, deg in self.products if deg == 1]
-        self.reduction = [row_term(self.square, 2), row_term(self.x, 1),
+        # x-terms that cancel (conjugates) leave «0» in row 2 and nothing in row 3.
+        self.reduction = [row_term(self.square, 2), row_term(self.x, 1) if self.x else "0",
                           row_term(self.constant, 0)]
-        self.final = (signed_term(self.square, 2, True) + signed_term(self.x, 1, False)
+        self.final = (signed_term(self.square, 2, True)
+                      + (signed_term(self.x, 1, False) if self.x else "")
                       + signed_term(self.constant, 0, False))
 
     def value_at(self, x):
@@ -85,3 +90,9 @@ def self_check():
     mixed = Answers("(-10x-10)(-2+x)")
     assert mixed.final == "-10x²+10x+20", mixed.final
     assert parse_product("(3-x)(-x-4)") == [[(3, 0), (-1, 1)], [(-1, 1), (-4, 0)]]
+    square = Answers("(5-2x)²")
+    assert square.expansion == ["25", "(-10x)", "(-10x)", "4x²"], square.expansion
+    assert square.final == "4x²-20x+25", square.final
+    conjugates = Answers("(3x+2)(3x-2)")
+    assert conjugates.reduction == ["9x²", "0", "(-4)"], conjugates.reduction
+    assert conjugates.final == "9x²-4", conjugates.final
