@@ -1007,7 +1007,9 @@ def pdf_info(path):
     return dict(line.split(":", 1) for line in out.splitlines() if ":" in line)
 
 
-NUMBERED = re.compile(r"(?:^|(?<=\s))(\d+)\)\s+(\([^()\s]*\)\([^()\s]*\))", re.MULTILINE)
+# «12) (3x+5)(2-7x)» or «3) (5-2x)²» on a printed page.
+NUMBERED = re.compile(r"(?:^|(?<=\s))(\d+)\)\s+(\([^()\s]*\)(?:\([^()\s]*\)|²))",
+                      re.MULTILINE)
 
 
 def test_worksheet_same_address_and_the_program(page):
