@@ -630,6 +630,7 @@ def test_engine_unavailable(page):
           "message without the engine")
     check(not page.el("Button1").is_enabled() and not page.el("Button2").is_enabled(),
           "level buttons disabled without the engine")
+    check(not page.el("fiche").is_enabled(), "«Fiche…» disabled without the engine")
     errors = console_errors(page.driver)
     check(errors and all("engine" in e for e in errors),
           f"console without the engine: {errors}")
