@@ -622,6 +622,12 @@ def test_engine_unavailable(page):
     page.driver.execute_cdp_cmd("Network.enable", {})
     page.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*engine.wasm"]})
     try:
+        # The sheet's page says so too, and shows no sheet.
+        open_sheet(page, sheet_address(2, 12, 1))
+        equal(read_sheet(page)["messages"],
+              ["La fiche ne peut pas être préparée dans ce navigateur."],
+              "the sheet without the engine")
+        equal(read_sheet(page)["pages"], [], "no sheet without the engine")
         page.driver.get(page.url)
         page.wait_for(lambda: page.text("Label1"), "the page to give up")
     finally:
