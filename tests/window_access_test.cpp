@@ -198,6 +198,102 @@ private slots:
     QCOMPARE(fm->Edit1->text().size(), 64);
   }
 
+  // Ctrl+Z after a replacement gives back the text before the key that made
+  // it, and no more; Ctrl+Shift+Z brings the replacement back. Typed at once,
+  // and key by key with the events processed in between.
+  void undoTakesBackTheReplacementAlone_data() {
+    QTest::addColumn<bool>("slowly");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("undone"); // the text after each Ctrl+Z, in turn
+    for (bool slowly : {false, true}) {
+      auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(QString("%1, %2").arg(name, slowly ? "slowly" : "fast")))
+               << slowly;
+      };
+      row("caret two") << "3x^2" << QStringList{"3x^"};
+      row("typed on after") << "3x^2+1" << QStringList{"3x²", "3x^"};
+      row("in parentheses") << "(-15x^2)" << QStringList{"(-15x²", "(-15x^"};
+      row("twice") << "x^2+x^2" << QStringList{"x²+x^", "x²", "x^"};
+      row("typographic minus") << "(−15x)" << QStringList{"(-", "("};
+    }
+  }
+
+  void undoTakesBackTheReplacementAlone() {
+    QFETCH(bool, slowly);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, undone);
+    StartWorkedExercise();
+    QLineEdit *field = fm->Edit2;
+    field->setFocus();
+    if (slowly) {
+      for (QChar c : typed) {
+        Type(field, c);
+        QTest::qWait(20);
+      }
+    } else if (typed.toLatin1() == typed.toUtf8()) {
+      QTest::keyClicks(field, typed);
+    } else {
+      Type(field, typed);
+    }
+    const QString shown = field->text();
+    QVERIFY2(!shown.contains("^2") && !shown.contains(QChar(0x2212)), qPrintable(shown));
+
+    QStringList texts{shown};
+    for (const QString &expected : undone) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+      if (slowly)
+        QTest::qWait(20);
+      QCOMPARE(field->text(), expected);
+      QCOMPARE(field->cursorPosition(), expected.size());
+      texts.prepend(expected);
+    }
+    for (qsizetype k = 1; k < texts.size(); ++k) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(field->text(), texts[k]);
+    }
+    // Typing goes on from the text given back, and is replaced again.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(field, "^2");
+    QVERIFY2(!field->text().contains("^2"), qPrintable(field->text()));
+  }
+
+  // The key that completes «^2» in the middle of a term, and the field's menu.
+  void undoInTheMiddleAndFromTheMenu() {
+    StartWorkedExercise();
+    QLineEdit *field = fm->Edit1;
+    field->setFocus();
+    QTest::keyClicks(field, "3x2");
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClicks(field, "^");
+    QCOMPARE(field->text(), QString("3x²"));
+    QCOMPARE(field->cursorPosition(), 2);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("3x2"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString("3x²"));
+
+    // The context menu's Undo and Redo, its first two entries, go the same way.
+    field->clear();
+    QTest::keyClicks(field, "5x^2");
+    auto fromMenu = [&](int entry) {
+      QTimer::singleShot(0, this, [entry] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *action = menu->actions().value(entry);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              field->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(field, &event);
+    };
+    fromMenu(0);
+    QCOMPARE(field->text(), QString("5x^"));
+    fromMenu(1);
+    QCOMPARE(field->text(), QString("5x²"));
+  }
+
   void zoomScalesEveryPlaceAndFont_data() {
     QTest::addColumn<int>("percent");
     for (int step : kZoomSteps)
