@@ -415,6 +415,116 @@ private slots:
     QCOMPARE(fm->zoomPercent(), 300);
   }
 
+  // At every zoom step, in windows maximised on a 1366 × 768 and a 1920 × 1080
+  // screen (less a title bar): the whole surface can be scrolled to, nothing
+  // stands beyond its right edge, and wherever the focus goes (a new exercise,
+  // a hint, Tab, a new row, another zoom step) the focused control shows.
+  void focusedControlStaysInView_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("percent");
+    for (QSize window : {QSize(1366, 738), QSize(1920, 1050)})
+      for (int step : kZoomSteps)
+        QTest::newRow(
+            qPrintable(QString("%1x%2 at %3 %").arg(window.width()).arg(window.height()).arg(step)))
+            << window << step;
+  }
+
+  void focusedControlStaysInView() {
+    QFETCH(QSize, window);
+    QFETCH(int, percent);
+    fm->resize(window);
+    fm->setZoomPercent(percent);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents(); // the scroll bars show or hide
+    QWidget *viewport = fm->scroller->viewport();
+    auto where = [&](QWidget *w) {
+      return QString("%1 at %2,%3 in a view of %4x%5 scrolled to %6,%7")
+          .arg(w->objectName())
+          .arg(w->mapTo(fm->surface, QPoint()).x())
+          .arg(w->mapTo(fm->surface, QPoint()).y())
+          .arg(viewport->width())
+          .arg(viewport->height())
+          .arg(fm->scroller->horizontalScrollBar()->value())
+          .arg(fm->scroller->verticalScrollBar()->value());
+    };
+    auto inView = [&](QWidget *w) {
+      return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint()), w->size()));
+    };
+    auto checkFocus = [&](QWidget *expected, const char *after) {
+      QWidget *focus = Focused();
+      QVERIFY2(focus, after);
+      if (expected)
+        QCOMPARE(focus, expected);
+      QVERIFY2(inView(focus), qPrintable(QString(after) + ": " + where(focus)));
+    };
+
+    // The whole surface can be reached, and nothing stands beyond its right edge.
+    StartWorkedExercise();
+    fm->valid2->show();
+    fm->valid3->show();
+    fm->def3->trigger();
+    const QRect surface = fm->surface->rect();
+    for (QWidget *w : Controls())
+      if (w->isVisible())
+        QVERIFY2(surface.contains(QRect(w->mapTo(fm->surface, QPoint()), w->size())),
+                 qPrintable(where(w)));
+    QCOMPARE(fm->scroller->horizontalScrollBar()->isVisible(), surface.width() > viewport->width());
+    QCOMPARE(fm->scroller->verticalScrollBar()->isVisible(), surface.height() > viewport->height());
+    QCOMPARE(fm->scroller->horizontalScrollBar()->maximum(),
+             qMax(0, surface.width() - viewport->width()));
+    QCOMPARE(fm->scroller->verticalScrollBar()->maximum(),
+             qMax(0, surface.height() - viewport->height()));
+    fm->valid2->hide();
+    fm->valid3->hide();
+    fm->Button5->click();
+
+    // A new exercise, then a failed row whose hint is for the field at the far right.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    fm->Button2->setFocus();
+    QTest::keyClick(fm->Button2, Qt::Key_Space);
+    checkFocus(fm->Edit1, "a new exercise");
+    const QStringList rowOne = {"3x²", "(-15x)", "(-2x)", "10x"};
+    for (int k = 0; k < 4; ++k)
+      fm->EditFields[k]->setText(rowOne[k]);
+    QTest::keyClick(fm->Edit1, Qt::Key_Return);
+    QVERIFY(fm->indice->isVisible());
+    checkFocus(fm->Edit4, "the hint");
+    // The hint's start shows too wherever the view has room for it and the field.
+    const QRect hint(fm->indice->pos(), QSize(1, fm->indice->height()));
+    const QRect both = hint.united(fm->Edit4->geometry());
+    if (both.width() <= viewport->width() && both.height() <= viewport->height())
+      QVERIFY2(viewport->rect().contains(QRect(fm->indice->mapTo(viewport, QPoint()), hint.size())),
+               qPrintable(where(fm->indice)));
+
+    // Tab round the whole window, back to the first field.
+    for (int k = 0; k < 30 && (k == 0 || Focused() != fm->Edit1); ++k) {
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+      checkFocus(nullptr, "Tab");
+    }
+    QCOMPARE(Focused(), fm->Edit1);
+
+    // The rows open one after the other; row 3 fails.
+    fm->Edit4->setText("10");
+    QTest::keyClick(fm->Edit1, Qt::Key_Return);
+    checkFocus(fm->Edit5, "row 2 opens");
+    fm->Edit5->setText("3x²");
+    fm->Edit6->setText("(-17x)");
+    fm->Edit7->setText("10");
+    QTest::keyClick(fm->Edit5, Qt::Key_Return);
+    checkFocus(fm->Edit8, "row 3 opens");
+    fm->scroller->horizontalScrollBar()->setValue(0); // the pupil scrolls away
+    fm->scroller->verticalScrollBar()->setValue(0);
+    fm->Edit8->setText("10-17x+3x²");
+    QTest::keyClick(fm->Edit8, Qt::Key_Return);
+    checkFocus(fm->Edit8, "the hint in the focused field");
+
+    // Another zoom step, and back: the focused field moves and stays in view.
+    for (int step : {NextZoomStep(percent), PreviousZoomStep(percent), percent}) {
+      fm->setZoomPercent(step);
+      QTRY_VERIFY2(inView(fm->Edit8), qPrintable(where(fm->Edit8)));
+    }
+  }
+
   // Larger than the surface: centred across the top; smaller: scrolled.
   void surfaceCentredOrScrolled() {
     // Every control stands on the surface, so that all move together.

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "Focus.h"
 #include "Fonts.h"
 #include "TermTyping.h"
 #include "TorvelleIcon.h"
@@ -233,6 +234,10 @@ void Tfm::CreateControls() {
   // Labels are announced by their text, which follows each new exercise.
   Label1->setAccessibleDescription(QStringLiteral("Consigne"));
 
+  // On a zoomed surface larger than the window, the focused control stays in
+  // view.
+  new FocusInView(scroller);
+
   zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
 }
 
@@ -404,8 +409,12 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
   // Row 1's fields are EditFields[0..3], row 2's [4..6], row 3's [7].
   const int first[] = {0, 4, 7};
   QLineEdit *field = EditFields[std::size_t(first[row - 1] + hint->Field)];
+  // On a zoomed surface, the hint in view, then the field at fault, which
+  // may already have had the focus.
+  ScrollIntoView(scroller, indice);
   field->setFocus();
   field->end(false);
+  ScrollIntoView(scroller, field);
 }
 
 void Tfm::ShowScore() {

@@ -33,6 +33,7 @@ struct CheckResult;
 //   Vocabulary    the eight words, their menu and the definition strip;
 //   Zoom          the designed places at each zoom step, and its keys;
 //   TermTyping    «x^2» typed as «x²» in the row fields;
+//   Focus         the focused control kept in view;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
