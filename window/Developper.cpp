@@ -235,8 +235,12 @@ void Tfm::CreateControls() {
   Label1->setAccessibleDescription(QStringLiteral("Consigne"));
 
   // On a zoomed surface larger than the window, the focused control stays in
-  // view.
+  // view; the correction's box hands the focus back to the row's fields; Return
+  // on a level button starts the exercise as Space does.
   new FocusInView(scroller);
+  lastField_ = new LastFocus(this, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
+  for (QPushButton *level : {Button1, Button2})
+    ClickOnReturn(level);
 
   zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
 }
@@ -429,6 +433,20 @@ void Tfm::correctionClick() {
   ScoreCorrectionShown(score_);
   showMessage_(lines.join(QLatin1Char('\n')));
   ShowScore();
+  BackToTheRow();
+}
+
+void Tfm::BackToTheRow() {
+  // The field the pupil was in, or else the first field of the open row, so
+  // that typing and Return work at once.
+  QWidget *field = lastField_->control();
+  if (!field || !field->isVisibleTo(this))
+    field = !valid1->isHidden()   ? Edit1
+            : !valid2->isHidden() ? Edit5
+            : !valid3->isHidden() ? Edit8
+                                  : nullptr;
+  if (field)
+    field->setFocus();
 }
 
 void Tfm::ficheClick() {

@@ -13,6 +13,7 @@
 #include "exercise.h"
 #include "score.h"
 
+class LastFocus;
 class QAction;
 class QFrame;
 class QLabel;
@@ -33,7 +34,7 @@ struct CheckResult;
 //   Vocabulary    the eight words, their menu and the definition strip;
 //   Zoom          the designed places at each zoom step, and its keys;
 //   TermTyping    «x^2» typed as «x²» in the row fields;
-//   Focus         the focused control kept in view;
+//   Focus         the focused control kept in view, and Return on buttons;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
@@ -122,6 +123,7 @@ private:
   void ShowMessages(const std::vector<std::string_view> &messages);
   void AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields);
   void ShowScore();
+  void BackToTheRow();
   static void SetLabelText(QLabel *label, const QString &text);
 
   Exercise exercise_;
@@ -131,4 +133,5 @@ private:
   MessageSink showMessage_;
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
+  LastFocus *lastField_ = nullptr;
 };

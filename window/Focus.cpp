@@ -1,7 +1,9 @@
 #include "Focus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +27,29 @@ void ScrollSpanIntoView(QScrollBar *bar, int start, int length, int view) {
   else if (start + length + margin > bar->value() + view)
     bar->setValue(start + length + margin - view);
 }
+
+class ReturnClicks final : public QObject {
+public:
+  explicit ReturnClicks(QAbstractButton *button) : QObject(button), button_(button) {
+    button->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    if (!key->isAutoRepeat())
+      button_->click();
+    return true;
+  }
+
+private:
+  QAbstractButton *button_;
+};
 
 } // namespace
 
@@ -68,4 +93,19 @@ void FocusInView::RevealLater() {
     if (QWidget *focus = area_->window()->focusWidget())
       ScrollIntoView(area_, focus);
   });
+}
+
+LastFocus::LastFocus(QObject *parent, const QList<QWidget *> &controls) : QObject(parent) {
+  for (QWidget *control : controls)
+    control->installEventFilter(this);
+}
+
+bool LastFocus::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::FocusIn)
+    last_ = static_cast<QWidget *>(watched);
+  return false;
+}
+
+void ClickOnReturn(QAbstractButton *button) {
+  new ReturnClicks(button);
 }

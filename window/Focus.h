@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
+class QAbstractButton;
 class QRect;
 class QScrollArea;
 class QWidget;
 
-// Where the keyboard focus goes on a window larger than its screen.
+// Where the keyboard focus goes on a window larger than its screen, and what
+// the keys do there.
 
 // Scrolls `area` the least that shows `rect`, given in the coordinates of the
 // area's widget, with a small margin; of a rectangle larger than the view,
@@ -35,3 +39,20 @@ private:
   QScrollArea *area_;
   bool pending_ = false;
 };
+
+// The last of `controls` that had the keyboard focus, or null when none has.
+class LastFocus final : public QObject {
+public:
+  LastFocus(QObject *parent, const QList<QWidget *> &controls);
+  QWidget *control() const { return last_; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QPointer<QWidget> last_;
+};
+
+// Return or Enter on the button, when it has the focus, clicks it as Space
+// does (Qt's push buttons take Return only in dialogs).
+void ClickOnReturn(QAbstractButton *button);
