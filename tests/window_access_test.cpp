@@ -11,12 +11,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
 #include "Developper.h"
+#include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Zoom.h"
+#include "diagnosis.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
@@ -64,6 +68,16 @@ private:
     return controls;
   }
 
+  // The text a label shows, read from its rich text when it has some, the
+  // thin spaces that only set signs apart left out.
+  static QString ShownText(const QLabel *label) {
+    if (label->textFormat() != Qt::RichText)
+      return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().remove(QChar(0x2009));
+  }
+
   // Each visible control's accessible name contains the text it shows.
   void CheckNamesAgainstTexts(const char *state) {
     for (QWidget *w : Controls()) {
@@ -71,7 +85,7 @@ private:
         continue;
       QString shown;
       if (auto *label = qobject_cast<QLabel *>(w))
-        shown = label->text();
+        shown = ShownText(label);
       else if (auto *button = qobject_cast<QPushButton *>(w))
         shown = button->text().remove('&');
       QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
@@ -292,6 +306,68 @@ private slots:
     QCOMPARE(field->text(), QString("5x^"));
     fromMenu(1);
     QCOMPARE(field->text(), QString("5x²"));
+  }
+
+  // The sign «×» is drawn bold in a sans-serif face of its own, apart from
+  // the letter x, in the hint and in the correction's box; what a screen
+  // reader reads, and what the pupil copies, stays the plain text.
+  void timesSignStandsApart() {
+    const QString plain = "Indice : Le nombre est juste, pas la puissance de x : x × x = x², et un "
+                          "nombre × x donne un terme en x.";
+    StartWorkedExercise();
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x", "(-15x)", "(-2x)", "10"});
+    QVERIFY(fm->indice->isVisible());
+    QCOMPARE(fm->indice->textFormat(), Qt::RichText);
+    QCOMPARE(ShownText(fm->indice), plain);
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->indice)->text(QAccessible::Name), plain);
+    CheckNamesAgainstTexts("sign");
+    // Each sign, and nothing else, in its own bold face.
+    QTextDocument drawn;
+    drawn.setDefaultFont(fm->indice->font());
+    drawn.setHtml(fm->indice->text());
+    int signs = 0;
+    for (QTextBlock block = drawn.begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFont font = fragment.charFormat().font();
+        const bool sign = fragment.text() == "×";
+        signs += sign;
+        QVERIFY2(sign == font.bold() &&
+                     sign != (QFontInfo(font).family() == QFontInfo(fm->indice->font()).family()),
+                 qPrintable(fragment.text()));
+      }
+    QCOMPARE(signs, 2);
+
+    // A hint with no sign stays plain text.
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x²", "-15x", "(-2x)", "10"});
+    QCOMPARE(fm->indice->textFormat(), Qt::PlainText);
+    QCOMPARE(fm->indice->text(), QString("Indice : Un terme négatif s'écrit entre parenthèses : "
+                                         "(-15x)."));
+
+    // The correction's real box: its lines and their leading spaces kept, its
+    // text read aloud as the plain text, and none of it cut.
+    QString correction;
+    fm->setMessageSink([&](const QString &text) {
+      correction = text;
+      QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QCOMPARE(ShownText(label), correction);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), correction);
+        QCOMPARE(box->accessibleDescription(), correction);
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      Tfm::ShowMessageBox(fm.get(), text);
+    });
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QVERIFY(correction.contains("(-3x)×5") && correction.contains("\n          (-15x) + "));
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   void zoomScalesEveryPlaceAndFont_data() {
@@ -522,6 +598,23 @@ private slots:
     for (int step : {NextZoomStep(percent), PreviousZoomStep(percent), percent}) {
       fm->setZoomPercent(step);
       QTRY_VERIFY2(inView(fm->Edit8), qPrintable(where(fm->Edit8)));
+    }
+  }
+
+  // Every hint the program can give fits its line under row 3, at every step.
+  void everyHintFitsItsLine_data() { zoomScalesEveryPlaceAndFont_data(); }
+
+  void everyHintFitsItsLine() {
+    QFETCH(int, percent);
+    fm->setZoomPercent(percent);
+    const QRect surface = fm->surface->rect();
+    QVERIFY(surface.contains(fm->indice->geometry()));
+    for (int kind = 0; kind <= int(HintKind::CopyRowTwo); ++kind) {
+      QString text = QString::fromStdString(std::string(HintTemplate(HintKind(kind))));
+      text.replace("{}", "(-100x)");
+      SetTextWithTimesSign(fm->indice, "Indice : " + text);
+      QVERIFY2(fm->indice->heightForWidth(fm->indice->width()) <= fm->indice->height(),
+               qPrintable(text));
     }
   }
 

@@ -13,6 +13,7 @@
 #include "Focus.h"
 #include "Fonts.h"
 #include "TermTyping.h"
+#include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Vocabulary.h"
 #include "WorksheetDialog.h"
@@ -276,6 +277,15 @@ void Tfm::SetLabelText(QLabel *label, const QString &text) {
 
 void Tfm::ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+  const QString rich = TimesSignRichText(text);
+  if (!rich.isEmpty()) {
+    box.setTextFormat(Qt::RichText);
+    box.setText(rich);
+    // Read aloud as the plain text, not as its markup.
+    box.setAccessibleDescription(text);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+      label->setAccessibleName(text);
+  }
   if (zoomPercent != 100)
     box.setFont(Zoomed(box.font(), zoomPercent));
   box.exec();
@@ -408,7 +418,7 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
     indice->hide();
     return;
   }
-  indice->setText(QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
+  SetTextWithTimesSign(indice, QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
   indice->show();
   // Row 1's fields are EditFields[0..3], row 2's [4..6], row 3's [7].
   const int first[] = {0, 4, 7};

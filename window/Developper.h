@@ -35,6 +35,7 @@ struct CheckResult;
 //   Zoom          the designed places at each zoom step, and its keys;
 //   TermTyping    «x^2» typed as «x²» in the row fields;
 //   Focus         the focused control kept in view, and Return on buttons;
+//   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
