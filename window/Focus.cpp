@@ -15,14 +15,13 @@ namespace {
 constexpr int kMargin = 16;
 
 // One direction of ScrollIntoView: the span [start, start + length) on a
-// bar whose view is `view` long.
+// bar whose view is `view` long. The margin narrows for a span that barely
+// fits; a span longer than the view shows its start.
 void ScrollSpanIntoView(QScrollBar *bar, int start, int length, int view) {
-  if (length >= view) {
-    bar->setValue(start);
-    return;
-  }
-  const int margin = qMin(kMargin, (view - length) / 2);
-  if (start - margin < bar->value())
+  const int margin = qBound(0, (view - length) / 2, kMargin);
+  if (length > view)
+    bar->setValue(start - kMargin);
+  else if (start - margin < bar->value())
     bar->setValue(start - margin);
   else if (start + length + margin > bar->value() + view)
     bar->setValue(start + length + margin - view);
