@@ -69,13 +69,13 @@ private:
   }
 
   // The text a label shows, read from its rich text when it has some, the
-  // thin spaces that only set signs apart left out.
+  // narrow spaces that only set signs apart left out.
   static QString ShownText(const QLabel *label) {
     if (label->textFormat() != Qt::RichText)
       return label->text();
     QTextDocument document;
     document.setHtml(label->text());
-    return document.toPlainText().remove(QChar(0x2009));
+    return document.toPlainText().remove(QChar(0x202F));
   }
 
   // Each visible control's accessible name contains the text it shows.

@@ -5,7 +5,8 @@
 namespace {
 
 const QChar kTimes(0x00D7);
-const QChar kThinSpace(0x2009);
+// Narrow, and no place for a line break: «8x×6» stays on one line.
+const QChar kNarrowSpace(0x202F);
 
 } // namespace
 
@@ -19,10 +20,10 @@ QString TimesSignRichText(const QString &plain) {
     const QChar c = plain[k];
     if (c == kTimes) {
       if (k > 0 && !plain[k - 1].isSpace())
-        rich += kThinSpace;
+        rich += kNarrowSpace;
       rich += sign;
       if (k + 1 < plain.size() && !plain[k + 1].isSpace())
-        rich += kThinSpace;
+        rich += kNarrowSpace;
     } else if (c == QLatin1Char('\n')) {
       rich += QStringLiteral("<br>");
     } else {

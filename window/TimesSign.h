@@ -6,7 +6,7 @@ class QLabel;
 
 // The multiplication sign "×" reads much like the letter x in the window's
 // fonts («x × x = x²», «8x×6»). Drawn as rich text, each sign stands out: a
-// bold sans-serif sign, set off from what it touches by thin spaces. Only
+// bold sans-serif sign, set off from what it touches by narrow spaces. Only
 // the picture changes; what is read aloud or checked stays the plain text.
 
 // The plain text as rich text with its signs drawn so, its line breaks and
