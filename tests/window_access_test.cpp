@@ -601,6 +601,57 @@ private slots:
     }
   }
 
+  // Where the surface is wider than the window, a hint wraps at the view's
+  // width: shown with its field, the view scrolled to its start, the whole
+  // text reads without scrolling sideways, and no line is cut at the bottom.
+  void hintReadsWithoutScrollingSideways_data() { focusedControlStaysInView_data(); }
+
+  void hintReadsWithoutScrollingSideways() {
+    QFETCH(QSize, window);
+    QFETCH(int, percent);
+    fm->resize(window);
+    fm->setZoomPercent(percent);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents();
+    QWidget *viewport = fm->scroller->viewport();
+    auto checkHint = [&](const QString &input) {
+      QVERIFY(fm->indice->isVisible());
+      const QString what = QString("%1: «%2», wraps at %3 of %4 in a view of %5")
+                               .arg(input, ShownText(fm->indice))
+                               .arg(fm->indice->contentsRect().width())
+                               .arg(fm->indice->width())
+                               .arg(viewport->width());
+      QVERIFY2(fm->indice->heightForWidth(fm->indice->width()) <= fm->indice->height(),
+               qPrintable(what));
+      const int view = viewport->width() - 2 * 16;
+      if (fm->indice->width() > view)
+        QVERIFY2(fm->indice->contentsRect().width() <= view, qPrintable(what));
+      else
+        QVERIFY2(fm->indice->contentsRect() == fm->indice->rect(), qPrintable(what));
+    };
+    const QList<QLineEdit *> rowOne = {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4};
+    StartWorkedExercise();
+    for (const char *slip : {"3x", "7", "-15x"}) {
+      PassRow(fm->valid1, rowOne, {slip, "(-15x)", "(-2x)", "10"});
+      checkHint(slip);
+    }
+    PassRow(fm->valid1, rowOne, {"3x²", "(-15x)", "(-2x)", "10"});
+    PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    for (const char *slip : {"3x²-15x-2x+10", "3x²-17x+11", "10-17x+3x²"}) {
+      PassRow(fm->valid3, {fm->Edit8}, {slip});
+      checkHint(slip);
+    }
+    // The window made smaller and larger again: the hint wraps anew.
+    fm->resize(window / 2);
+    QTRY_COMPARE(fm->scroller->size(), window / 2);
+    QCoreApplication::processEvents();
+    checkHint("a window half as large");
+    fm->resize(window);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents();
+    checkHint("the window as large again");
+  }
+
   // Every hint the program can give fits its line under row 3, at every step.
   void everyHintFitsItsLine_data() { zoomScalesEveryPlaceAndFont_data(); }
 

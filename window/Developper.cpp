@@ -12,6 +12,7 @@
 
 #include "Focus.h"
 #include "Fonts.h"
+#include "InView.h"
 #include "TermTyping.h"
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
@@ -236,9 +237,11 @@ void Tfm::CreateControls() {
   Label1->setAccessibleDescription(QStringLiteral("Consigne"));
 
   // On a zoomed surface larger than the window, the focused control stays in
-  // view; the correction's box hands the focus back to the row's fields; Return
-  // on a level button starts the exercise as Space does.
+  // view and the hint wraps at the view's width; the correction's box hands
+  // the focus back to the row's fields; Return on a level button starts the
+  // exercise as Space does.
   new FocusInView(scroller);
+  hintWrap_ = new WrapToView(scroller, indice);
   lastField_ = new LastFocus(this, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
   for (QPushButton *level : {Button1, Button2})
     ClickOnReturn(level);
@@ -420,6 +423,7 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
   }
   SetTextWithTimesSign(indice, QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
   indice->show();
+  hintWrap_->Fit();
   // Row 1's fields are EditFields[0..3], row 2's [4..6], row 3's [7].
   const int first[] = {0, 4, 7};
   QLineEdit *field = EditFields[std::size_t(first[row - 1] + hint->Field)];

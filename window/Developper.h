@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class RandomSource;
+class WrapToView;
 struct CheckResult;
 
 // The one window of the program: the statement, the three rows the learner
@@ -34,7 +35,9 @@ struct CheckResult;
 //   Vocabulary    the eight words, their menu and the definition strip;
 //   Zoom          the designed places at each zoom step, and its keys;
 //   TermTyping    «x^2» typed as «x²» in the row fields;
-//   Focus         the focused control kept in view, and Return on buttons;
+//   InView        on a zoomed surface, the focused control and the hint in
+//                 the part the window shows;
+//   Focus         where the focus goes after a box, and Return on buttons;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
@@ -135,4 +138,5 @@ private:
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
   LastFocus *lastField_ = nullptr;
+  WrapToView *hintWrap_ = nullptr;
 };
