@@ -11,12 +11,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
 #include "Developper.h"
+#include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Zoom.h"
+#include "diagnosis.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
@@ -64,6 +68,16 @@ private:
     return controls;
   }
 
+  // The text a label shows, read from its rich text when it has some, the
+  // narrow spaces that only set signs apart left out.
+  static QString ShownText(const QLabel *label) {
+    if (label->textFormat() != Qt::RichText)
+      return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().remove(QChar(0x202F));
+  }
+
   // Each visible control's accessible name contains the text it shows.
   void CheckNamesAgainstTexts(const char *state) {
     for (QWidget *w : Controls()) {
@@ -71,7 +85,7 @@ private:
         continue;
       QString shown;
       if (auto *label = qobject_cast<QLabel *>(w))
-        shown = label->text();
+        shown = ShownText(label);
       else if (auto *button = qobject_cast<QPushButton *>(w))
         shown = button->text().remove('&');
       QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
@@ -198,6 +212,164 @@ private slots:
     QCOMPARE(fm->Edit1->text().size(), 64);
   }
 
+  // Ctrl+Z after a replacement gives back the text before the key that made
+  // it, and no more; Ctrl+Shift+Z brings the replacement back. Typed at once,
+  // and key by key with the events processed in between.
+  void undoTakesBackTheReplacementAlone_data() {
+    QTest::addColumn<bool>("slowly");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("undone"); // the text after each Ctrl+Z, in turn
+    for (bool slowly : {false, true}) {
+      auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(QString("%1, %2").arg(name, slowly ? "slowly" : "fast")))
+               << slowly;
+      };
+      row("caret two") << "3x^2" << QStringList{"3x^"};
+      row("typed on after") << "3x^2+1" << QStringList{"3x²", "3x^"};
+      row("in parentheses") << "(-15x^2)" << QStringList{"(-15x²", "(-15x^"};
+      row("twice") << "x^2+x^2" << QStringList{"x²+x^", "x²", "x^"};
+      row("typographic minus") << "(−15x)" << QStringList{"(-", "("};
+    }
+  }
+
+  void undoTakesBackTheReplacementAlone() {
+    QFETCH(bool, slowly);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, undone);
+    StartWorkedExercise();
+    QLineEdit *field = fm->Edit2;
+    field->setFocus();
+    if (slowly) {
+      for (QChar c : typed) {
+        Type(field, c);
+        QTest::qWait(20);
+      }
+    } else if (typed.toLatin1() == typed.toUtf8()) {
+      QTest::keyClicks(field, typed);
+    } else {
+      Type(field, typed);
+    }
+    const QString shown = field->text();
+    QVERIFY2(!shown.contains("^2") && !shown.contains(QChar(0x2212)), qPrintable(shown));
+
+    QStringList texts{shown};
+    for (const QString &expected : undone) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+      if (slowly)
+        QTest::qWait(20);
+      QCOMPARE(field->text(), expected);
+      QCOMPARE(field->cursorPosition(), expected.size());
+      texts.prepend(expected);
+    }
+    for (qsizetype k = 1; k < texts.size(); ++k) {
+      QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(field->text(), texts[k]);
+    }
+    // Typing goes on from the text given back, and is replaced again.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(field, "^2");
+    QVERIFY2(!field->text().contains("^2"), qPrintable(field->text()));
+  }
+
+  // The key that completes «^2» in the middle of a term, and the field's menu.
+  void undoInTheMiddleAndFromTheMenu() {
+    StartWorkedExercise();
+    QLineEdit *field = fm->Edit1;
+    field->setFocus();
+    QTest::keyClicks(field, "3x2");
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClicks(field, "^");
+    QCOMPARE(field->text(), QString("3x²"));
+    QCOMPARE(field->cursorPosition(), 2);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("3x2"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString("3x²"));
+
+    // The context menu's Undo and Redo, its first two entries, go the same way.
+    field->clear();
+    QTest::keyClicks(field, "5x^2");
+    auto fromMenu = [&](int entry) {
+      QTimer::singleShot(0, this, [entry] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *action = menu->actions().value(entry);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              field->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(field, &event);
+    };
+    fromMenu(0);
+    QCOMPARE(field->text(), QString("5x^"));
+    fromMenu(1);
+    QCOMPARE(field->text(), QString("5x²"));
+  }
+
+  // The sign «×» is drawn bold in a sans-serif face of its own, apart from
+  // the letter x, in the hint and in the correction's box; what a screen
+  // reader reads, and what the pupil copies, stays the plain text.
+  void timesSignStandsApart() {
+    const QString plain = "Indice : Le nombre est juste, pas la puissance de x : x × x = x², et un "
+                          "nombre × x donne un terme en x.";
+    StartWorkedExercise();
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x", "(-15x)", "(-2x)", "10"});
+    QVERIFY(fm->indice->isVisible());
+    QCOMPARE(fm->indice->textFormat(), Qt::RichText);
+    QCOMPARE(ShownText(fm->indice), plain);
+    QCOMPARE(QAccessible::queryAccessibleInterface(fm->indice)->text(QAccessible::Name), plain);
+    CheckNamesAgainstTexts("sign");
+    // Each sign, and nothing else, in its own bold face.
+    QTextDocument drawn;
+    drawn.setDefaultFont(fm->indice->font());
+    drawn.setHtml(fm->indice->text());
+    int signs = 0;
+    for (QTextBlock block = drawn.begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFont font = fragment.charFormat().font();
+        const bool sign = fragment.text() == "×";
+        signs += sign;
+        QVERIFY2(sign == font.bold() &&
+                     sign != (QFontInfo(font).family() == QFontInfo(fm->indice->font()).family()),
+                 qPrintable(fragment.text()));
+      }
+    QCOMPARE(signs, 2);
+
+    // A hint with no sign stays plain text.
+    PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
+            {"3x²", "-15x", "(-2x)", "10"});
+    QCOMPARE(fm->indice->textFormat(), Qt::PlainText);
+    QCOMPARE(fm->indice->text(), QString("Indice : Un terme négatif s'écrit entre parenthèses : "
+                                         "(-15x)."));
+
+    // The correction's real box: its lines and their leading spaces kept, its
+    // text read aloud as the plain text, and none of it cut.
+    QString correction;
+    fm->setMessageSink([&](const QString &text) {
+      correction = text;
+      QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QCOMPARE(ShownText(label), correction);
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), correction);
+        QCOMPARE(box->accessibleDescription(), correction);
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      Tfm::ShowMessageBox(fm.get(), text);
+    });
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QVERIFY(correction.contains("(-3x)×5") && correction.contains("\n          (-15x) + "));
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
   void zoomScalesEveryPlaceAndFont_data() {
     QTest::addColumn<int>("percent");
     for (int step : kZoomSteps)
@@ -317,6 +489,184 @@ private slots:
     QCOMPARE(fm->zoomPercent(), 300);
     wheel(-120, Qt::NoModifier); // scrolls, does not zoom
     QCOMPARE(fm->zoomPercent(), 300);
+  }
+
+  // At every zoom step, in windows maximised on a 1366 × 768 and a 1920 × 1080
+  // screen (less a title bar): the whole surface can be scrolled to, nothing
+  // stands beyond its right edge, and wherever the focus goes (a new exercise,
+  // a hint, Tab, a new row, another zoom step) the focused control shows.
+  void focusedControlStaysInView_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("percent");
+    for (QSize window : {QSize(1366, 738), QSize(1920, 1050)})
+      for (int step : kZoomSteps)
+        QTest::newRow(
+            qPrintable(QString("%1x%2 at %3 %").arg(window.width()).arg(window.height()).arg(step)))
+            << window << step;
+  }
+
+  void focusedControlStaysInView() {
+    QFETCH(QSize, window);
+    QFETCH(int, percent);
+    fm->resize(window);
+    fm->setZoomPercent(percent);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents(); // the scroll bars show or hide
+    QWidget *viewport = fm->scroller->viewport();
+    auto where = [&](QWidget *w) {
+      return QString("%1 at %2,%3 in a view of %4x%5 scrolled to %6,%7")
+          .arg(w->objectName())
+          .arg(w->mapTo(fm->surface, QPoint()).x())
+          .arg(w->mapTo(fm->surface, QPoint()).y())
+          .arg(viewport->width())
+          .arg(viewport->height())
+          .arg(fm->scroller->horizontalScrollBar()->value())
+          .arg(fm->scroller->verticalScrollBar()->value());
+    };
+    auto inView = [&](QWidget *w) {
+      return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint()), w->size()));
+    };
+    auto checkFocus = [&](QWidget *expected, const char *after) {
+      QWidget *focus = Focused();
+      QVERIFY2(focus, after);
+      if (expected)
+        QCOMPARE(focus, expected);
+      QVERIFY2(inView(focus), qPrintable(QString(after) + ": " + where(focus)));
+    };
+
+    // The whole surface can be reached, and nothing stands beyond its right edge.
+    StartWorkedExercise();
+    fm->valid2->show();
+    fm->valid3->show();
+    fm->def3->trigger();
+    const QRect surface = fm->surface->rect();
+    for (QWidget *w : Controls())
+      if (w->isVisible())
+        QVERIFY2(surface.contains(QRect(w->mapTo(fm->surface, QPoint()), w->size())),
+                 qPrintable(where(w)));
+    QCOMPARE(fm->scroller->horizontalScrollBar()->isVisible(), surface.width() > viewport->width());
+    QCOMPARE(fm->scroller->verticalScrollBar()->isVisible(), surface.height() > viewport->height());
+    QCOMPARE(fm->scroller->horizontalScrollBar()->maximum(),
+             qMax(0, surface.width() - viewport->width()));
+    QCOMPARE(fm->scroller->verticalScrollBar()->maximum(),
+             qMax(0, surface.height() - viewport->height()));
+    fm->valid2->hide();
+    fm->valid3->hide();
+    fm->Button5->click();
+
+    // A new exercise, then a failed row whose hint is for the field at the far right.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    fm->Button2->setFocus();
+    QTest::keyClick(fm->Button2, Qt::Key_Space);
+    checkFocus(fm->Edit1, "a new exercise");
+    const QStringList rowOne = {"3x²", "(-15x)", "(-2x)", "10x"};
+    for (int k = 0; k < 4; ++k)
+      fm->EditFields[k]->setText(rowOne[k]);
+    QTest::keyClick(fm->Edit1, Qt::Key_Return);
+    QVERIFY(fm->indice->isVisible());
+    checkFocus(fm->Edit4, "the hint");
+    // The hint's start shows too wherever the view has room for it and the field.
+    const QRect hint(fm->indice->pos(), QSize(1, fm->indice->height()));
+    const QRect both = hint.united(fm->Edit4->geometry());
+    if (both.width() <= viewport->width() && both.height() <= viewport->height())
+      QVERIFY2(viewport->rect().contains(QRect(fm->indice->mapTo(viewport, QPoint()), hint.size())),
+               qPrintable(where(fm->indice)));
+
+    // Tab round the whole window, back to the first field.
+    for (int k = 0; k < 30 && (k == 0 || Focused() != fm->Edit1); ++k) {
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+      checkFocus(nullptr, "Tab");
+    }
+    QCOMPARE(Focused(), fm->Edit1);
+
+    // The rows open one after the other; row 3 fails.
+    fm->Edit4->setText("10");
+    QTest::keyClick(fm->Edit1, Qt::Key_Return);
+    checkFocus(fm->Edit5, "row 2 opens");
+    fm->Edit5->setText("3x²");
+    fm->Edit6->setText("(-17x)");
+    fm->Edit7->setText("10");
+    QTest::keyClick(fm->Edit5, Qt::Key_Return);
+    checkFocus(fm->Edit8, "row 3 opens");
+    fm->scroller->horizontalScrollBar()->setValue(0); // the pupil scrolls away
+    fm->scroller->verticalScrollBar()->setValue(0);
+    fm->Edit8->setText("10-17x+3x²");
+    QTest::keyClick(fm->Edit8, Qt::Key_Return);
+    checkFocus(fm->Edit8, "the hint in the focused field");
+
+    // Another zoom step, and back: the focused field moves and stays in view.
+    for (int step : {NextZoomStep(percent), PreviousZoomStep(percent), percent}) {
+      fm->setZoomPercent(step);
+      QTRY_VERIFY2(inView(fm->Edit8), qPrintable(where(fm->Edit8)));
+    }
+  }
+
+  // Where the surface is wider than the window, a hint wraps at the view's
+  // width: shown with its field, the view scrolled to its start, the whole
+  // text reads without scrolling sideways, and no line is cut at the bottom.
+  void hintReadsWithoutScrollingSideways_data() { focusedControlStaysInView_data(); }
+
+  void hintReadsWithoutScrollingSideways() {
+    QFETCH(QSize, window);
+    QFETCH(int, percent);
+    fm->resize(window);
+    fm->setZoomPercent(percent);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents();
+    QWidget *viewport = fm->scroller->viewport();
+    auto checkHint = [&](const QString &input) {
+      QVERIFY(fm->indice->isVisible());
+      const QString what = QString("%1: «%2», wraps at %3 of %4 in a view of %5")
+                               .arg(input, ShownText(fm->indice))
+                               .arg(fm->indice->contentsRect().width())
+                               .arg(fm->indice->width())
+                               .arg(viewport->width());
+      QVERIFY2(fm->indice->heightForWidth(fm->indice->width()) <= fm->indice->height(),
+               qPrintable(what));
+      const int view = viewport->width() - 2 * 16;
+      if (fm->indice->width() > view)
+        QVERIFY2(fm->indice->contentsRect().width() <= view, qPrintable(what));
+      else
+        QVERIFY2(fm->indice->contentsRect() == fm->indice->rect(), qPrintable(what));
+    };
+    const QList<QLineEdit *> rowOne = {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4};
+    StartWorkedExercise();
+    for (const char *slip : {"3x", "7", "-15x"}) {
+      PassRow(fm->valid1, rowOne, {slip, "(-15x)", "(-2x)", "10"});
+      checkHint(slip);
+    }
+    PassRow(fm->valid1, rowOne, {"3x²", "(-15x)", "(-2x)", "10"});
+    PassRow(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    for (const char *slip : {"3x²-15x-2x+10", "3x²-17x+11", "10-17x+3x²"}) {
+      PassRow(fm->valid3, {fm->Edit8}, {slip});
+      checkHint(slip);
+    }
+    // The window made smaller and larger again: the hint wraps anew.
+    fm->resize(window / 2);
+    QTRY_COMPARE(fm->scroller->size(), window / 2);
+    QCoreApplication::processEvents();
+    checkHint("a window half as large");
+    fm->resize(window);
+    QTRY_COMPARE(fm->scroller->size(), window);
+    QCoreApplication::processEvents();
+    checkHint("the window as large again");
+  }
+
+  // Every hint the program can give fits its line under row 3, at every step.
+  void everyHintFitsItsLine_data() { zoomScalesEveryPlaceAndFont_data(); }
+
+  void everyHintFitsItsLine() {
+    QFETCH(int, percent);
+    fm->setZoomPercent(percent);
+    const QRect surface = fm->surface->rect();
+    QVERIFY(surface.contains(fm->indice->geometry()));
+    for (int kind = 0; kind <= int(HintKind::CopyRowTwo); ++kind) {
+      QString text = QString::fromStdString(std::string(HintTemplate(HintKind(kind))));
+      text.replace("{}", "(-100x)");
+      SetTextWithTimesSign(fm->indice, "Indice : " + text);
+      QVERIFY2(fm->indice->heightForWidth(fm->indice->width()) <= fm->indice->height(),
+               qPrintable(text));
+    }
   }
 
   // Larger than the surface: centred across the top; smaller: scrolled.

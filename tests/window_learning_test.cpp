@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -136,6 +137,62 @@ private slots:
     QVERIFY(fm->indice->isHidden());
     QCOMPARE(fm->score->text(),
              QString("Réussis : 2 sur 4 · du premier coup : 1 · avec la correction : 1"));
+  }
+
+  // After the correction, the focus is back in the field the pupil came from:
+  // typing and Return go on at once, whether «Correction» was clicked or
+  // reached with Tab and pressed with Space.
+  void focusBackInTheFieldAfterTheCorrection() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false)); // (-3x+2)(5-x)
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, RowOne(), {"3x²", "-15x", "(-2x)", "10"});
+    TakeMessages();
+    QCOMPARE(Focused(), fm->Edit2);
+
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QCOMPARE(TakeMessages().size(), 1);
+    QCOMPARE(Focused(), fm->Edit2);
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focused(), "(-15x)");
+    QCOMPARE(fm->Edit2->text(), QString("(-15x)"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(TakeMessages(), QStringList{"Correct. Vous pouvez réduire."});
+    QCOMPARE(Focused(), fm->Edit5);
+
+    // From row 2's last field, Tab on to «Correction» and Space.
+    fm->Edit7->setFocus();
+    while (Focused() != fm->correction)
+      QTest::keyClick(Focused(), Qt::Key_Tab);
+    QTest::keyClick(fm->correction, Qt::Key_Space);
+    QCOMPARE(TakeMessages().size(), 1);
+    QCOMPARE(Focused(), fm->Edit7);
+  }
+
+  // The same through the real box, closed with its "OK".
+  void focusBackAfterTheRealCorrectionBox() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, RowOne(), {"3x²", "(-15x)", "(-2x)", "10x"});
+    TakeMessages();
+    QCOMPARE(Focused(), fm->Edit4);
+    fm->setMessageSink([this](const QString &text) {
+      QTimer::singleShot(0, this, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      });
+      Tfm::ShowMessageBox(fm.get(), text);
+    });
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QVERIFY(!QApplication::activeModalWidget());
+    // The window is active again once the box has gone (the window manager's
+    // part, done here by hand), with the focus in the field.
+    QCOMPARE(fm->focusWidget(), fm->Edit4);
+    QApplication::setActiveWindow(fm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    QCOMPARE(Focused(), fm->Edit4);
+    QTest::keyClicks(Focused(), "0");
+    QCOMPARE(fm->Edit4->text(), QString("10x0"));
   }
 
   // The worksheet dialog opens over the window and leaves the exercise alone.

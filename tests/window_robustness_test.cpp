@@ -123,7 +123,8 @@ private:
     if (!pass) {
       // The hint puts the focus in the row's field at fault.
       QVERIFY2(Row(row).contains(QApplication::focusWidget()), qPrintable(log));
-      QVERIFY2(fm->indice->isVisible() && fm->indice->text().startsWith("Indice : "),
+      // (the plain text: a hint with a sign «×» shows as rich text)
+      QVERIFY2(fm->indice->isVisible() && fm->indice->accessibleName().startsWith("Indice : "),
                qPrintable(log));
       m.focus = QApplication::focusWidget();
       return;

@@ -1,8 +1,10 @@
 // Pictures of the real window for the README, in scripted states:
 //   window_screenshots OUTDIR [SUFFIX]
 // writes OUTDIR/screenshot-hint<SUFFIX>.png (a failed row with its hint),
-// screenshot-correction<SUFFIX>.png (the correction box) and
-// screenshot-zoom200<SUFFIX>.png (the whole window at 200 %). Run by
+// screenshot-correction<SUFFIX>.png (the correction box),
+// screenshot-zoom200<SUFFIX>.png (the whole window at 200 %) and
+// screenshot-zoom300-hint<SUFFIX>.png (a failed row at 300 % in a window
+// maximised on a 1366 × 768 screen, scrolled to the hint and its field). Run by
 // scripts/screenshots.sh under Xvfb, once at 100 % and once at 200 % desktop
 // scaling.
 #include <QApplication>
@@ -68,5 +70,17 @@ int main(int argc, char *argv[]) {
   fm.setZoomPercent(200);
   QTest::qWait(50);
   save(&fm, "zoom200");
+
+  // (-3x+2)(5-x) again: row 1 with «3x» for «3x²», whose hint has the sign «×».
+  random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+  fm.resize(1366, 738);
+  fm.setZoomPercent(300);
+  fm.Button2->click();
+  for (auto [field, text] :
+       {std::pair{fm.Edit1, "3x"}, {fm.Edit2, "(-15x)"}, {fm.Edit3, "(-2x)"}, {fm.Edit4, "10"}})
+    field->setText(QString::fromUtf8(text));
+  fm.valid1->click();
+  QTest::qWait(50);
+  save(&fm, "zoom300-hint");
   return 0;
 }

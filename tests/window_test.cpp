@@ -273,6 +273,39 @@ private slots:
     QVERIFY(TakeMessages().isEmpty());
   }
 
+  // Return or Enter on a focused level button starts an exercise, as Space
+  // does; after «Bravo !» the focus is there, ready for the next one.
+  void returnOnALevelButton() {
+    Draw(1, 1, 1, 1, 1, true, true); // (x+1)(x+1)
+    Draw(2, 2, 3, 1, -4, true, true);
+    Draw(1, 2, 3, 1, 4, true, true);
+    fm->Button1->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (x+1)(x+1)"));
+    QCOMPARE(Focused(), fm->Edit1);
+    TypeRow({"x²", "x", "x", "1"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    TypeRow({"x²", "2x", "1"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    TypeRow({"x²+2x+1"});
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(TakeMessages().last(), QString("Bravo !"));
+    QCOMPARE(Focused(), fm->Button1);
+
+    fm->Button2->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(fm->exercise().Level, 2);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (2x+3)(x-4)"));
+    QCOMPARE(Focused(), fm->Edit1);
+    fm->Button1->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier); // not the plain key
+    QCOMPARE(fm->exercise().Level, 2);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (2x+3)(x+4)"));
+    QVERIFY(random.Exhausted());
+    QVERIFY(TakeMessages().isEmpty());
+  }
+
   // The longest products: the row-1 lead stays whole, left of the first field.
   // The third level's button: its place, text and tooltip, right after
   // «Consigne niveau 2» for Tab, and clear of every other control, with the

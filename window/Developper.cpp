@@ -12,8 +12,11 @@
 
 #include <algorithm>
 
+#include "Focus.h"
 #include "Fonts.h"
+#include "InView.h"
 #include "TermTyping.h"
+#include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Vocabulary.h"
 #include "WorksheetDialog.h"
@@ -239,6 +242,16 @@ void Tfm::CreateControls() {
   // Labels are announced by their text, which follows each new exercise.
   Label1->setAccessibleDescription(QStringLiteral("Consigne"));
 
+  // On a zoomed surface larger than the window, the focused control stays in
+  // view and the hint wraps at the view's width; the correction's box hands
+  // the focus back to the row's fields; Return on a level button starts the
+  // exercise as Space does.
+  new FocusInView(scroller);
+  hintWrap_ = new WrapToView(scroller, indice);
+  lastField_ = new LastFocus(this, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
+  for (QPushButton *level : {Button1, Button2, niveau3})
+    ClickOnReturn(level);
+
   zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
 }
 
@@ -273,6 +286,15 @@ void Tfm::SetLabelText(QLabel *label, const QString &text) {
 
 void Tfm::ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+  const QString rich = TimesSignRichText(text);
+  if (!rich.isEmpty()) {
+    box.setTextFormat(Qt::RichText);
+    box.setText(rich);
+    // Read aloud as the plain text, not as its markup.
+    box.setAccessibleDescription(text);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+      label->setAccessibleName(text);
+  }
   if (zoomPercent != 100)
     box.setFont(Zoomed(box.font(), zoomPercent));
   box.exec();
@@ -419,13 +441,18 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
     indice->hide();
     return;
   }
-  indice->setText(QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
+  SetTextWithTimesSign(indice, QStringLiteral("Indice : ") + QString::fromStdString(hint->Text));
   indice->show();
+  hintWrap_->Fit();
   // Row 1's fields are EditFields[0..3], row 2's [4..6], row 3's [7].
   const int first[] = {0, 4, 7};
   QLineEdit *field = EditFields[std::size_t(first[row - 1] + hint->Field)];
+  // On a zoomed surface, the hint in view, then the field at fault, which
+  // may already have had the focus.
+  ScrollIntoView(scroller, indice);
   field->setFocus();
   field->end(false);
+  ScrollIntoView(scroller, field);
 }
 
 void Tfm::ShowScore() {
@@ -440,6 +467,20 @@ void Tfm::correctionClick() {
   ScoreCorrectionShown(score_);
   showMessage_(lines.join(QLatin1Char('\n')));
   ShowScore();
+  BackToTheRow();
+}
+
+void Tfm::BackToTheRow() {
+  // The field the pupil was in, or else the first field of the open row, so
+  // that typing and Return work at once.
+  QWidget *field = lastField_->control();
+  if (!field || !field->isVisibleTo(this))
+    field = !valid1->isHidden()   ? Edit1
+            : !valid2->isHidden() ? Edit5
+            : !valid3->isHidden() ? Edit8
+                                  : nullptr;
+  if (field)
+    field->setFocus();
 }
 
 void Tfm::ficheClick() {

@@ -13,6 +13,7 @@
 #include "exercise.h"
 #include "score.h"
 
+class LastFocus;
 class QAction;
 class QFrame;
 class QLabel;
@@ -21,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class RandomSource;
+class WrapToView;
 struct CheckResult;
 
 // The one window of the program: the statement, the three rows the learner
@@ -33,6 +35,10 @@ struct CheckResult;
 //   Vocabulary    the eight words, their menu and the definition strip;
 //   Zoom          the designed places at each zoom step, and its keys;
 //   TermTyping    «x^2» typed as «x²» in the row fields;
+//   InView        on a zoomed surface, the focused control and the hint in
+//                 the part the window shows;
+//   Focus         where the focus goes after a box, and Return on buttons;
+//   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
@@ -126,6 +132,7 @@ private:
   void ShowMessages(const std::vector<std::string_view> &messages);
   void AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields);
   void ShowScore();
+  void BackToTheRow();
   static void SetLabelText(QLabel *label, const QString &text);
 
   Exercise exercise_;
@@ -135,4 +142,6 @@ private:
   MessageSink showMessage_;
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
+  LastFocus *lastField_ = nullptr;
+  WrapToView *hintWrap_ = nullptr;
 };
