@@ -361,7 +361,7 @@ private slots:
                                           "(a+b)(a-b) = a² - b²"}));
 
     random.Append(IdentityScript(2, 3, 2, true));
-    QTest::keyClick(fm->niveau3, Qt::Key_Space);
+    QTest::keyClick(fm->niveau3, Qt::Key_Return);
     QCOMPARE(fm->Label1->text(), QString("Développer et réduire (3x+2)(3x-2)"));
     TypeRow({"9x²", "(-6x)", "6x", "(-4)"});
     QTest::keyClick(Focused(), Qt::Key_Return);
