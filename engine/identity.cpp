@@ -58,3 +58,13 @@ std::string IdentityLine(const Exercise &exercise) {
   }
   return line + " = " + SolutionOf(e).Final;
 }
+
+std::vector<std::string_view> ReminderLines(int level) {
+  std::vector<std::string_view> lines = {"(a+b)(c+d) = ac + ad + bc + bd"};
+  if (level == 3) {
+    for (Identity identity :
+         {Identity::SquareOfSum, Identity::SquareOfDifference, Identity::Conjugates})
+      lines.push_back(IdentityFormula(identity));
+  }
+  return lines;
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exercise.h"
 
@@ -15,6 +16,11 @@ Identity IdentityOf(const Exercise &exercise);
 // The identity in letters: "(a+b)² = a² + 2ab + b²", "(a-b)² = a² - 2ab + b²",
 // "(a+b)(a-b) = a² - b²"; empty for None.
 std::string_view IdentityFormula(Identity identity);
+
+// What «Rappel» shows at a level, one line each: the double distributivity
+// "(a+b)(c+d) = ac + ad + bc + bd", followed at level 3 by the three
+// identities.
+std::vector<std::string_view> ReminderLines(int level);
 
 // The identity applied to the drawn product, ending with the reduced
 // expression row 3 expects, e.g.

@@ -15,6 +15,7 @@
 #include "correction.h"
 #include "diagnosis.h"
 #include "exercise.h"
+#include "identity.h"
 #include "random.h"
 #include "score.h"
 #include "sheet.h"
@@ -178,6 +179,17 @@ val Sheet(const val &level, const val &count, const val &seed, const val &answer
   return result;
 }
 
+// What «Rappel» shows at the current exercise's level, one line each.
+std::string Reminder() {
+  std::string text;
+  for (std::string_view line : ReminderLines(TheDrill().exercise.Level)) {
+    if (!text.empty())
+      text += '\n';
+    text += line;
+  }
+  return text;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(torvelle) {
@@ -196,6 +208,7 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("scoreSolved", &Solved);
   emscripten::function("scoreFailed", &HasFailed);
   emscripten::function("scoreText", &ScoreLine);
+  emscripten::function("reminder", &Reminder);
   emscripten::function("sheetLimits", &SheetLimits);
   emscripten::function("sheet", &Sheet);
 }

@@ -13,7 +13,6 @@ const $ = (id) => document.getElementById(id);
 // The longest right answer is about fifteen characters; a field takes a few
 // times that, so that slips still fit but a stray paste does not.
 const FIELD_LENGTH = 64;
-const REMINDER = '(a+b)(c+d) = ac + ad + bc + bd';
 const FIELD_TIP = 'Pour écrire x², tapez x^2 (ou la touche ²)';
 const ROW_DESCRIPTIONS = [
   'Développement : un terme par case',
@@ -32,7 +31,12 @@ const correction = $('correction');
 const score = $('score');
 
 let engine = null;
+// What «Rappel» shows before the engine has loaded; the engine gives it
+// with the identities at level 3.
+const REMINDER = '(a+b)(c+d) = ac + ad + bc + bd';
 let level = 0;
+// The level buttons, level 1 first.
+const LEVEL_BUTTONS = ['Button1', 'Button2', 'niveau3'];
 // The row field the x² keys type into: the last one that had the focus.
 let lastField = editFields[0];
 
@@ -121,7 +125,7 @@ const opensNext = [
     validButtons[2].hidden = true;
     squareKeys[2].hidden = true;
     // Ready for the next exercise at the same level.
-    $(level === 2 ? 'Button2' : 'Button1').focus();
+    $(LEVEL_BUTTONS[level - 1]).focus();
   },
 ];
 
@@ -191,9 +195,10 @@ function setUpFields() {
 async function start() {
   setUpFields();
   setUpVocabulary();
-  $('Button3').addEventListener('click', () => showMessage(REMINDER));
-  for (const level of [1, 2]) {
-    const button = $(`Button${level}`);
+  $('Button3').addEventListener('click', () => showMessage(engine ? engine.reminder() : REMINDER));
+  LEVEL_BUTTONS.forEach((id, k) => {
+    const level = k + 1;
+    const button = $(id);
     button.addEventListener('click', () => newExercise(level));
     // Enter on a focused level button starts the next exercise (after
     // «Bravo !» the focus waits there), whatever the browser does by itself
@@ -203,15 +208,14 @@ async function start() {
       event.preventDefault();
       if (!button.disabled) newExercise(level);
     });
-  }
+  });
   correction.addEventListener('click', showCorrection);
 
   engine = await createEngine();
   // A replayable draw for tests (?seed=N); otherwise the clock seeds it.
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
-  $('Button1').disabled = false;
-  $('Button2').disabled = false;
+  for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits());
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');

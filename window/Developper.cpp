@@ -358,16 +358,10 @@ void Tfm::niveau3Click() {
 }
 
 void Tfm::Button3Click() {
-  QString reminder = QStringLiteral("(a+b)(c+d) = ac + ad + bc + bd");
-  // At level 3 the three identities follow the double distributivity.
-  if (exercise_.Level == 3) {
-    for (Identity identity :
-         {Identity::SquareOfSum, Identity::SquareOfDifference, Identity::Conjugates}) {
-      const std::string_view formula = IdentityFormula(identity);
-      reminder += QLatin1Char('\n') + QString::fromUtf8(formula.data(), qsizetype(formula.size()));
-    }
-  }
-  showMessage_(reminder);
+  QStringList reminder;
+  for (std::string_view line : ReminderLines(exercise_.Level))
+    reminder << QString::fromUtf8(line.data(), qsizetype(line.size()));
+  showMessage_(reminder.join(QLatin1Char('\n')));
 }
 
 void Tfm::quitterClick() {

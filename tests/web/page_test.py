@@ -47,6 +47,9 @@ CONSTANT_MISSING = "Terme numérique absent ou mal calculé"
 ROW3_WRONG = "Erreur. Recommencez"
 BRAVO = "Bravo !"
 REMINDER = "(a+b)(c+d) = ac + ad + bc + bd"
+REMINDER_LEVEL_3 = (REMINDER + "\n(a+b)² = a² + 2ab + b²\n(a-b)² = a² - 2ab + b²\n"
+                    "(a+b)(a-b) = a² - b²")
+LEVEL_BUTTONS = {1: "Button1", 2: "Button2", 3: "niveau3"}
 DEFINITIONS = {
     "def1": ("Développer", "Développer, c'est transformer un produit en somme"),
     "def2": ("Réduire", "Réduire une expression, c'est la simplifier, par exemple en "
@@ -68,6 +71,7 @@ CSP = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'no
 # Designed places and sizes (left, top, width, height) of the controls.
 DESIGN = {
     "Button1": (136, 24, 105, 25), "Button2": (136, 72, 106, 25),
+    "niveau3": (256, 72, 106, 25),
     "Button3": (376, 24, 102, 25), "Button4": (376, 72, 105, 25),
     "Edit1": (248, 256, 73, 31), "Edit2": (344, 256, 73, 31),
     "Edit3": (440, 256, 73, 31), "Edit4": (536, 256, 73, 31),
@@ -162,7 +166,7 @@ class Page:
         check(not self.dialog_open(), "no message box expected")
 
     def new_exercise(self, level):
-        self.click(f"Button{level}")
+        self.click(LEVEL_BUTTONS[level])
         instruction = self.text("Label1")
         check(instruction.startswith(INSTRUCTION), f"instruction {instruction!r}")
         product = instruction[len(INSTRUCTION):]
@@ -263,7 +267,7 @@ def play_exercise(page, level, slips=True):
     page.fill(8, [answers.final])
     equal(page.validate(3, with_enter=True), [BRAVO], "row 3 right, with Enter")
     expect_rows_open(page, 3, 0)
-    equal(page.focused(), f"Button{level}", "focus after Bravo")
+    equal(page.focused(), LEVEL_BUTTONS[level], "focus after Bravo")
     return answers
 
 
@@ -283,6 +287,30 @@ def test_whole_exercises_level_2(page):
         answers = play_exercise(page, 2)
         seen_negative |= "-" in answers.product
     check(seen_negative, "level 2 drew no negative number in four exercises")
+
+
+def test_whole_exercises_level_3(page):
+    """The identities: squares and conjugates, whose x-terms cancel to «0»."""
+    page.load(seed=5)
+    equal(page.el("niveau3").get_attribute("title"),
+          "Identités remarquables : (a+b)², (a-b)², (a+b)(a-b)", "tooltip")
+    forms = set()
+    for _ in range(8):
+        answers = play_exercise(page, 3, slips=False)
+        product = answers.product
+        forms.add("square" if product.endswith("²") else "conjugates")
+        if not product.endswith("²"):
+            equal(answers.reduction[1], "0", f"row 2's x-term of {product}")
+    check(forms == {"square", "conjugates"}, f"forms drawn: {forms}")
+    page.click("Button3")
+    equal(page.messages(close_with_enter=True), [REMINDER_LEVEL_3], "reminder at level 3")
+    # Enter on the focused button starts the next one.
+    page.js("document.getElementById('niveau3').focus()")
+    page.driver.switch_to.active_element.send_keys(Keys.ENTER)
+    equal(page.focused(), "Edit1", "Enter on «Consigne niveau 3»")
+    page.click("Button1")
+    page.click("Button3")
+    equal(page.messages(close_with_enter=True), [REMINDER], "reminder back at level 1")
 
 
 def test_exercises_without_slips_and_the_score(page):
@@ -491,7 +519,7 @@ def test_keyboard_only(page):
         if page.focused() in (None, "", order[0]):
             break
         order.append(page.focused())
-    equal(order, ["Button1", "Button2", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
+    equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche"],
           "keyboard order with row 2 open")
 
@@ -634,7 +662,7 @@ def test_engine_unavailable(page):
         page.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
     equal(page.text("Label1"), "Torvelle ne peut pas démarrer dans ce navigateur.",
           "message without the engine")
-    check(not page.el("Button1").is_enabled() and not page.el("Button2").is_enabled(),
+    check(not any(page.el(b).is_enabled() for b in LEVEL_BUTTONS.values()),
           "level buttons disabled without the engine")
     check(not page.el("fiche").is_enabled(), "«Fiche…» disabled without the engine")
     errors = console_errors(page.driver)
@@ -1242,7 +1270,7 @@ def test_serve_options(site):
 
 # ---------------------------------------------------------------- the runner
 
-WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2,
+WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2, test_whole_exercises_level_3,
         test_exercises_without_slips_and_the_score, test_correction,
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
         test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
