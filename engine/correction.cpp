@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "attempts.h"
+#include "diagnosis.h"
 #include "exercise.h"
 #include "identity.h"
 #include "solution.h"
@@ -14,16 +16,64 @@ constexpr std::string_view kRowThree = "Ligne 3 : ";
 constexpr std::string_view kTimes = "×";
 constexpr std::string_view kPlus = " + ";
 
-} // namespace
+// A learner's text as a mark quotes it: on one line, and cut short when long.
+constexpr std::size_t kLongestQuote = 40;
 
-std::vector<std::string> CorrectionLines(const Exercise &exercise) {
+std::string Quoted(const std::string &text) {
+  std::string quoted;
+  for (char c : text)
+    quoted += c == '\n' || c == '\r' ? ' ' : c;
+  if (quoted.size() <= kLongestQuote)
+    return quoted;
+  std::size_t cut = kLongestQuote;
+  // Not inside a character: UTF-8 continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80)
+    --cut;
+  return quoted.substr(0, cut) + "…";
+}
+
+std::string Mark(const TypedRow &row, std::size_t part) {
+  if (part >= row.Parts.size())
+    return {};
+  const TypedPart &p = row.Parts[part];
+  if (!p.Typed.empty())
+    return " (vous aviez écrit " + Quoted(p.Typed) + ")";
+  return p.Missing ? " (absent de votre ligne)" : "";
+}
+
+std::string OthersMark(const TypedRow &row) {
+  if (row.Others.empty())
+    return {};
+  std::string text = " (vous aviez écrit ";
+  for (std::size_t k = 0; k < row.Others.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == row.Others.size() ? " et " : ", ";
+    text += Quoted(row.Others[k]);
+  }
+  return text + ")";
+}
+
+// The failed texts of a row read part by part, or nothing when it never failed.
+TypedRow Typed(const Exercise &e, const Attempts *attempts, int row) {
+  if (!attempts)
+    return {};
+  const FailedRow &failed = attempts->Rows[std::size_t(row - 1)];
+  if (failed.Times == 0)
+    return {};
+  const std::vector<std::string_view> fields(failed.Texts.begin(), failed.Texts.end());
+  return ReadTypedRow(e, row, fields);
+}
+
+std::vector<std::string> Lines(const Exercise &exercise, const Attempts *attempts) {
   const Exercise &e = exercise;
+  const TypedRow one = Typed(e, attempts, 1), two = Typed(e, attempts, 2),
+                 three = Typed(e, attempts, 3);
   std::string products(kRowOne);
   // The expansion lines up under the first product, after the row's label.
   std::string expansion(kRowOne.size(), ' ');
-  int k = 0;
+  std::size_t k = 0;
   for (const PartialProduct &p : PartialProducts(e)) {
-    if (k++ > 0) {
+    if (k > 0) {
       products += " ; ";
       expansion += kPlus;
     }
@@ -32,8 +82,10 @@ std::vector<std::string> CorrectionLines(const Exercise &exercise) {
     products += p.Second;
     products += " = ";
     products += p.Product;
+    products += Mark(one, k++);
     expansion += p.Product;
   }
+  expansion += OthersMark(one);
 
   const Solution s = SolutionOf(e);
   std::string reduction(kRowTwo);
@@ -42,16 +94,30 @@ std::vector<std::string> CorrectionLines(const Exercise &exercise) {
   reduction += s.Expansion[2];
   reduction += " = ";
   reduction += s.Reduction[1];
+  reduction += Mark(two, 1);
   reduction += ", donc ";
   reduction += s.Reduction[0];
+  reduction += Mark(two, 0);
   reduction += kPlus;
   reduction += s.Reduction[1];
   reduction += kPlus;
   reduction += s.Reduction[2];
+  reduction += Mark(two, 2);
+  reduction += OthersMark(two);
 
   std::vector<std::string> lines = {ProductText(e), products, expansion, reduction,
-                                    std::string(kRowThree) + s.Final};
+                                    std::string(kRowThree) + s.Final + Mark(three, 0)};
   if (IdentityOf(e) != Identity::None)
     lines.push_back(IdentityLine(e));
   return lines;
+}
+
+} // namespace
+
+std::vector<std::string> CorrectionLines(const Exercise &exercise) {
+  return Lines(exercise, nullptr);
+}
+
+std::vector<std::string> CorrectionLines(const Exercise &exercise, const Attempts &attempts) {
+  return Lines(exercise, &attempts);
 }

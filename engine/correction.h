@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+struct Attempts;
 struct Exercise;
 
 // The worked correction of the drawn exercise, one string per line, in the
@@ -19,3 +20,13 @@ struct Exercise;
 // of conjugates reads e.g. "Ligne 2 : (-6x) + 6x = 0, donc 9x² + 0 + (-4)".
 // Only reads the draw (Form, A..D and the orientations).
 std::vector<std::string> CorrectionLines(const Exercise &exercise);
+
+// The same, with what the learner typed in each row that failed (the last
+// failed texts kept in `attempts`) marked beside the right line: a wrong text
+// beside the product or term it stands for, "(vous aviez écrit 15x)", a
+// product or term missing from the row "(absent de votre ligne)", and other
+// wrong texts at the end of the row's line. For «(-3x+2)(5-x)» after row 1
+// «3x²», «15x», «(-2x)», «10»:
+//   Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit 15x) ; (-3x)×(-x) = 3x² ; …
+// A row that never failed is written as above.
+std::vector<std::string> CorrectionLines(const Exercise &exercise, const Attempts &attempts);

@@ -2,62 +2,81 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 
-#include "checks.h"
 #include "exercise.h"
-#include "notation.h"
 #include "solution.h"
+#include "wrongrules.h"
 
 namespace {
 
-// The hints, in the order of HintKind; "{}" stands for a term or a value.
-constexpr std::string_view kHints[] = {
-    "Chaque case attend un terme : le développement a quatre termes, la réduction trois.",
-    "Écrivez chaque terme sans espace.",
-    "Écrivez l'expression sans espace.",
-    "La lettre est un x minuscule.",
-    "Le carré s'écrit x² : tapez x^2 ou la touche ².",
-    "Un terme positif s'écrit sans signe + devant.",
-    "Un terme négatif s'écrit entre parenthèses : {}.",
-    "Le coefficient 1 ne s'écrit pas devant x : {}.",
-    "Additionnez les deux termes en x de la première ligne : {} + {}.",
-    "Vérifiez le signe de ce terme (règle des signes).",
-    "Le nombre est juste, pas la puissance de x : x × x = x², et un nombre × x donne un terme en "
-    "x.",
-    "Ce terme est déjà écrit dans une autre case : il manque un des quatre produits.",
-    "Ce terme est déjà écrit dans une autre case.",
-    "Pas de signe + devant le premier terme.",
-    "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x).",
-    "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre.",
-    "Votre expression est égale au produit, mais elle doit être réduite : un seul terme de chaque "
-    "degré, du x² au nombre.",
-    "Pour x = {}, votre expression vaut {}, mais le produit vaut {} : un des termes est faux.",
-    "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du premier facteur par "
-    "chaque terme du second.",
-    "Cette ligne reprend le terme en x², la somme des deux termes en x et le terme numérique.",
-    "Recopiez les trois termes de la deuxième ligne dans l'ordre, chacun avec son signe.",
+struct KindText {
+  HintKind kind;
+  std::string_view text;
 };
-static_assert(std::size(kHints) == static_cast<std::size_t>(HintKind::CopyRowTwo) + 1);
+
+// The texts of the rules on what is missing and on form; the catalogue keeps
+// its own with its rules. "{}" stands for a term or a value.
+constexpr KindText kFormHints[] = {
+    {HintKind::MissingProducts, "Il manque {}."},
+    {HintKind::EmptyField,
+     "Chaque case attend un terme : le développement a quatre termes, la réduction trois."},
+    {HintKind::XTermsSideBySide, "Les deux termes en x s'additionnent en un seul terme : {} + {}."},
+    {HintKind::Space, "Écrivez chaque terme sans espace."},
+    {HintKind::SpaceInExpression, "Écrivez l'expression sans espace."},
+    {HintKind::CapitalX, "La lettre est un x minuscule."},
+    {HintKind::DigitTwo, "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+    {HintKind::PlusSign, "Un terme positif s'écrit sans signe + devant."},
+    {HintKind::MissingParentheses, "Un terme négatif s'écrit entre parenthèses : {}."},
+    {HintKind::PositiveParentheses,
+     "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : {}."},
+    {HintKind::WrittenOne, "Le coefficient 1 ne s'écrit pas devant x : {}."},
+    {HintKind::SquareWritten, "Ce terme est juste, mais x × x s'écrit x² : {}."},
+    {HintKind::TimesSign, "Ce terme est juste, mais il s'écrit sans signe × : {}."},
+    {HintKind::NumberAfterX, "Ce terme est juste, mais le nombre s'écrit devant x : {}."},
+    {HintKind::OtherWriting, "Ce terme est juste, mais il s'écrit {}."},
+    {HintKind::RepeatedProduct, "Ce terme est déjà écrit dans une autre case : il manque {}."},
+    {HintKind::RepeatedTerm, "Ce terme est déjà écrit dans une autre case."},
+    {HintKind::Equation,
+     "Pas de signe = : cette ligne attend l'expression réduite, pas une équation."},
+    {HintKind::ReturnToProduct,
+     "C'est le produit de départ : écrivez l'expression réduite de la deuxième ligne."},
+    {HintKind::LeadingPlus, "Pas de signe + devant le premier terme."},
+    {HintKind::Parentheses,
+     "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x)."},
+    {HintKind::DoubleSign, "Un seul signe, + ou -, entre deux termes."},
+    {HintKind::SignLost, "Chaque terme après le premier s'écrit avec son signe, + ou -."},
+    {HintKind::Order, "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre."},
+    {HintKind::NotReduced,
+     "Votre expression est égale au produit, mais elle doit être réduite : un seul terme de "
+     "chaque degré, du x² au nombre."},
+    {HintKind::WrongValue,
+     "Pour x = {}, votre expression vaut {}, mais le produit vaut {} : un des termes est faux."},
+    {HintKind::NotAProduct,
+     "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du premier facteur "
+     "par chaque terme du second."},
+    {HintKind::NotAReducedTerm,
+     "Cette ligne reprend le terme en x², la somme des deux termes en x et le terme numérique."},
+    {HintKind::CopyRowTwo,
+     "Recopiez les trois termes de la deuxième ligne dans l'ordre, chacun avec son signe."},
+};
 
 // The spaces a learner may type: ordinary, tab, no-break, narrow no-break, thin.
 constexpr std::string_view kSpaces[] = {" ", "\t", "\u00A0", "\u202F", "\u2009"};
+constexpr std::string_view kTimesSigns[] = {"*", "\u00D7", "\u00B7"};
 
 // The values of x at which a wrong row 3 is compared with the product.
 constexpr std::int64_t kTrialValues[] = {2, 3, 1, -1, -2, -3, 4, -4};
 
-// A learner's sum longer than this is not read as a polynomial.
-constexpr std::size_t kMostTerms = 256;
-
-Hint Make(int field, HintKind kind, std::initializer_list<std::string_view> values = {}) {
-  const std::string_view text = kHints[static_cast<int>(kind)];
+Hint Make(int field, HintKind kind, const std::vector<std::string> &values = {}) {
+  const std::string_view text = HintTemplate(kind);
   Hint hint{field, {}, kind};
   std::size_t start = 0;
-  for (std::string_view value : values) {
+  for (const std::string &value : values) {
     const std::size_t slot = text.find("{}", start);
+    if (slot == std::string_view::npos)
+      break;
     hint.Text += text.substr(start, slot - start);
     hint.Text += value;
     start = slot + 2;
@@ -75,136 +94,153 @@ bool HasSpace(std::string_view text) {
                      [text](std::string_view space) { return Contains(text, space); });
 }
 
-std::string WithoutParentheses(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    if (c != '(' && c != ')')
-      kept += c;
+// What a field holds, as the row's check matches it.
+constexpr int kWrong = -1;  // empty, or no term of the row
+constexpr int kRepeat = -2; // a term of the row that other fields already hold
+
+// The right terms of row 1 or 2, part by part, and what the wrong rules make of them.
+struct TermRow {
+  std::vector<std::string> texts;
+  std::vector<Term> values;
+  std::vector<WrongTerm> slips;
+};
+
+TermRow RowOneParts(const RuleContext &c) {
+  TermRow row;
+  for (const Product &p : c.Products) {
+    row.values.push_back(p.Value());
+    row.texts.push_back(RowText(p.Value()));
   }
-  return kept;
+  row.slips = RowOneSlips(c);
+  return row;
 }
 
-// One term of a polynomial: its coefficient and its power of x (0, 1 or 2).
-struct Monomial {
-  std::int64_t coefficient = 0;
-  int degree = 0;
-  bool operator==(const Monomial &o) const {
-    return coefficient == o.coefficient && degree == o.degree;
+TermRow RowTwoParts(const RuleContext &c) {
+  TermRow row;
+  for (const Term &t : c.Reduction) {
+    row.values.push_back(t);
+    row.texts.push_back(RowText(t));
   }
-  bool operator<(const Monomial &o) const {
-    return degree != o.degree ? degree < o.degree : coefficient < o.coefficient;
+  row.slips = RowTwoSlips(c);
+  return row;
+}
+
+// Which part each field holds. A field holds the part at its own place when
+// that part has its text, otherwise the first part with its text that no
+// earlier field holds; so equal x-terms are told apart by their places.
+struct Coverage {
+  std::vector<int> part;     // per field: a part, kWrong or kRepeat
+  std::vector<bool> covered; // per part
+
+  std::vector<int> Missing() const {
+    std::vector<int> missing;
+    for (std::size_t k = 0; k < covered.size(); ++k) {
+      if (!covered[k])
+        missing.push_back(int(k));
+    }
+    return missing;
+  }
+  int First(int what) const {
+    const auto it = std::find(part.begin(), part.end(), what);
+    return it == part.end() ? -1 : int(it - part.begin());
   }
 };
 
-constexpr std::string_view kPowers[3] = {kConstant, kFirstPower, kSquare};
-
-// Reads a sum of signed terms such as «3x²-15x+10», «-x²+x», «7»: the first
-// sign may be left out, every later term needs its own. Anything else, or a
-// coefficient that does not fit in 32 bits, is not such a sum.
-std::optional<std::vector<Monomial>> ParseSum(std::string_view text) {
-  std::vector<Monomial> terms;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (terms.size() == kMostTerms)
-      return std::nullopt;
-    bool negative = false;
-    if (text[at] == '+' || text[at] == '-') {
-      negative = text[at] == '-';
-      ++at;
-    } else if (!terms.empty()) {
-      return std::nullopt;
+Coverage Cover(const std::vector<std::string_view> &fields, const std::vector<std::string> &texts) {
+  Coverage c;
+  c.covered.assign(texts.size(), false);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::string_view t = fields[f];
+    int held = kWrong;
+    if (!t.empty()) {
+      if (f < texts.size() && texts[f] == t && !c.covered[f])
+        held = int(f);
+      for (std::size_t k = 0; k < texts.size() && held == kWrong; ++k) {
+        if (texts[k] == t && !c.covered[k])
+          held = int(k);
+      }
+      if (held == kWrong && std::find(texts.begin(), texts.end(), t) != texts.end())
+        held = kRepeat;
     }
-    Monomial term{1, 0};
-    const std::size_t digits = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-      ++at;
-    if (at > digits) {
-      std::int32_t value = 0;
-      const auto [end, error] = std::from_chars(text.data() + digits, text.data() + at, value);
-      if (error != std::errc() || end != text.data() + at)
-        return std::nullopt;
-      term.coefficient = value;
-    }
-    if (text.substr(at, kSquare.size()) == kSquare) {
-      term.degree = 2;
-      at += kSquare.size();
-    } else if (text.substr(at, kFirstPower.size()) == kFirstPower) {
-      term.degree = 1;
-      at += kFirstPower.size();
-    } else if (at == digits) {
-      return std::nullopt; // a sign with neither digits nor x
-    }
-    if (negative)
-      term.coefficient = -term.coefficient;
-    terms.push_back(term);
+    if (held >= 0)
+      c.covered[std::size_t(held)] = true;
+    c.part.push_back(held);
   }
-  if (terms.empty())
-    return std::nullopt;
-  return terms;
+  return c;
 }
 
-// An engine term in the row notation, e.g. «(-15x)» -> {-15, 1}.
-Monomial ValueOf(std::string_view term) {
-  return ParseSum(StripParentheses(term)).value_or(std::vector<Monomial>{{}}).front();
+// The parts a field's text may stand for, most likely first: the part at its
+// place if no field holds it, the other parts no field holds, then the rest.
+std::vector<int> PartOrder(int field, const std::vector<bool> &covered) {
+  std::vector<int> order;
+  const int n = int(covered.size());
+  if (field < n && !covered[std::size_t(field)])
+    order.push_back(field);
+  for (int k = 0; k < n; ++k) {
+    if (!covered[std::size_t(k)] && k != field)
+      order.push_back(k);
+  }
+  for (int k = 0; k < n; ++k) {
+    if (covered[std::size_t(k)])
+      order.push_back(k);
+  }
+  return order;
 }
 
-std::string RowTerm(const Monomial &m) {
-  return FormatTerm(static_cast<std::int32_t>(m.coefficient), kPowers[m.degree]);
+bool IsSumSlip(HintKind kind) {
+  switch (kind) {
+  case HintKind::RowOneXTerms:
+  case HintKind::XTermsSideBySide:
+  case HintKind::SumSign:
+  case HintKind::SumSizesAdded:
+  case HintKind::SumSizesSubtracted:
+  case HintKind::SumAsProduct:
+  case HintKind::SumSquare:
+    return true;
+  default:
+    return false;
+  }
 }
 
-// A sum as row 3 writes it: «3x²-17x+10».
-std::string SignedSum(const std::vector<Monomial> &terms) {
-  std::string text;
-  for (const Monomial &m : terms) {
-    const std::int64_t magnitude = m.coefficient < 0 ? -m.coefficient : m.coefficient;
-    if (m.coefficient < 0)
-      text += '-';
-    else if (!text.empty())
-      text += '+';
-    if (magnitude != 1 || m.degree == 0)
-      text += std::to_string(magnitude);
-    text += kPowers[m.degree];
+// The hint of a wrong rule; the line that works it out when the slip came again.
+Hint SlipHint(int row, int field, const WrongTerm &slip, const RuleContext &c, bool again) {
+  Hint hint = Make(field, slip.Kind, slip.Values);
+  if (!again)
+    return hint;
+  if (row == 1) {
+    hint.Text = WorkedProduct(c.Products[std::size_t(slip.Part)]);
+    hint.Detailed = true;
+  } else if (IsSumSlip(slip.Kind)) {
+    hint.Text = WorkedSum(c.XTerms);
+    hint.Detailed = true;
+  }
+  return hint;
+}
+
+// "le produit de 9x par 6", "les produits de 3x par 5 et de 2 par x".
+std::string MissingProducts(const RuleContext &c, const std::vector<int> &missing) {
+  std::string text = missing.size() == 1 ? "le produit " : "les produits ";
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == missing.size() ? " et " : ", ";
+    const Product &p = c.Products[std::size_t(missing[k])];
+    text += "de " + RowText(p.Left) + " par " + RowText(p.Right);
   }
   return text;
 }
 
-std::array<std::int64_t, 3> Polynomial(const std::vector<Monomial> &terms) {
-  std::array<std::int64_t, 3> sum{};
-  for (const Monomial &m : terms)
-    sum[m.degree] += m.coefficient;
-  return sum;
-}
-
-std::int64_t ValueAt(const std::array<std::int64_t, 3> &p, std::int64_t x) {
-  return p[2] * x * x + p[1] * x + p[0];
-}
-
-// "The same term, or the same term with its parentheses left out."
-bool IsWritten(std::string_view text, std::string_view term) {
-  return text == term || text == StripParentheses(term);
-}
-
-// What rows 1 and 2 expect, as the rules compare it.
-struct Expected {
-  std::vector<std::string> terms; // in the row notation
-  std::vector<Monomial> values;   // the same terms as numbers
-};
-
-template <std::size_t N> Expected ExpectedOf(const std::array<std::string, N> &terms) {
-  Expected e;
-  for (const std::string &t : terms) {
-    e.terms.push_back(t);
-    e.values.push_back(ValueOf(t));
+Hint MissingHint(int field, HintKind kind, const RuleContext &c, const std::vector<int> &missing,
+                 bool again) {
+  Hint hint = Make(field, kind, {MissingProducts(c, missing)});
+  if (again) {
+    hint.Text = WorkedProduct(c.Products[std::size_t(missing.front())]);
+    hint.Detailed = true;
   }
-  return e;
+  return hint;
 }
 
-// The rules of rows 1 and 2 for the field at fault.
-Hint DiagnoseTerm(int row, int field, const std::vector<std::string_view> &fields,
-                  const Expected &expected, const Solution &solution) {
-  const std::string_view text = fields[field];
-  if (text.empty())
-    return Make(field, HintKind::EmptyField);
+// The rules on the characters of a term, before its value is looked at.
+std::optional<Hint> CharacterHint(int field, std::string_view text) {
   if (HasSpace(text))
     return Make(field, HintKind::Space);
   if (Contains(text, "X"))
@@ -213,74 +249,223 @@ Hint DiagnoseTerm(int row, int field, const std::vector<std::string_view> &field
     return Make(field, HintKind::DigitTwo);
   if (text.front() == '+')
     return Make(field, HintKind::PlusSign);
+  return std::nullopt;
+}
 
-  // A right term at fault is one typed twice: only the repetition rules speak of it.
-  const auto &terms = expected.terms;
-  if (std::find(terms.begin(), terms.end(), text) == terms.end()) {
-    const std::string bare = WithoutParentheses(text);
-    for (const std::string &t : terms) {
-      if (t.front() == '(' && bare == StripParentheses(t))
-        return Make(field, HintKind::MissingParentheses, {t});
+// A right term written another way: shows how it is written.
+Hint WritingHint(int field, const TermForm &form, const Term &value, const std::string &right) {
+  HintKind kind = HintKind::OtherWriting;
+  if (value.Coefficient < 0 && !form.Enclosed)
+    kind = HintKind::MissingParentheses;
+  else if (value.Coefficient > 0 && form.Parentheses)
+    kind = HintKind::PositiveParentheses;
+  else if (form.WrittenOne)
+    kind = HintKind::WrittenOne;
+  else if (form.RepeatedX)
+    kind = HintKind::SquareWritten;
+  else if (form.Times)
+    kind = HintKind::TimesSign;
+  else if (form.NumberAfterX)
+    kind = HintKind::NumberAfterX;
+  return Make(field, kind, {right});
+}
+
+// The catalogue, then the characters, then the writing of a right term.
+std::optional<Hint> TermHint(int row, int field, std::string_view text, const TermRow &parts,
+                             const std::vector<int> &order, const RuleContext &c, bool again) {
+  TermForm form;
+  const std::optional<Term> typed = ReadTerm(text, &form);
+  if (typed) {
+    if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, order, *typed))
+      return SlipHint(row, field, *slip, c, again);
+  }
+  if (std::optional<Hint> hint = CharacterHint(field, text))
+    return hint;
+  if (typed) {
+    for (int part : order) {
+      if (parts.values[std::size_t(part)] == *typed)
+        return WritingHint(field, form, *typed, parts.texts[std::size_t(part)]);
     }
-    for (std::size_t k = 0; k < terms.size(); ++k) {
-      const Monomial &m = expected.values[k];
-      if (m.degree == 0 || (m.coefficient != 1 && m.coefficient != -1))
+  }
+  return std::nullopt;
+}
+
+// A repeated text that a wrong rule makes of a missing part: that rule, at
+// the missing part's place when the text stands there.
+std::optional<Hint> RepeatedSlip(int row, const std::vector<std::string_view> &fields,
+                                 const Coverage &cover, const TermRow &parts, const RuleContext &c,
+                                 bool again) {
+  for (int m : cover.Missing()) {
+    for (const WrongTerm &slip : parts.slips) {
+      if (slip.Part != m)
         continue;
-      // «x» -> «1x», «(-x²)» -> «(-1x²)».
-      std::string withOne = terms[k];
-      withOne.insert(withOne.find('x'), "1");
-      if (IsWritten(text, withOne))
-        return Make(field, HintKind::WrittenOne, {terms[k]});
-    }
-    if (row == 2) {
-      const std::string &x1 = solution.Expansion[1], &x2 = solution.Expansion[2];
-      if (bare == StripParentheses(x1) || bare == StripParentheses(x2))
-        return Make(field, HintKind::RowOneXTerms, {x1, x2});
-    }
-    for (const Monomial &m : expected.values) {
-      if (IsWritten(text, RowTerm({-m.coefficient, m.degree})))
-        return Make(field, HintKind::Sign);
-    }
-    if (row == 1) {
-      for (const Monomial &m : expected.values) {
-        for (int degree = 0; degree < 3; ++degree) {
-          if (degree != m.degree && IsWritten(text, RowTerm({m.coefficient, degree})))
-            return Make(field, HintKind::Power);
-        }
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (cover.part[f] != kRepeat || ReadTerm(fields[f]) != slip.Result)
+          continue;
+        const bool atItsPlace =
+            std::size_t(m) < fields.size() && fields[std::size_t(m)] == fields[f];
+        return SlipHint(row, atItsPlace ? m : int(f), slip, c, again);
       }
     }
   }
-
-  if (std::find(fields.begin(), fields.begin() + field, text) != fields.begin() + field)
-    return Make(field, row == 1 ? HintKind::RepeatedProduct : HintKind::RepeatedTerm);
-  return Make(field, row == 1 ? HintKind::NotAProduct : HintKind::NotAReducedTerm);
+  return std::nullopt;
 }
 
-// The rules of row 3.
-Hint DiagnoseExpression(std::string_view text, const Solution &solution) {
+std::optional<Hint> DiagnoseRowOne(const RuleContext &c,
+                                   const std::vector<std::string_view> &fields, bool again) {
+  const TermRow parts = RowOneParts(c);
+  const Coverage cover = Cover(fields, parts.texts);
+  const std::vector<int> missing = cover.Missing();
+  const int fault = cover.First(kWrong);
+  if (fault < 0) {
+    if (missing.empty())
+      return std::nullopt;
+    if (std::optional<Hint> hint = RepeatedSlip(1, fields, cover, parts, c, again))
+      return hint;
+    return MissingHint(cover.First(kRepeat), HintKind::RepeatedProduct, c, missing, again);
+  }
+  const std::string_view text = fields[std::size_t(fault)];
+  if (text.empty())
+    return MissingHint(fault, HintKind::MissingProducts, c, missing, again);
+  if (std::optional<Hint> hint =
+          TermHint(1, fault, text, parts, PartOrder(fault, cover.covered), c, again))
+    return hint;
+  return Make(fault, HintKind::NotAProduct);
+}
+
+// Row 1's two x-terms, in any order.
+bool AreTheXTerms(std::vector<Term> terms, const std::array<Term, 2> &x) {
+  std::vector<Term> both(x.begin(), x.end());
+  std::sort(terms.begin(), terms.end());
+  std::sort(both.begin(), both.end());
+  return terms == both;
+}
+
+Hint SideBySide(int field, const RuleContext &c, bool again) {
+  Hint hint = Make(field, HintKind::XTermsSideBySide, {RowText(c.XTerms[0]), RowText(c.XTerms[1])});
+  if (again) {
+    hint.Text = WorkedSum(c.XTerms);
+    hint.Detailed = true;
+  }
+  return hint;
+}
+
+std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
+                                   const std::vector<std::string_view> &fields, bool again) {
+  const TermRow parts = RowTwoParts(c);
+  const Coverage cover = Cover(fields, parts.texts);
+  int fault = -1;
+  for (std::size_t f = 0; f < fields.size() && fault < 0; ++f) {
+    if (cover.part[f] < 0)
+      fault = int(f);
+  }
+  if (fault < 0)
+    return std::nullopt;
+  const std::string_view text = fields[std::size_t(fault)];
+  if (text.empty())
+    return Make(fault, HintKind::EmptyField);
+  if (cover.part[std::size_t(fault)] == kRepeat) {
+    if (std::optional<Hint> hint = RepeatedSlip(2, fields, cover, parts, c, again))
+      return hint;
+    return Make(fault, HintKind::RepeatedTerm);
+  }
+  if (const auto terms = ReadExpression(text); terms && AreTheXTerms(*terms, c.XTerms))
+    return SideBySide(fault, c, again);
+
+  const std::vector<int> order = PartOrder(fault, cover.covered);
+  if (const std::optional<Term> typed = ReadTerm(text)) {
+    const WrongTerm *slip = FindSlip(parts.slips, parts.values, order, *typed);
+    if (slip && slip->Kind == HintKind::RowOneXTerms) {
+      // The other x-term in another field: both kept side by side.
+      const Term &other = *typed == c.XTerms[0] ? c.XTerms[1] : c.XTerms[0];
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (int(f) != fault && ReadTerm(fields[f]) == other)
+          return SideBySide(fault, c, again);
+      }
+    }
+  }
+  if (std::optional<Hint> hint = TermHint(2, fault, text, parts, order, c, again))
+    return hint;
+  return Make(fault, HintKind::NotAReducedTerm);
+}
+
+// The product as the statement writes it, its factors the other way round, or
+// a square written «(x+1)²»; times signs between the factors left out.
+bool IsTheProduct(std::string_view text, const Exercise &e) {
+  std::string bare;
+  for (std::size_t at = 0; at < text.size();) {
+    bool times = false;
+    for (std::string_view sign : kTimesSigns) {
+      if (text.substr(at, sign.size()) == sign) {
+        at += sign.size();
+        times = true;
+        break;
+      }
+    }
+    if (!times)
+      bare += text[at++];
+  }
+  const std::string first = FormatFactor(e.A, e.B, e.FirstXFirst);
+  const std::string second = FormatFactor(e.C, e.D, e.SecondXFirst);
+  return bare == first + second || bare == second + first ||
+         (first == second && bare == first + "²");
+}
+
+std::array<std::int64_t, 3> Polynomial(const std::vector<Term> &terms) {
+  std::array<std::int64_t, 3> sum{};
+  for (const Term &t : terms)
+    sum[std::size_t(t.Degree)] += t.Coefficient;
+  return sum;
+}
+
+std::int64_t ValueAt(const std::array<std::int64_t, 3> &p, std::int64_t x) {
+  return p[2] * x * x + p[1] * x + p[0];
+}
+
+Hint DiagnoseRowThree(const Exercise &e, const RuleContext &c, std::string_view text,
+                      const std::string &final) {
+  const std::vector<WrongExpression> slips = RowThreeSlips(c);
+  if (const auto typed = ReadExpression(text)) {
+    if (const WrongExpression *slip = FindSlip(slips, *typed))
+      return Make(0, slip->Kind, slip->Values);
+  }
   if (HasSpace(text))
     return Make(0, HintKind::SpaceInExpression);
   if (Contains(text, "X"))
     return Make(0, HintKind::CapitalX);
   if (Contains(text, "x2"))
     return Make(0, HintKind::DigitTwo);
+  if (Contains(text, "="))
+    return Make(0, HintKind::Equation);
+  if (IsTheProduct(text, e))
+    return Make(0, HintKind::ReturnToProduct);
   if (!text.empty() && text.front() == '+')
     return Make(0, HintKind::LeadingPlus);
   if (Contains(text, "(") || Contains(text, ")"))
     return Make(0, HintKind::Parentheses);
+  for (std::string_view twice : {"++", "+-", "-+", "--"}) {
+    if (Contains(text, twice))
+      return Make(0, HintKind::DoubleSign);
+  }
 
-  const auto terms = ParseSum(text);
+  ExpressionForm form;
+  const auto terms = ReadExpression(text, &form);
   if (!terms)
     return Make(0, HintKind::CopyRowTwo);
+  if (form.SignMissing)
+    return Make(0, HintKind::SignLost);
 
-  std::vector<Monomial> right;
-  for (const std::string &t : solution.Reduction)
-    right.push_back(ValueOf(t));
-  std::vector<Monomial> typed = *terms;
+  std::vector<Term> right(c.Reduction.begin(), c.Reduction.end());
+  std::vector<Term> typed = *terms;
   std::sort(typed.begin(), typed.end());
-  std::sort(right.begin(), right.end());
-  if (typed == right && SignedSum(*terms) == text)
-    return Make(0, HintKind::Order);
+  if (typed == right) {
+    // Sorted, the terms go from x² down: the typed ones are in order when they were already.
+    if (*terms != right)
+      return Make(0, HintKind::Order);
+    if (form.WrittenOne)
+      return Make(0, HintKind::WrittenOne, {final});
+    return Make(0, HintKind::CopyRowTwo);
+  }
 
   const auto product = Polynomial(right);
   const auto typedSum = Polynomial(*terms);
@@ -296,56 +481,94 @@ Hint DiagnoseExpression(std::string_view text, const Solution &solution) {
   return Make(0, HintKind::CopyRowTwo);
 }
 
+bool RowSize(int row, std::size_t size) {
+  const std::size_t sizes[] = {4, 3, 1};
+  return row >= 1 && row <= 3 && size == sizes[row - 1];
+}
+
 } // namespace
 
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,
+                             const std::vector<std::string_view> &fields,
+                             const Attempts &attempts) {
+  if (!RowSize(row, fields.size()))
+    return std::nullopt;
+  const RuleContext context = ContextOf(exercise);
+  const bool again = FailedAgain(attempts, row, fields);
+  if (row == 1)
+    return DiagnoseRowOne(context, fields, again);
+  if (row == 2) {
+    if (!exercise.FirstLineValidated)
+      return std::nullopt;
+    return DiagnoseRowTwo(context, fields, again);
+  }
+  if (!exercise.SecondLineValidated)
+    return std::nullopt;
+  const std::string final = SolutionOf(exercise).Final;
+  if (fields[0] == final)
+    return std::nullopt;
+  return DiagnoseRowThree(exercise, context, fields[0], final);
+}
+
+std::optional<Hint> Diagnose(const Exercise &exercise, int row,
                              const std::vector<std::string_view> &fields) {
-  const std::size_t sizes[] = {4, 3, 1};
-  if (row < 1 || row > 3 || fields.size() != sizes[row - 1])
-    return std::nullopt;
-  const Solution solution = SolutionOf(exercise);
-
-  if (row == 3) {
-    if (!exercise.SecondLineValidated || fields[0] == solution.Final)
-      return std::nullopt;
-    return DiagnoseExpression(fields[0], solution);
-  }
-
-  // Replays the row's per-field tests on an exercise of its own that holds
-  // only the expected terms of the draw.
-  Exercise copy;
-  copy.Terms = solution.Expansion;
-  int fault = -1;
-  if (row == 1) {
-    int repeated = -1;
-    for (int k = 0; k < 4 && fault < 0; ++k) {
-      const auto before = copy.Found;
-      if (!MatchExpandedTerm(copy, fields[k]))
-        fault = k;
-      else if (copy.Found == before && repeated < 0)
-        repeated = k;
-    }
-    const bool allFound =
-        std::all_of(copy.Found.begin(), copy.Found.end(), [](bool f) { return f; });
-    if (fault < 0 && !allFound)
-      fault = repeated;
-    if (fault < 0)
-      return std::nullopt;
-    return DiagnoseTerm(1, fault, fields, ExpectedOf(solution.Expansion), solution);
-  }
-
-  if (!exercise.FirstLineValidated)
-    return std::nullopt;
-  copy.ReducedXTerm = solution.Reduction[1];
-  for (int k = 0; k < 3 && fault < 0; ++k) {
-    if (!MatchReducedTerm(copy, fields[k]))
-      fault = k;
-  }
-  if (fault < 0)
-    return std::nullopt;
-  return DiagnoseTerm(2, fault, fields, ExpectedOf(solution.Reduction), solution);
+  return Diagnose(exercise, row, fields, Attempts{});
 }
 
 std::string_view HintTemplate(HintKind kind) {
-  return kHints[static_cast<int>(kind)];
+  if (const std::string_view text = CatalogueText(kind); !text.empty())
+    return text;
+  for (const KindText &k : kFormHints) {
+    if (k.kind == kind)
+      return k.text;
+  }
+  return {};
+}
+
+TypedRow ReadTypedRow(const Exercise &exercise, int row,
+                      const std::vector<std::string_view> &fields) {
+  TypedRow typed;
+  if (!RowSize(row, fields.size()))
+    return typed;
+  const RuleContext c = ContextOf(exercise);
+  if (row == 3) {
+    if (fields[0] != SolutionOf(exercise).Final)
+      typed.Parts.push_back({std::string(fields[0]), false});
+    return typed;
+  }
+  const TermRow parts = row == 1 ? RowOneParts(c) : RowTwoParts(c);
+  const Coverage cover = Cover(fields, parts.texts);
+  if (cover.Missing().empty()) // the row passes
+    return typed;
+
+  typed.Parts.resize(parts.texts.size());
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::string_view text = fields[f];
+    if (cover.part[f] != kWrong || text.empty())
+      continue;
+    int target = -1;
+    if (const auto sum = ReadExpression(text); row == 2 && sum && AreTheXTerms(*sum, c.XTerms)) {
+      target = 1;
+    } else if (const std::optional<Term> value = ReadTerm(text)) {
+      for (int part : PartOrder(int(f), cover.covered)) {
+        if (cover.covered[std::size_t(part)] || !typed.Parts[std::size_t(part)].Typed.empty())
+          continue;
+        if (parts.values[std::size_t(part)] == *value ||
+            FindSlip(parts.slips, parts.values, {part}, *value)) {
+          target = part;
+          break;
+        }
+      }
+    }
+    if (target < 0 && f < parts.texts.size() && !cover.covered[f] && typed.Parts[f].Typed.empty())
+      target = int(f);
+    if (target >= 0 && !cover.covered[std::size_t(target)] &&
+        typed.Parts[std::size_t(target)].Typed.empty())
+      typed.Parts[std::size_t(target)].Typed = std::string(text);
+    else
+      typed.Others.emplace_back(text);
+  }
+  for (std::size_t k = 0; k < typed.Parts.size(); ++k)
+    typed.Parts[k].Missing = !cover.covered[k] && typed.Parts[k].Typed.empty();
+  return typed;
 }

@@ -5,49 +5,93 @@
 #include <string_view>
 #include <vector>
 
+#include "attempts.h"
+
 struct Exercise;
 
-// Which rule of the hint table gave a hint, in the table's order: the first
-// rule that applies to the field at fault wins.
+// Which rule gave a hint. The rules are tried in this order for the field at
+// fault: first the catalogue of wrong rules (wrongrules.h), which names a
+// computation done wrong, then the rules on the form of what was typed.
 enum class HintKind {
-  EmptyField,         // rows 1-2: the field is empty
-  Space,              // rows 1-2: a space in the term
-  SpaceInExpression,  // row 3: a space in the expression
-  CapitalX,           // a capital «X»
-  DigitTwo,           // «x2» for «x²»
-  PlusSign,           // rows 1-2: a «+» in front of a term
-  MissingParentheses, // rows 1-2: a negative expected term without its parentheses
-  WrittenOne,         // rows 1-2: an expected term with its coefficient 1 written
-  RowOneXTerms,       // row 2: one of row 1's two x-terms, not their sum
-  Sign,               // rows 1-2: the opposite of an expected term
-  Power,              // row 1: an expected coefficient with the wrong power of x
-  RepeatedProduct,    // row 1: a term already typed in another field
-  RepeatedTerm,       // row 2: a term already typed in another field
-  LeadingPlus,        // row 3: a «+» in front of the first term
-  Parentheses,        // row 3: parentheses
-  Order,              // row 3: the three right terms in another order
-  NotReduced,         // row 3: equal to the product but not reduced or not in that form
-  WrongValue,         // row 3: a sum of terms that is not equal to the product
-  NotAProduct,        // row 1: anything else
-  NotAReducedTerm,    // row 2: anything else
-  CopyRowTwo,         // row 3: anything else
+  // Rows 1 and 2: what is missing.
+  MissingProducts, // row 1: an empty field; names the products missing by their factors
+  EmptyField,      // row 2: the field is empty
+
+  // The catalogue: a computation done wrong, with this exercise's numbers.
+  Sign,               // row 1: a product with the opposite sign
+  SquareAsX,          // row 1: x × x written x
+  SquareAsTwoX,       // row 1: x × x written 2x
+  NumbersAdded,       // row 1: the two numbers added instead of multiplied
+  Power,              // row 1: the right number with another power of x
+  RowOneXTerms,       // row 2: one of row 1's two x-terms kept instead of their sum
+  XTermsSideBySide,   // row 2: row 1's two x-terms both kept, in one field or two
+  SumSign,            // row 2: the sum of the x-terms with the opposite sign
+  SumSizesAdded,      // row 2: opposite signs, the numbers added instead of subtracted
+  SumSizesSubtracted, // row 2: same signs, the numbers subtracted instead of added
+  SumAsProduct,       // row 2: the x-terms multiplied instead of added
+  SumSquare,          // row 2: the x-terms added into an x² term
+  CopySign,           // row 2: the x² term or the constant copied with the opposite sign
+  UnlikeTerms,        // rows 2-3: two terms of different degrees added together
+  MissingTerm,        // row 3: a term of row 2 left out
+  SignChanged,        // row 3: a term of row 2 copied with its sign changed or lost
+
+  // The form of what was typed.
+  Space,               // rows 1-2: a space in the term
+  SpaceInExpression,   // row 3: a space in the expression
+  CapitalX,            // a capital «X»
+  DigitTwo,            // «x2» for «x²»
+  PlusSign,            // rows 1-2: a «+» in front of a term
+  MissingParentheses,  // rows 1-2: a right negative term without its parentheses
+  PositiveParentheses, // rows 1-2: a right positive term between parentheses
+  WrittenOne,          // a right term, or row 3's expression, with a coefficient 1 written
+  SquareWritten,       // rows 1-2: a right term with x × x written out: «36xx», «36x*x»
+  TimesSign,           // rows 1-2: a right term with a times sign: «6*x»
+  NumberAfterX,        // rows 1-2: a right term with its number after x: «x²36»
+  OtherWriting,        // rows 1-2: a right term written another way, e.g. «015x»
+  RepeatedProduct,     // row 1: a term already typed in another field
+  RepeatedTerm,        // row 2: a term already typed in another field
+  Equation,            // row 3: a «=»
+  ReturnToProduct,     // row 3: the product itself
+  LeadingPlus,         // row 3: a «+» in front of the first term
+  Parentheses,         // row 3: parentheses
+  DoubleSign,          // row 3: two signs in a row
+  SignLost,            // row 3: a term after the first without its sign
+  Order,               // row 3: the three right terms in another order
+  NotReduced,          // row 3: equal to the product but not reduced or not in that form
+  WrongValue,          // row 3: a sum of terms that is not equal to the product
+  NotAProduct,         // row 1: anything else
+  NotAReducedTerm,     // row 2: anything else
+  CopyRowTwo,          // row 3: anything else
 };
 
 struct Hint {
   int Field = 0;    // 0-based index of the field at fault within the row (row 3: always 0)
   std::string Text; // the hint, from the fixed table, with its terms and values filled in
   HintKind Kind = HintKind::NotAProduct;
+  bool Detailed = false; // Text works the product or the sum out: the same slip came again
 };
 
 // For a failed validation of row 1, 2 or 3 (`row`), with the texts of that
 // row's fields in screen order (4, 3 or 1 texts), on the exercise as the
-// failed check left it: the field at fault and its hint. Row 1's field at
-// fault is the first that fails the per-field test or, when all four matched
-// but a term is missing, the later of two equal texts; row 2's is the first
-// field that does not match; row 3's is its one field.
+// failed check left it: the field at fault and its hint.
+//
+// Row 1's field at fault is the first that fails the per-field test or, when
+// all four matched but a product is missing, the field holding what a wrong
+// rule makes of that product (at that product's place when it is there), or
+// else the later of two equal texts. Row 2's is the first field that does not
+// match; row 3's is its one field.
+//
+// The first try at a computing slip names the rule and the product or sum by
+// its parts without its result; a slip of writing shows the right writing.
+// When `attempts` says these same texts have failed twice in a row or more
+// (NoteFailedRow is called first), a computing slip gets the line that works
+// that product or sum out instead, and Detailed is set.
 //
 // For «(-3x+2)(5-x)», row 1 «3x²», «-15x», «(-2x)», «10» gives field 1 and
-// "Un terme négatif s'écrit entre parenthèses : (-15x)."
+// "Un terme négatif s'écrit entre parenthèses : (-15x)."; row 1 «3x²», «15x»,
+// «(-2x)», «10» gives field 1 and "(-3x) × 5 : règle des signes, le produit
+// d'un nombre négatif par un nombre positif est négatif.", then, the second
+// time, "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).".
 //
 // No hint when the row has no field at fault: a row that passes, row 2 before
 // row 1 has passed, row 3 before row 2 has passed, a row outside 1..3 or a
@@ -55,7 +99,29 @@ struct Hint {
 // draw, not from the flags the check left behind. Only reads the exercise;
 // any text, however long or strange, gives a hint or none.
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,
+                             const std::vector<std::string_view> &fields, const Attempts &attempts);
+
+// The same for a first try.
+std::optional<Hint> Diagnose(const Exercise &exercise, int row,
                              const std::vector<std::string_view> &fields);
 
-// The table's text for a kind, with "{}" where a term or a value goes in.
+// The text of a kind, with "{}" where a term or a value goes in (a first try's).
 std::string_view HintTemplate(HintKind kind);
+
+// What the texts of a failed row stand for, part by part: row 1's four
+// products by written position, row 2's x² term, x-term and constant, row 3's
+// expression. A part holds the wrong text typed for it when one can be told
+// (a wrong rule or a writing of that part, or the field at its place); a part
+// that no field holds right and no wrong text stands for is Missing. Wrong
+// texts that stand for no part are Others. A row with no field at fault has
+// no part to mark.
+struct TypedPart {
+  std::string Typed; // the wrong text typed for this part, or empty
+  bool Missing = false;
+};
+struct TypedRow {
+  std::vector<TypedPart> Parts;
+  std::vector<std::string> Others;
+};
+TypedRow ReadTypedRow(const Exercise &exercise, int row,
+                      const std::vector<std::string_view> &fields);

@@ -15,8 +15,11 @@
 #include "diagnosis.h"
 #include "drawn.h"
 #include "exercise.h"
+#include "hint_texts.h"
 
 namespace {
+
+using hints::Part;
 
 using Fields = std::vector<std::string_view>;
 
@@ -38,7 +41,7 @@ struct Slip {
   int row;
   Fields fields;
   int field;
-  const char *hint;
+  std::string hint;
 };
 
 // Plays each slip on its row, with the rows before it passed with the right answers.
@@ -67,11 +70,6 @@ constexpr const char *kSpaceRowThree = "Écrivez l'expression sans espace.";
 constexpr const char *kCapital = "La lettre est un x minuscule.";
 constexpr const char *kTwo = "Le carré s'écrit x² : tapez x^2 ou la touche ².";
 constexpr const char *kPlus = "Un terme positif s'écrit sans signe + devant.";
-constexpr const char *kSign = "Vérifiez le signe de ce terme (règle des signes).";
-constexpr const char *kPower = "Le nombre est juste, pas la puissance de x : x × x = x², et un "
-                               "nombre × x donne un terme en x.";
-constexpr const char *kRepeatedProduct =
-    "Ce terme est déjà écrit dans une autre case : il manque un des quatre produits.";
 constexpr const char *kRepeatedTerm = "Ce terme est déjà écrit dans une autre case.";
 constexpr const char *kLeadingPlus = "Pas de signe + devant le premier terme.";
 constexpr const char *kParentheses =
@@ -91,96 +89,111 @@ constexpr const char *kCopyRowTwo =
 // No term has a coefficient 1: the written-1 rule is played on (x+1)(x+1).
 TEST(HintTable, WorkedExercise) {
   const Exercise e = Drawn(-3, 2, 5, -1, true, false);
+  // The four products by written position: (-3x)×5, (-3x)×(-x), 2×5, 2×(-x).
+  const Part a{-3, 1}, b{2, 0}, c{5, 0}, d{-1, 1};
   const std::array<Fields, 3> right = {Fields{"3x²", "(-15x)", "(-2x)", "10"},
                                        Fields{"3x²", "(-17x)", "10"}, Fields{"3x²-17x+10"}};
-  PlaySlips(e, right,
-            {
-                {"row 1 empty", 1, {"3x²", "", "(-2x)", "10"}, 1, kEmpty},
-                {"row 2 empty", 2, {"3x²", "(-17x)", ""}, 2, kEmpty},
-                {"row 1 space", 1, {"3x²", "(-15x) ", "(-2x)", "10"}, 1, kSpace},
-                {"row 1 no-break space", 1, {"3x²", "(-15x)", "(-2x)", "\u00A010"}, 3, kSpace},
-                {"row 2 space", 2, {"3x²", "(-17 x)", "10"}, 1, kSpace},
-                {"row 3 space", 3, {"3x² - 17x + 10"}, 0, kSpaceRowThree},
-                {"row 1 capital X", 1, {"3X²", "(-15x)", "(-2x)", "10"}, 0, kCapital},
-                {"row 2 capital X", 2, {"3x²", "(-17X)", "10"}, 1, kCapital},
-                {"row 3 capital X", 3, {"3x²-17X+10"}, 0, kCapital},
-                {"row 1 x2", 1, {"3x2", "(-15x)", "(-2x)", "10"}, 0, kTwo},
-                {"row 2 x2", 2, {"10", "(-17x)", "3x2"}, 2, kTwo},
-                {"row 3 x2", 3, {"3x2-17x+10"}, 0, kTwo},
-                {"row 1 plus", 1, {"+3x²", "(-15x)", "(-2x)", "10"}, 0, kPlus},
-                {"row 2 plus", 2, {"3x²", "(-17x)", "+10"}, 2, kPlus},
-                {"row 1 no parentheses",
-                 1,
-                 {"3x²", "-15x", "(-2x)", "10"},
-                 1,
-                 "Un terme négatif s'écrit entre parenthèses : (-15x)."},
-                {"row 1 one parenthesis",
-                 1,
-                 {"3x²", "(-15x)", "(-2x", "10"},
-                 2,
-                 "Un terme négatif s'écrit entre parenthèses : (-2x)."},
-                {"row 2 no parentheses",
-                 2,
-                 {"3x²", "-17x", "10"},
-                 1,
-                 "Un terme négatif s'écrit entre parenthèses : (-17x)."},
-                {"row 2 a row-1 x-term",
-                 2,
-                 {"3x²", "(-15x)", "10"},
-                 1,
-                 "Additionnez les deux termes en x de la première ligne : (-15x) + (-2x)."},
-                {"row 2 the other row-1 x-term without parentheses",
-                 2,
-                 {"-2x", "3x²", "10"},
-                 0,
-                 "Additionnez les deux termes en x de la première ligne : (-15x) + (-2x)."},
-                {"row 1 sign", 1, {"3x²", "15x", "(-2x)", "10"}, 1, kSign},
-                {"row 1 sign of the square", 1, {"(-3x²)", "(-15x)", "(-2x)", "10"}, 0, kSign},
-                {"row 2 sign", 2, {"3x²", "17x", "10"}, 1, kSign},
-                {"row 2 sign of the constant", 2, {"3x²", "(-17x)", "(-10)"}, 2, kSign},
-                {"row 1 x² for x", 1, {"3x²", "(-15x²)", "(-2x)", "10"}, 1, kPower},
-                {"row 1 x for x²", 1, {"3x", "(-15x)", "(-2x)", "10"}, 0, kPower},
-                {"row 1 x for a number", 1, {"3x²", "(-15x)", "(-2x)", "10x"}, 3, kPower},
-                {"row 1 repeated", 1, {"3x²", "(-15x)", "(-15x)", "10"}, 2, kRepeatedProduct},
-                {"row 1 repeated after", 1, {"10", "(-2x)", "3x²", "10"}, 3, kRepeatedProduct},
-                {"row 2 repeated", 2, {"3x²", "3x²", "10"}, 1, kRepeatedTerm},
-                {"row 2 repeated x-term", 2, {"3x²", "(-17x)", "(-17x)"}, 2, kRepeatedTerm},
-                {"row 3 plus", 3, {"+3x²-17x+10"}, 0, kLeadingPlus},
-                {"row 3 parentheses", 3, {"3x²+(-17x)+10"}, 0, kParentheses},
-                {"row 3 order", 3, {"10-17x+3x²"}, 0, kOrder},
-                {"row 3 order, x-term first", 3, {"-17x+3x²+10"}, 0, kOrder},
-                {"row 3 not reduced", 3, {"3x²-15x-2x+10"}, 0, kNotReduced},
-                {"row 3 not reduced, other order", 3, {"10-2x+3x²-15x"}, 0, kNotReduced},
-                {"row 3 a wrong sign",
-                 3,
-                 {"3x²+17x+10"},
-                 0,
-                 "Pour x = 2, votre expression vaut 56, mais le produit vaut -12 : un des termes "
-                 "est faux."},
-                // Differs from the product by x - 2, then by (x - 2)(x - 3).
-                {"row 3 equal at 2",
-                 3,
-                 {"3x²-16x+8"},
-                 0,
-                 "Pour x = 3, votre expression vaut -13, mais le produit vaut -14 : un des termes "
-                 "est faux."},
-                {"row 3 equal at 2 and 3",
-                 3,
-                 {"4x²-22x+16"},
-                 0,
-                 "Pour x = 1, votre expression vaut -2, mais le produit vaut -4 : un des termes "
-                 "est faux."},
-                {"row 3 a term left out",
-                 3,
-                 {"3x²-17x"},
-                 0,
-                 "Pour x = 2, votre expression vaut -22, mais le produit vaut -12 : un des termes "
-                 "est faux."},
-                {"row 1 anything else", 1, {"3x²", "(-15x)", "(-2x)", "12"}, 3, kNotAProduct},
-                {"row 2 anything else", 2, {"3x²", "(-17x)", "(-12)"}, 2, kNotAReducedTerm},
-                {"row 3 anything else", 3, {"3x²-17x+"}, 0, kCopyRowTwo},
-                {"row 3 empty", 3, {""}, 0, kCopyRowTwo},
-            });
+  PlaySlips(
+      e, right,
+      {
+          {"row 1 empty", 1, {"3x²", "", "(-2x)", "10"}, 1, hints::MissingProducts({{a, c}})},
+          {"row 2 empty", 2, {"3x²", "(-17x)", ""}, 2, kEmpty},
+          {"row 1 space", 1, {"3x²", "(-15x) ", "(-2x)", "10"}, 1, kSpace},
+          {"row 1 no-break space", 1, {"3x²", "(-15x)", "(-2x)", "\u00A010"}, 3, kSpace},
+          {"row 2 space", 2, {"3x²", "(-17 x)", "10"}, 1, kSpace},
+          {"row 3 space", 3, {"3x² - 17x + 10"}, 0, kSpaceRowThree},
+          {"row 1 capital X", 1, {"3X²", "(-15x)", "(-2x)", "10"}, 0, kCapital},
+          {"row 2 capital X", 2, {"3x²", "(-17X)", "10"}, 1, kCapital},
+          {"row 3 capital X", 3, {"3x²-17X+10"}, 0, kCapital},
+          {"row 1 x2", 1, {"3x2", "(-15x)", "(-2x)", "10"}, 0, kTwo},
+          {"row 2 x2", 2, {"10", "(-17x)", "3x2"}, 2, kTwo},
+          {"row 3 x2", 3, {"3x2-17x+10"}, 0, kTwo},
+          {"row 1 plus", 1, {"+3x²", "(-15x)", "(-2x)", "10"}, 0, kPlus},
+          {"row 2 plus", 2, {"3x²", "(-17x)", "+10"}, 2, kPlus},
+          {"row 1 no parentheses",
+           1,
+           {"3x²", "-15x", "(-2x)", "10"},
+           1,
+           "Un terme négatif s'écrit entre parenthèses : (-15x)."},
+          {"row 1 one parenthesis",
+           1,
+           {"3x²", "(-15x)", "(-2x", "10"},
+           2,
+           "Un terme négatif s'écrit entre parenthèses : (-2x)."},
+          {"row 2 no parentheses",
+           2,
+           {"3x²", "-17x", "10"},
+           1,
+           "Un terme négatif s'écrit entre parenthèses : (-17x)."},
+          {"row 2 a row-1 x-term",
+           2,
+           {"3x²", "(-15x)", "10"},
+           1,
+           "Additionnez les deux termes en x de la première ligne : (-15x) + (-2x)."},
+          {"row 2 the other row-1 x-term without parentheses",
+           2,
+           {"-2x", "3x²", "10"},
+           0,
+           "Additionnez les deux termes en x de la première ligne : (-15x) + (-2x)."},
+          {"row 1 sign", 1, {"3x²", "15x", "(-2x)", "10"}, 1, hints::Sign(a, c)},
+          {"row 1 sign of the square",
+           1,
+           {"(-3x²)", "(-15x)", "(-2x)", "10"},
+           0,
+           hints::Sign(a, d)},
+          {"row 2 sign", 2, {"3x²", "17x", "10"}, 1, hints::SumSign(-15, -2)},
+          {"row 2 sign of the constant",
+           2,
+           {"3x²", "(-17x)", "(-10)"},
+           2,
+           hints::CopySign({10, 0})},
+          {"row 1 x² for x", 1, {"3x²", "(-15x²)", "(-2x)", "10"}, 1, hints::PowerOf(a, c)},
+          {"row 1 x for x²", 1, {"3x", "(-15x)", "(-2x)", "10"}, 0, hints::SquareAsX(a, d)},
+          {"row 1 x for a number", 1, {"3x²", "(-15x)", "(-2x)", "10x"}, 3, hints::PowerOf(b, c)},
+          {"row 1 repeated",
+           1,
+           {"3x²", "(-15x)", "(-15x)", "10"},
+           2,
+           hints::RepeatedProduct({{b, d}})},
+          {"row 1 repeated after",
+           1,
+           {"10", "(-2x)", "3x²", "10"},
+           3,
+           hints::RepeatedProduct({{a, c}})},
+          {"row 2 repeated", 2, {"3x²", "3x²", "10"}, 1, kRepeatedTerm},
+          {"row 2 repeated x-term", 2, {"3x²", "(-17x)", "(-17x)"}, 2, kRepeatedTerm},
+          {"row 3 plus", 3, {"+3x²-17x+10"}, 0, kLeadingPlus},
+          {"row 3 parentheses", 3, {"3x²+(-17x)+10"}, 0, kParentheses},
+          {"row 3 order", 3, {"10-17x+3x²"}, 0, kOrder},
+          {"row 3 order, x-term first", 3, {"-17x+3x²+10"}, 0, kOrder},
+          {"row 3 not reduced", 3, {"3x²-15x-2x+10"}, 0, kNotReduced},
+          {"row 3 not reduced, other order", 3, {"10-2x+3x²-15x"}, 0, kNotReduced},
+          {"row 3 a wrong sign", 3, {"3x²+17x+10"}, 0, hints::SignChanged({-17, 1}, false)},
+          {"row 3 a wrong constant",
+           3,
+           {"3x²-17x+12"},
+           0,
+           "Pour x = 2, votre expression vaut -10, mais le produit vaut -12 : un des termes "
+           "est faux."},
+          // Differs from the product by x - 2, then by (x - 2)(x - 3).
+          {"row 3 equal at 2",
+           3,
+           {"3x²-16x+8"},
+           0,
+           "Pour x = 3, votre expression vaut -13, mais le produit vaut -14 : un des termes "
+           "est faux."},
+          {"row 3 equal at 2 and 3",
+           3,
+           {"4x²-22x+16"},
+           0,
+           "Pour x = 1, votre expression vaut -2, mais le produit vaut -4 : un des termes "
+           "est faux."},
+          {"row 3 a term left out", 3, {"3x²-17x"}, 0, hints::MissingTerm({10, 0})},
+          {"row 1 anything else", 1, {"3x²", "(-15x)", "(-2x)", "12"}, 3, kNotAProduct},
+          {"row 2 anything else", 2, {"3x²", "(-17x)", "(-12)"}, 2, kNotAReducedTerm},
+          {"row 3 anything else", 3, {"3x²-17x+"}, 0, kCopyRowTwo},
+          {"row 3 empty", 3, {""}, 0, kCopyRowTwo},
+      });
 }
 
 // (x+1)(x+1) = x² + x + x + 1 = x² + 2x + 1: equal x-terms and coefficients 1.
@@ -188,12 +201,13 @@ TEST(HintTable, WorkedExercise) {
 // parentheses and power rules are played on the worked exercise.
 TEST(HintTable, EqualXTerms) {
   const Exercise e = Drawn(1, 1, 1, 1, true, true);
+  const Part x{1, 1}, one{1, 0};
   const std::array<Fields, 3> right = {Fields{"x²", "x", "x", "1"}, Fields{"x²", "2x", "1"},
                                        Fields{"x²+2x+1"}};
   PlaySlips(
       e, right,
       {
-          {"row 1 empty", 1, {"x²", "x", "", "1"}, 2, kEmpty},
+          {"row 1 empty", 1, {"x²", "x", "", "1"}, 2, hints::MissingProducts({{one, x}})},
           {"row 1 space", 1, {" x", "x²", "x", "1"}, 0, kSpace},
           {"row 3 space", 3, {"x²+2x+1 "}, 0, kSpaceRowThree},
           {"row 1 capital X", 1, {"x²", "X", "x", "1"}, 1, kCapital},
@@ -220,23 +234,34 @@ TEST(HintTable, EqualXTerms) {
            {"x²", "x", "1"},
            1,
            "Additionnez les deux termes en x de la première ligne : x + x."},
-          {"row 1 sign", 1, {"x²", "(-x)", "x", "1"}, 1, kSign},
-          {"row 1 sign of the constant", 1, {"x²", "x", "x", "(-1)"}, 3, kSign},
-          {"row 2 sign", 2, {"x²", "(-2x)", "1"}, 1, kSign},
-          {"row 1 x for x², another product", 1, {"x", "x", "x", "1"}, 2, kRepeatedProduct},
-          {"row 1 one x-term for both", 1, {"x²", "x", "1", "1"}, 3, kRepeatedProduct},
+          {"row 1 sign", 1, {"x²", "(-x)", "x", "1"}, 1, hints::Sign(x, one)},
+          {"row 1 sign of the constant", 1, {"x²", "x", "x", "(-1)"}, 3, hints::Sign(one, one)},
+          {"row 2 sign", 2, {"x²", "(-2x)", "1"}, 1, hints::SumSign(1, 1)},
+          // «x» is both x × x written x and another product: the field at the
+          // place of x × x is at fault, not the later «x».
+          {"row 1 x for x², another product", 1, {"x", "x", "x", "1"}, 0, hints::SquareAsX(x, x)},
+          {"row 1 one x-term for both", 1, {"x²", "x", "1", "1"}, 2, hints::PowerOf(one, x)},
           {"row 2 repeated", 2, {"x²", "2x", "2x"}, 2, kRepeatedTerm},
           {"row 3 plus", 3, {"+x²+2x+1"}, 0, kLeadingPlus},
-          {"row 3 parentheses", 3, {"(x+1)²"}, 0, kParentheses},
+          {"row 3 the product squared",
+           3,
+           {"(x+1)²"},
+           0,
+           "C'est le produit de départ : écrivez l'expression réduite de la deuxième ligne."},
+          {"row 3 parentheses", 3, {"x²+(2x)+1"}, 0, kParentheses},
           {"row 3 order", 3, {"1+2x+x²"}, 0, kOrder},
           {"row 3 not reduced", 3, {"x²+x+x+1"}, 0, kNotReduced},
-          {"row 3 a term left out",
+          {"row 3 a term left out", 3, {"x²+2x"}, 0, hints::MissingTerm({1, 0})},
+          {"row 3 a wrong term",
            3,
-           {"x²+2x"},
+           {"x²+2x+2"},
            0,
-           "Pour x = 2, votre expression vaut 8, mais le produit vaut 9 : un des termes est faux."},
-          {"row 1 anything else", 1, {"x²", "x", "x", "2"}, 3, kNotAProduct},
-          {"row 2 anything else", 2, {"x²", "2x", "2"}, 2, kNotAReducedTerm},
+           "Pour x = 2, votre expression vaut 10, mais le produit vaut 9 : un des termes est "
+           "faux."},
+          {"row 1 the numbers added", 1, {"x²", "x", "x", "2"}, 3, hints::NumbersAdded(one, one)},
+          {"row 2 x² and 1 added", 2, {"x²", "2x", "2"}, 2, hints::Unlike({1, 2}, one)},
+          {"row 1 anything else", 1, {"x²", "x", "x", "5"}, 3, kNotAProduct},
+          {"row 2 anything else", 2, {"x²", "2x", "5"}, 2, kNotAReducedTerm},
           {"row 3 anything else", 3, {"x²+2x+1."}, 0, kCopyRowTwo},
       });
 }
@@ -317,7 +342,7 @@ TEST(Diagnose, HostileText) {
       {"half a square", "3x\xC2-17x+10", HintKind::CopyRowTwo},
       {"a lone square sign", "²", HintKind::CopyRowTwo},
       {"signs only", "+-", HintKind::LeadingPlus},
-      {"a double sign", "3x²--17x+10", HintKind::CopyRowTwo},
+      {"a double sign", "3x²--17x+10", HintKind::DoubleSign},
       {"bytes", std::string("\0\xFF\xFE\x80x", 5), HintKind::CopyRowTwo},
       {"x twice", "3x²x", HintKind::CopyRowTwo},
   };
@@ -389,9 +414,18 @@ public:
     rowOne_.assign(x.begin(), x.end());
     rowTwo_.assign(right_.reduction.begin(), right_.reduction.end());
     for (int k = 0; k < 4; ++k) {
-      if (right_.expansionPowers[k] == "x")
+      if (right_.expansionPowers[k] == "x") {
         xTerms_.push_back(x[k]);
+        xValues_.push_back(right_.expansionValues[k]);
+      }
     }
+    // The four products by written position, by their factors.
+    const hints::Part first[2] = {{e_.A, e_.FirstXFirst ? 1 : 0}, {e_.B, e_.FirstXFirst ? 0 : 1}};
+    const hints::Part second[2] = {{e_.C, e_.SecondXFirst ? 1 : 0},
+                                   {e_.D, e_.SecondXFirst ? 0 : 1}};
+    for (int k = 0; k < 4; ++k)
+      factors_[k] = {first[k / 2], second[k % 2]};
+    reduced_ = {hints::Part{right_.square, 2}, {right_.x, 1}, {right_.constant, 0}};
   }
 
   void Run() {
@@ -476,13 +510,16 @@ private:
              "written 1");
 
     k = field(1);
-    Expect(1, With(rowOne_, k, answers::RowTerm(-values[k], powers[k])), {k, HintKind::Sign, ""},
-           "sign flipped");
+    Expect(1, With(rowOne_, k, answers::RowTerm(-values[k], powers[k])),
+           {k, HintKind::Sign, hints::Sign(factors_[k].first, factors_[k].second)}, "sign flipped");
     k = field(2);
     Expect(1, With(rowOne_, k, "+" + rowOne_[k]), {k, HintKind::PlusSign, ""}, "plus added");
     k = field(3);
     Expect(1, With(rowOne_, k, rowOne_[k] + " "), {k, HintKind::Space, ""}, "space");
-    Expect(1, With(rowOne_, (k + 1) % 4, ""), {(k + 1) % 4, HintKind::EmptyField, ""}, "empty");
+    Expect(
+        1, With(rowOne_, (k + 1) % 4, ""),
+        {(k + 1) % 4, HintKind::MissingProducts, hints::MissingProducts({factors_[(k + 1) % 4]})},
+        "empty");
 
     // The square written «x2» or with a capital X; an x-term with a capital X.
     const int square = int(std::find(powers.begin(), powers.end(), "x²") - powers.begin());
@@ -493,28 +530,42 @@ private:
            {xTerm, HintKind::CapitalX, ""}, "capital X");
 
     // The power changed: the same number as another power of x. It may then
-    // be another expected term (a repetition) or the opposite of one.
+    // be another expected term or the opposite of one; either way it is what
+    // a wrong rule makes of this product, at this product's place (x × x
+    // written x before any other power).
     k = field(1);
     const std::string powerNames[3] = {"", "x", "x²"};
     const int degree = powers[k] == "x²" ? 2 : powers[k] == "x" ? 1 : 0;
-    const std::string changed =
-        answers::RowTerm(values[k], powerNames[(degree + 1 + turn_ % 2) % 3]);
+    const int changedDegree = (degree + 1 + turn_ % 2) % 3;
+    const std::string changed = answers::RowTerm(values[k], powerNames[changedDegree]);
     std::vector<std::string> fields = With(rowOne_, k, changed);
-    const int repeated = RepeatedField(fields, rowOne_);
+    const auto slip = hints::First(hints::ProductSlips(factors_[k].first, factors_[k].second),
+                                   {values[k], changedDegree});
+    ASSERT_TRUE(slip);
+    ASSERT_EQ(slip->kind,
+              degree == 2 && changedDegree == 1 ? HintKind::SquareAsX : HintKind::Power);
     if (std::find(rowOne_.begin(), rowOne_.end(), changed) != rowOne_.end())
-      Expect(1, fields, {repeated, HintKind::RepeatedProduct, ""}, "power changed to a product");
+      Expect(1, fields, {k, slip->kind, slip->text}, "power changed to a product");
     else if (IsOpposite(changed, values, powers))
-      Expect(1, fields, {k, HintKind::Sign, ""}, "power changed to an opposite");
+      Expect(1, fields, {k, slip->kind, slip->text}, "power changed to an opposite");
     else
-      Expect(1, fields, {k, HintKind::Power, ""}, "power changed");
+      Expect(1, fields, {k, slip->kind, slip->text}, "power changed");
 
-    // A duplicate of another field's different term.
+    // A duplicate of another field's different term: the product it displaced
+    // is named, unless a wrong rule makes the duplicate of that product.
     k = field(2);
     for (int j = 0; j < 4; ++j) {
       if (rowOne_[j] != rowOne_[k]) {
         fields = With(rowOne_, k, rowOne_[j]);
-        Expect(1, fields, {RepeatedField(fields, rowOne_), HintKind::RepeatedProduct, ""},
-               "duplicate");
+        const int jDegree = powers[j] == "x²" ? 2 : powers[j] == "x" ? 1 : 0;
+        if (const auto slip = hints::First(
+                hints::ProductSlips(factors_[k].first, factors_[k].second), {values[j], jDegree}))
+          Expect(1, fields, {k, slip->kind, slip->text}, "duplicate, a slip");
+        else
+          Expect(1, fields,
+                 {RepeatedField(fields, rowOne_), HintKind::RepeatedProduct,
+                  hints::RepeatedProduct({factors_[k]})},
+                 "duplicate");
         break;
       }
     }
@@ -542,14 +593,20 @@ private:
                "written 1");
     }
 
-    // A flipped sign; a flipped reduced x-term may be one of row 1's x-terms.
+    // A flipped sign: the sign of a sum for the x-term (or one of row 1's
+    // x-terms, which the flipped sum may be), a copy's sign for the others.
     int k = field(0);
     const std::string flipped = answers::RowTerm(-values[k], powers[k]);
-    if (k == 1 && std::find(xTerms_.begin(), xTerms_.end(), flipped) != xTerms_.end())
-      Expect(2, With(rowTwo_, k, flipped), {k, HintKind::RowOneXTerms, sum},
-             "sign flipped to a row-1 x-term");
-    else
-      Expect(2, With(rowTwo_, k, flipped), {k, HintKind::Sign, ""}, "sign flipped");
+    const auto slip = hints::First(hints::ReducedSlips(k, reduced_, xValues_[0], xValues_[1]),
+                                   {-values[k], 2 - k});
+    ASSERT_TRUE(slip);
+    if (k == 1 && std::find(xTerms_.begin(), xTerms_.end(), flipped) != xTerms_.end()) {
+      ASSERT_EQ(slip->kind, HintKind::RowOneXTerms);
+      Expect(2, With(rowTwo_, k, flipped), {k, slip->kind, sum}, "sign flipped to a row-1 x-term");
+    } else {
+      ASSERT_EQ(slip->kind, k == 1 ? HintKind::SumSign : HintKind::CopySign);
+      Expect(2, With(rowTwo_, k, flipped), {k, slip->kind, slip->text}, "sign flipped");
+    }
 
     k = field(1);
     Expect(2, With(rowTwo_, k, "+" + rowTwo_[k]), {k, HintKind::PlusSign, ""}, "plus added");
@@ -564,10 +621,18 @@ private:
     Expect(2, With(rowTwo_, 1, xTerms_[turn_ % 2]), {1, HintKind::RowOneXTerms, sum},
            "a row-1 x-term");
 
-    // A duplicate: the later of the two equal fields is at fault.
+    // A duplicate: the later of the two equal fields is at fault, unless a
+    // wrong rule makes the duplicate of the term it displaced (the sum of
+    // the x-terms as an x² term): then the field at that term's place.
     const int original = field(1), copy = field(2);
-    Expect(2, With(rowTwo_, copy, rowTwo_[original]),
-           {std::max(original, copy), HintKind::RepeatedTerm, ""}, "duplicate");
+    if (const auto same =
+            hints::First(hints::ReducedSlips(copy, reduced_, xValues_[0], xValues_[1]),
+                         {values[original], 2 - original}))
+      Expect(2, With(rowTwo_, copy, rowTwo_[original]), {copy, same->kind, same->text},
+             "duplicate, a slip");
+    else
+      Expect(2, With(rowTwo_, copy, rowTwo_[original]),
+             {std::max(original, copy), HintKind::RepeatedTerm, ""}, "duplicate");
     Expect(2, With(rowTwo_, field(2), "?"), {field(2), HintKind::NotAReducedTerm, ""}, "other");
   }
 
@@ -603,18 +668,22 @@ private:
     Expect(3, {square + SignedTerm(x1, "x", false) + SignedTerm(x2, "x", false) + constant},
            {0, HintKind::NotReduced, ""}, "not reduced");
 
-    // The x-term's sign flipped: the values at the first x where they differ.
-    const std::string wrong = square + SignedTerm(-right_.x, "x", false) + constant;
+    // The x-term's sign flipped: a term of row 2 copied with its sign changed.
+    Expect(3, {square + SignedTerm(-right_.x, "x", false) + constant},
+           {0, HintKind::SignChanged, hints::SignChanged(reduced_[1], false)}, "sign flipped");
+
+    // The x-term one more: the values at the first x where they differ.
+    const std::string wrong = square + SignedTerm(right_.x + 1, "x", false) + constant;
     for (long x : {2L, 3L, 1L}) {
       const long product = right_.square * x * x + right_.x * x + right_.constant;
-      const long typed = right_.square * x * x - right_.x * x + right_.constant;
+      const long typed = product + x;
       if (product != typed) {
         Expect(3, {wrong},
                {0, HintKind::WrongValue,
                 "Pour x = " + std::to_string(x) + ", votre expression vaut " +
                     std::to_string(typed) + ", mais le produit vaut " + std::to_string(product) +
                     " : un des termes est faux."},
-               "sign flipped");
+               "x-term off by one");
         break;
       }
     }
@@ -625,6 +694,9 @@ private:
   int turn_;
   std::map<std::string, int> &seen_; // how many times each slip was played, by row
   std::vector<std::string> rowOne_, rowTwo_, xTerms_;
+  std::vector<int> xValues_;
+  std::pair<hints::Part, hints::Part> factors_[4];
+  std::array<hints::Part, 3> reduced_;
 };
 
 TEST(EveryLevelTwoDraw, EachSlipGetsItsHintAndRightAnswersNone) {

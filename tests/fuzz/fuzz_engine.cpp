@@ -5,7 +5,8 @@
 // value), the next eight lines are the eight fields, as arbitrary bytes. Each row is
 // checked with the fuzzed fields, then opened with the right answers if the
 // fuzzed ones failed, so that every input reaches all three rows. After each
-// failed check the fuzzed fields are diagnosed too.
+// failed check the fuzzed fields are diagnosed too, a first time and again,
+// and the correction marks them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +19,13 @@
 #include <vector>
 
 #include "answers.h"
+#include "attempts.h"
 #include "checks.h"
+#include "correction.h"
 #include "diagnosis.h"
 #include "exercise.h"
 #include "random.h"
+#include "wrongrules.h"
 
 namespace {
 
@@ -59,9 +63,11 @@ void RequireOwnMessages(const CheckResult &result, std::size_t least, std::size_
 }
 
 // A failed row has a field at fault and a hint from the table; a field that
-// holds a right term is only ever blamed for being typed twice.
+// holds a right term is only ever blamed for being typed twice or for being
+// what a wrong rule makes of a missing term.
 void RequireHint(const Exercise &e, int row, const std::vector<std::string_view> &fields,
-                 const std::string *right, std::size_t rightCount, HintKind repeated) {
+                 const std::string *right, std::size_t rightCount, HintKind repeated,
+                 Attempts &attempts) {
   const std::optional<Hint> hint = Diagnose(e, row, fields);
   Require(hint.has_value(), "a failed row has a hint");
   Require(hint->Field >= 0 && std::size_t(hint->Field) < fields.size(), "field at fault");
@@ -74,7 +80,14 @@ void RequireHint(const Exercise &e, int row, const std::vector<std::string_view>
   Require(text.size() >= end.size() && text.substr(text.size() - end.size()) == end,
           "hint from the table");
   if (std::find(right, right + rightCount, fields[hint->Field]) != right + rightCount)
-    Require(hint->Kind == repeated, "a right term is only blamed for a repetition");
+    Require(hint->Kind == repeated || !CatalogueText(hint->Kind).empty(),
+            "a right term is only blamed for a repetition or a wrong rule");
+
+  // The same texts failed again: the same rule at the same field.
+  NoteFailedRow(attempts, e, row, fields);
+  NoteFailedRow(attempts, e, row, fields);
+  const std::optional<Hint> again = Diagnose(e, row, fields, attempts);
+  Require(again && again->Field == hint->Field && again->Kind == hint->Kind, "the same slip again");
 }
 
 bool SameState(const Exercise &a, const Exercise &b) {
@@ -121,13 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       expected(right.expansion.begin(), right.expansion.end());
   std::sort(typed.begin(), typed.end());
   std::sort(expected.begin(), expected.end());
+  Attempts attempts;
   CheckResult r = CheckExpansion(e, f[0], f[1], f[2], f[3]);
   RequireOwnMessages(r, 1, 1);
   Require(r.Passed == (typed == expected), "row 1 passes on the four terms only");
   Require(e.FirstLineValidated == r.Passed && !e.SecondLineValidated, "row 1 state");
   if (!r.Passed) {
     RequireHint(e, 1, {f[0], f[1], f[2], f[3]}, right.expansion.data(), 4,
-                HintKind::RepeatedProduct);
+                HintKind::RepeatedProduct, attempts);
     const auto &x = right.expansion;
     Require(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed, "the right row 1 passes");
   }
@@ -141,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Require(e.FirstLineValidated && e.SecondLineValidated == r.Passed, "row 2 state");
   if (!r.Passed) {
     Require(e.Found[0] == false && e.Found[1] == false && e.Found[2] == false, "row 2 reset");
-    RequireHint(e, 2, {f[4], f[5], f[6]}, right.reduction.data(), 3, HintKind::RepeatedTerm);
+    RequireHint(e, 2, {f[4], f[5], f[6]}, right.reduction.data(), 3, HintKind::RepeatedTerm,
+                attempts);
     const auto &t = right.reduction;
     Require(CheckReduction(e, t[0], t[1], t[2]).Passed, "the right row 2 passes");
   }
@@ -153,8 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Require(r.Passed == (f[7] == right.final), "row 3 passes on the reduced expression only");
   if (!r.Passed) {
     Require(SameState(e, before), "a failed row 3 changes nothing");
-    RequireHint(e, 3, {f[7]}, &right.final, 1, HintKind::CopyRowTwo);
+    RequireHint(e, 3, {f[7]}, &right.final, 1, HintKind::CopyRowTwo, attempts);
     Require(CheckFinalExpression(e, right.final).Passed, "the right row 3 passes");
   }
+  // The correction with the failed rows marked has its five lines.
+  Require(CorrectionLines(e, attempts).size() == 5, "the correction's lines");
   return 0;
 }

@@ -1,0 +1,628 @@
+#include "wrongrules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+#include "exercise.h"
+#include "notation.h"
+
+namespace {
+
+constexpr std::string_view kPowers[3] = {kConstant, kFirstPower, kSquare};
+
+std::int64_t Magnitude(std::int64_t n) {
+  return n < 0 ? -n : n;
+}
+
+// A number as a hint names it: «(-3)», «5».
+std::string NumberText(std::int64_t n) {
+  return n < 0 ? "(" + std::to_string(n) + ")" : std::to_string(n);
+}
+
+// ---------------------------------------------------------------------------
+// The rules. Each is a small function that gives, for one part of a row, the
+// results of a slip and the values its hint names; the tables below hold them
+// with their texts, in the order they are tried. Rules for other exercises
+// (identities) come as further rows of these tables.
+
+template <class R> struct Candidate {
+  R result;
+  std::vector<std::string> values;
+};
+
+template <class Part, class R> struct Rule {
+  HintKind kind;
+  std::string_view text;
+  std::vector<Candidate<R>> (*wrong)(const Part &);
+};
+
+std::vector<std::string> Factors(const Product &p) {
+  return {RowText(p.Left), RowText(p.Right)};
+}
+
+// (-3x) × 5 written 15x: the sign of a product.
+std::vector<Candidate<Term>> FlipSign(const Product &p) {
+  const Term v = p.Value();
+  const bool left = p.Left.Coefficient < 0, right = p.Right.Coefficient < 0;
+  std::vector<std::string> values = Factors(p);
+  values.emplace_back(left && right ? "le produit de deux nombres négatifs est positif"
+                      : left || right
+                          ? "le produit d'un nombre négatif par un nombre positif est négatif"
+                          : "le produit de deux nombres positifs est positif");
+  return {{{-v.Coefficient, v.Degree}, values}};
+}
+
+// 3x × 10x written 30x: x × x taken as x.
+std::vector<Candidate<Term>> SquareAsX(const Product &p) {
+  if (p.Left.Degree != 1 || p.Right.Degree != 1)
+    return {};
+  return {{{p.Value().Coefficient, 1}, Factors(p)}};
+}
+
+// 3x × 10x written 60x: x × x taken as 2x.
+std::vector<Candidate<Term>> SquareAsTwoX(const Product &p) {
+  if (p.Left.Degree != 1 || p.Right.Degree != 1)
+    return {};
+  return {{{2 * p.Value().Coefficient, 1}, Factors(p)}};
+}
+
+// 3x × 5 written 8x: the numbers added.
+std::vector<Candidate<Term>> NumbersAdded(const Product &p) {
+  std::vector<std::string> values = Factors(p);
+  values.push_back(NumberText(p.Left.Coefficient));
+  values.push_back(NumberText(p.Right.Coefficient));
+  return {{{p.Left.Coefficient + p.Right.Coefficient, p.Value().Degree}, values}};
+}
+
+// 3x × 5 written 15x² or 15: the right number with another power of x.
+std::vector<Candidate<Term>> OtherPower(const Product &p) {
+  const Term v = p.Value();
+  static constexpr std::string_view kWhy[3] = {
+      "un nombre × un nombre donne un nombre, sans x",
+      "un nombre × x donne un terme en x",
+      "x × x = x²",
+  };
+  std::vector<std::string> values = Factors(p);
+  values.emplace_back(kWhy[v.Degree]);
+  std::vector<Candidate<Term>> results;
+  for (int degree = 2; degree >= 0; --degree) {
+    if (degree != v.Degree)
+      results.push_back({{v.Coefficient, degree}, values});
+  }
+  return results;
+}
+
+const Rule<Product, Term> kProductRules[] = {
+    {HintKind::Sign, "{} × {} : règle des signes, {}.", FlipSign},
+    {HintKind::SquareAsX, "{} × {} : x × x = x², et non x.", SquareAsX},
+    {HintKind::SquareAsTwoX, "{} × {} : x × x = x², et non 2x.", SquareAsTwoX},
+    {HintKind::NumbersAdded, "{} × {} : on multiplie les nombres, {} × {}.", NumbersAdded},
+    {HintKind::Power, "{} × {} : le nombre est juste, pas la puissance de x ; {}.", OtherPower},
+};
+
+using XTerms = std::array<Term, 2>;
+
+std::int64_t SumOf(const XTerms &x) {
+  return x[0].Coefficient + x[1].Coefficient;
+}
+bool SameSigns(const XTerms &x) {
+  return (x[0].Coefficient < 0) == (x[1].Coefficient < 0);
+}
+// The x-term whose number is the larger, which gives the sum its sign.
+const Term &Larger(const XTerms &x) {
+  return Magnitude(x[0].Coefficient) >= Magnitude(x[1].Coefficient) ? x[0] : x[1];
+}
+const Term &Smaller(const XTerms &x) {
+  return &Larger(x) == &x[0] ? x[1] : x[0];
+}
+std::vector<std::string> Addends(const XTerms &x) {
+  return {RowText(x[0]), RowText(x[1])};
+}
+
+// (-15x) + (-2x) written (-15x): one of the two x-terms kept.
+std::vector<Candidate<Term>> OneXTermKept(const XTerms &x) {
+  return {{x[0], Addends(x)}, {x[1], Addends(x)}};
+}
+
+// (-60x) + (-54x) written 114x: the sign of a sum.
+std::vector<Candidate<Term>> SumSignFlipped(const XTerms &x) {
+  std::vector<std::string> values = Addends(x);
+  if (!SameSigns(x))
+    values.push_back("les signes sont contraires, elle a le signe de " + RowText(Larger(x)));
+  else if (x[0].Coefficient < 0)
+    values.emplace_back("deux termes négatifs ont une somme négative");
+  else
+    values.emplace_back("deux termes positifs ont une somme positive");
+  return {{{-SumOf(x), 1}, values}};
+}
+
+// (-15x) + 2x written (-17x) or 17x: opposite signs, the numbers added.
+std::vector<Candidate<Term>> SizesAdded(const XTerms &x) {
+  if (SameSigns(x))
+    return {};
+  const std::int64_t big = Magnitude(Larger(x).Coefficient),
+                     small = Magnitude(Smaller(x).Coefficient);
+  const std::int64_t sign = Larger(x).Coefficient < 0 ? -1 : 1;
+  std::vector<std::string> values = Addends(x);
+  values.push_back(std::to_string(big));
+  values.push_back(std::to_string(small));
+  return {{{sign * (big + small), 1}, values}, {{-sign * (big + small), 1}, values}};
+}
+
+// (-15x) + (-2x) written (-13x): same signs, the numbers subtracted.
+std::vector<Candidate<Term>> SizesSubtracted(const XTerms &x) {
+  if (!SameSigns(x))
+    return {};
+  const std::int64_t a = Magnitude(x[0].Coefficient), b = Magnitude(x[1].Coefficient);
+  const std::int64_t difference = a > b ? a - b : b - a;
+  std::vector<std::string> values = Addends(x);
+  values.push_back(std::to_string(a));
+  values.push_back(std::to_string(b));
+  return {{{difference, 1}, values}, {{-difference, 1}, values}};
+}
+
+// (-15x) + (-2x) written 30x²: the x-terms multiplied.
+std::vector<Candidate<Term>> SumAsProduct(const XTerms &x) {
+  return {{{x[0].Coefficient * x[1].Coefficient, 2}, Addends(x)}};
+}
+
+// (-15x) + (-2x) written (-17x²): x + x taken as x².
+std::vector<Candidate<Term>> SumSquare(const XTerms &x) {
+  return {{{SumOf(x), 2}, Addends(x)}};
+}
+
+const Rule<XTerms, Term> kSumRules[] = {
+    {HintKind::RowOneXTerms, "Additionnez les deux termes en x de la première ligne : {} + {}.",
+     OneXTermKept},
+    {HintKind::SumSign, "{} + {} : c'est une somme ; {}.", SumSignFlipped},
+    {HintKind::SumSizesAdded,
+     "{} + {} : c'est une somme, les signes sont contraires : on soustrait les nombres, {} - {}.",
+     SizesAdded},
+    {HintKind::SumSizesSubtracted,
+     "{} + {} : c'est une somme, les signes sont les mêmes : on additionne les nombres, {} + {}.",
+     SizesSubtracted},
+    {HintKind::SumAsProduct,
+     "{} + {} : c'est une somme, pas un produit ; on additionne les nombres devant x.",
+     SumAsProduct},
+    {HintKind::SumSquare,
+     "{} + {} : la somme de deux termes en x est un terme en x, pas un terme en x².", SumSquare},
+};
+
+// A term of row 1 that row 2 copies: the x² term or the constant.
+struct CopiedTerm {
+  Term term;
+  std::string_view name;
+};
+
+// The constant 10 copied as (-10).
+std::vector<Candidate<Term>> CopySignChanged(const CopiedTerm &c) {
+  return {{{-c.term.Coefficient, c.term.Degree}, {std::string(c.name), RowText(c.term)}}};
+}
+
+const Rule<CopiedTerm, Term> kCopyRules[] = {
+    {HintKind::CopySign, "{} de la première ligne se recopie avec son signe : {}.",
+     CopySignChanged},
+};
+
+constexpr std::string_view kUnlikeTerms =
+    "{} et {} n'ont pas le même degré : ils ne s'additionnent pas.";
+
+using Reduction = std::array<Term, 3>;
+using Expression = std::vector<Term>;
+
+constexpr std::string_view kTermNames[3] = {"le terme en x²", "le terme en x",
+                                            "le terme numérique"};
+
+// 3x²-17x+10 written 3x²-17x: a term of row 2 left out.
+std::vector<Candidate<Expression>> TermLeftOut(const Reduction &r) {
+  std::vector<Candidate<Expression>> results;
+  for (int k = 0; k < 3; ++k) {
+    Expression kept;
+    for (int j = 0; j < 3; ++j) {
+      if (j != k)
+        kept.push_back(r[std::size_t(j)]);
+    }
+    results.push_back({kept, {std::string(kTermNames[k]), SignedText(r[std::size_t(k)], true)}});
+  }
+  return results;
+}
+
+// 3x²-17x+10 written 3x²+17x+10: terms copied with their sign changed.
+std::vector<Candidate<Expression>> SignsChanged(const Reduction &r) {
+  std::vector<Candidate<Expression>> results;
+  for (int changed = 1; changed < 8; ++changed) {
+    Expression e(r.begin(), r.end());
+    int first = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (changed & (1 << k)) {
+        e[std::size_t(k)].Coefficient = -e[std::size_t(k)].Coefficient;
+        if (first < 0)
+          first = k;
+      }
+    }
+    const Term &t = r[std::size_t(first)];
+    results.push_back({e, {RowText(t), SignedText(t, first == 0)}});
+  }
+  return results;
+}
+
+// 3x²-17x+10 written -14x²+10 or 3x²-7x: two terms of different degrees added.
+std::vector<Candidate<Expression>> UnlikeTermsAdded(const Reduction &r) {
+  std::vector<Candidate<Expression>> results;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) {
+      const int other = 3 - i - j;
+      const std::int64_t sum = r[std::size_t(i)].Coefficient + r[std::size_t(j)].Coefficient;
+      const std::vector<std::string> values = {RowText(r[std::size_t(i)]),
+                                               RowText(r[std::size_t(j)])};
+      for (int degree : {r[std::size_t(i)].Degree, r[std::size_t(j)].Degree})
+        results.push_back({{Term{sum, degree}, r[std::size_t(other)]}, values});
+    }
+  }
+  return results;
+}
+
+const Rule<Reduction, Expression> kExpressionRules[] = {
+    {HintKind::MissingTerm, "Il manque {} de la deuxième ligne : {}.", TermLeftOut},
+    {HintKind::SignChanged, "Le terme {} de la deuxième ligne garde son signe : {}.", SignsChanged},
+    {HintKind::UnlikeTerms, kUnlikeTerms, UnlikeTermsAdded},
+};
+
+template <class Part, class R, std::size_t N>
+void Append(const Rule<Part, R> (&rules)[N], const Part &part, int index, const Term &right,
+            std::vector<WrongTerm> &out) {
+  for (const auto &rule : rules) {
+    for (const Candidate<Term> &c : rule.wrong(part)) {
+      if (c.result != right)
+        out.push_back({rule.kind, index, c.result, c.values});
+    }
+  }
+}
+
+// 3x², 2x, 5 -> 2 + 5 at degree 1 and at degree 0, as the row-2 part of that degree.
+void AppendUnlikeTerms(const Reduction &r, int part, std::vector<WrongTerm> &out) {
+  for (int j = 0; j < 3; ++j) {
+    if (j == part)
+      continue;
+    const int first = std::min(part, j), second = std::max(part, j);
+    out.push_back({HintKind::UnlikeTerms,
+                   part,
+                   {r[std::size_t(part)].Coefficient + r[std::size_t(j)].Coefficient,
+                    r[std::size_t(part)].Degree},
+                   {RowText(r[std::size_t(first)]), RowText(r[std::size_t(second)])}});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading what the learner typed.
+
+// The spaces a learner may type: ordinary, tab, no-break, narrow no-break, thin.
+constexpr std::string_view kSpaces[] = {" ", "\t", "\u00A0", "\u202F", "\u2009"};
+constexpr std::string_view kTimesSigns[] = {"*", "\u00D7", "\u00B7"};
+constexpr std::size_t kMostTerms = 256;
+constexpr std::size_t kMostDigits = 10;
+
+bool StartsWith(std::string_view text, std::size_t at, std::string_view part) {
+  return text.substr(at, part.size()) == part;
+}
+
+// Spaces left out, «X» as «x», every times sign as «*».
+std::string Normalized(std::string_view text) {
+  std::string s;
+  for (std::size_t at = 0; at < text.size();) {
+    bool skipped = false;
+    for (std::string_view space : kSpaces) {
+      if (StartsWith(text, at, space)) {
+        at += space.size();
+        skipped = true;
+        break;
+      }
+    }
+    for (std::string_view times : kTimesSigns) {
+      if (!skipped && StartsWith(text, at, times)) {
+        s += '*';
+        at += times.size();
+        skipped = true;
+      }
+    }
+    if (skipped)
+      continue;
+    s += text[at] == 'X' ? 'x' : text[at];
+    ++at;
+  }
+  return s;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads a run of digits at `at` into `value`; false when there is none or it is too long.
+bool ReadDigits(std::string_view s, std::size_t &at, std::int64_t &value, std::size_t &count) {
+  const std::size_t start = at;
+  while (at < s.size() && IsDigit(s[at]))
+    ++at;
+  count = at - start;
+  if (count == 0)
+    return false;
+  std::int32_t n = 0;
+  const auto [end, error] = std::from_chars(s.data() + start, s.data() + at, n);
+  if (error != std::errc() || end != s.data() + at || count > kMostDigits)
+    return false;
+  value = n;
+  return true;
+}
+
+// Reads x with its power at `at`: «x», «x²», «x^2», or «x2» when nothing
+// but the end of a term follows. Returns the power, 0 when there is no x.
+int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds) {
+  if (at >= s.size() || s[at] != 'x')
+    return 0;
+  ++at;
+  if (StartsWith(s, at, "²")) {
+    at += std::string_view("²").size();
+    return 2;
+  }
+  if (StartsWith(s, at, "^2")) {
+    at += 2;
+    return 2;
+  }
+  if (at < s.size() && s[at] == '2' &&
+      (at + 1 == s.size() || termEnds.find(s[at + 1]) != std::string_view::npos)) {
+    ++at;
+    return 2;
+  }
+  return 1;
+}
+
+} // namespace
+
+std::string RowText(const Term &term) {
+  return FormatTerm(static_cast<std::int32_t>(term.Coefficient), kPowers[term.Degree]);
+}
+
+std::string SignedText(const Term &term, bool first) {
+  const std::int64_t magnitude = Magnitude(term.Coefficient);
+  std::string text = term.Coefficient < 0 ? "-" : first ? "" : "+";
+  if (magnitude != 1 || term.Degree == 0)
+    text += std::to_string(magnitude);
+  text += kPowers[term.Degree];
+  return text;
+}
+
+RuleContext ContextOf(const Exercise &e) {
+  const Term first[2] = {{e.A, e.FirstXFirst ? 1 : 0}, {e.B, e.FirstXFirst ? 0 : 1}};
+  const Term second[2] = {{e.C, e.SecondXFirst ? 1 : 0}, {e.D, e.SecondXFirst ? 0 : 1}};
+  RuleContext c;
+  std::int64_t sums[3] = {0, 0, 0};
+  int x = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Product p{first[k / 2], second[k % 2]};
+    c.Products[std::size_t(k)] = p;
+    const Term v = p.Value();
+    sums[v.Degree] += v.Coefficient;
+    if (v.Degree == 1 && x < 2)
+      c.XTerms[std::size_t(x++)] = v;
+  }
+  c.Reduction = {Term{sums[2], 2}, Term{sums[1], 1}, Term{sums[0], 0}};
+  return c;
+}
+
+std::vector<WrongTerm> RowOneSlips(const RuleContext &context) {
+  std::vector<WrongTerm> slips;
+  for (int k = 0; k < 4; ++k) {
+    const Product &p = context.Products[std::size_t(k)];
+    Append(kProductRules, p, k, p.Value(), slips);
+  }
+  return slips;
+}
+
+std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
+  const Reduction &r = context.Reduction;
+  std::vector<WrongTerm> slips;
+  Append(kCopyRules, CopiedTerm{r[0], "Le terme en x²"}, 0, r[0], slips);
+  AppendUnlikeTerms(r, 0, slips);
+  Append(kSumRules, context.XTerms, 1, r[1], slips);
+  AppendUnlikeTerms(r, 1, slips);
+  Append(kCopyRules, CopiedTerm{r[2], "Le terme numérique"}, 2, r[2], slips);
+  AppendUnlikeTerms(r, 2, slips);
+  return slips;
+}
+
+std::vector<WrongExpression> RowThreeSlips(const RuleContext &context) {
+  std::vector<WrongExpression> slips;
+  for (const auto &rule : kExpressionRules) {
+    for (const Candidate<Expression> &c : rule.wrong(context.Reduction)) {
+      Expression sorted = c.result;
+      std::sort(sorted.begin(), sorted.end());
+      slips.push_back({rule.kind, sorted, c.values});
+    }
+  }
+  return slips;
+}
+
+const WrongTerm *FindSlip(const std::vector<WrongTerm> &slips, const std::vector<Term> &rightTerms,
+                          const std::vector<int> &parts, const Term &typed) {
+  for (int part : parts) {
+    if (rightTerms[std::size_t(part)] == typed)
+      return nullptr;
+    for (const WrongTerm &slip : slips) {
+      if (slip.Part == part && slip.Result == typed)
+        return &slip;
+    }
+  }
+  return nullptr;
+}
+
+const WrongExpression *FindSlip(const std::vector<WrongExpression> &slips,
+                                std::vector<Term> typed) {
+  std::sort(typed.begin(), typed.end());
+  for (const WrongExpression &slip : slips) {
+    if (slip.Result == typed)
+      return &slip;
+  }
+  return nullptr;
+}
+
+std::string WorkedProduct(const Product &p) {
+  const Term v = p.Value();
+  std::string text = RowText(p.Left) + " × " + RowText(p.Right) + " : " +
+                     NumberText(p.Left.Coefficient) + " × " + NumberText(p.Right.Coefficient) +
+                     " = " + std::to_string(v.Coefficient);
+  if (v.Degree == 2)
+    text += " et x × x = x²";
+  return text + ", donc le produit est " + RowText(v) + ".";
+}
+
+std::string WorkedSum(const std::array<Term, 2> &x) {
+  const Term sum{SumOf(x), 1};
+  std::string text = RowText(x[0]) + " + " + RowText(x[1]) + " : ";
+  const std::int64_t a = Magnitude(x[0].Coefficient), b = Magnitude(x[1].Coefficient);
+  if (SameSigns(x))
+    text += std::to_string(a) + " + " + std::to_string(b) + " = " + std::to_string(a + b) +
+            ", avec le signe des deux termes";
+  else
+    text += std::to_string(std::max(a, b)) + " - " + std::to_string(std::min(a, b)) + " = " +
+            std::to_string(Magnitude(sum.Coefficient)) + ", avec le signe de " + RowText(Larger(x));
+  return text + " : la somme est " + RowText(sum) + ".";
+}
+
+std::string_view CatalogueText(HintKind kind) {
+  for (const auto &rule : kProductRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
+  for (const auto &rule : kSumRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
+  for (const auto &rule : kCopyRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
+  for (const auto &rule : kExpressionRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
+  return {};
+}
+
+std::optional<Term> ReadTerm(std::string_view text, TermForm *form) {
+  TermForm f;
+  const std::string s = Normalized(text);
+  f.Parentheses = s.find_first_of("()") != std::string::npos;
+  std::size_t at = 0;
+  bool negative = false;
+  // [sign] [(] [sign] factors [)]
+  auto sign = [&] {
+    if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
+      negative = negative != (s[at] == '-');
+      ++at;
+    }
+  };
+  sign();
+  const bool opened = at < s.size() && s[at] == '(';
+  if (opened) {
+    ++at;
+    sign();
+  }
+
+  std::int64_t number = 1;
+  std::size_t digits = 0;
+  bool numberSeen = false, factorSeen = false, timesPending = false;
+  int degree = 0, xCount = 0;
+  while (at < s.size() && s[at] != ')') {
+    if (s[at] == '*') {
+      if (!factorSeen || timesPending)
+        return std::nullopt;
+      f.Times = true;
+      timesPending = true;
+      ++at;
+      continue;
+    }
+    if (IsDigit(s[at])) {
+      if (numberSeen || !ReadDigits(s, at, number, digits))
+        return std::nullopt;
+      numberSeen = true;
+      f.NumberAfterX = xCount > 0;
+      f.WrittenOne = xCount == 0 && s.substr(at - digits, digits) == "1";
+    } else if (s[at] == 'x') {
+      degree += ReadPower(s, at, ")*");
+      ++xCount;
+    } else {
+      return std::nullopt;
+    }
+    factorSeen = true;
+    timesPending = false;
+  }
+  if (!factorSeen || timesPending)
+    return std::nullopt;
+  const bool closed = at < s.size();
+  if (closed)
+    ++at;
+  if (at != s.size())
+    return std::nullopt;
+  f.Enclosed = opened && closed;
+  f.RepeatedX = xCount > 1;
+  f.WrittenOne = f.WrittenOne && degree > 0;
+  if (form)
+    *form = f;
+  return Term{negative ? -number : number, degree};
+}
+
+std::optional<std::vector<Term>> ReadExpression(std::string_view text, ExpressionForm *form) {
+  ExpressionForm f;
+  const std::string s = Normalized(text);
+  std::vector<Term> terms;
+  std::size_t at = 0;
+  while (at < s.size()) {
+    if (terms.size() == kMostTerms)
+      return std::nullopt;
+    bool negative = false, hasSign = false;
+    if (s[at] == '+' || s[at] == '-') {
+      negative = s[at] == '-';
+      hasSign = true;
+      ++at;
+    }
+    const bool opened = at < s.size() && s[at] == '(';
+    if (opened) {
+      if (!hasSign && !terms.empty())
+        return std::nullopt; // «)(»: a product, not a sum
+      f.Parentheses = true;
+      ++at;
+      if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
+        negative = negative != (s[at] == '-');
+        ++at;
+      }
+    }
+    if (!hasSign && !opened && !terms.empty()) {
+      if (at >= s.size() || !IsDigit(s[at]))
+        return std::nullopt;
+      f.SignMissing = true;
+    }
+    Term term{1, 0};
+    std::size_t digits = 0;
+    const bool number = at < s.size() && IsDigit(s[at]);
+    if (number && !ReadDigits(s, at, term.Coefficient, digits))
+      return std::nullopt;
+    term.Degree = ReadPower(s, at, "+-)");
+    if (!number && term.Degree == 0)
+      return std::nullopt; // a sign with neither digits nor x
+    if (number && digits == 1 && term.Coefficient == 1 && term.Degree > 0)
+      f.WrittenOne = true;
+    if (opened) {
+      if (at >= s.size() || s[at] != ')')
+        return std::nullopt;
+      ++at;
+    }
+    if (negative)
+      term.Coefficient = -term.Coefficient;
+    terms.push_back(term);
+  }
+  if (terms.empty())
+    return std::nullopt;
+  if (form)
+    *form = f;
+  return terms;
+}

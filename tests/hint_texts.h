@@ -1,0 +1,334 @@
+#pragma once
+
+// The hints the catalogue of wrong rules should give, written by the tests
+// from numbers they compute themselves: every value a hint quotes comes from
+// here, not from the engine.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "answers.h"
+#include "diagnosis.h"
+
+namespace hints {
+
+// A term of a factor or of a row: its number and its power of x (0, 1, 2).
+struct Part {
+  int value;
+  int degree;
+  bool operator==(const Part &o) const { return value == o.value && degree == o.degree; }
+  bool operator!=(const Part &o) const { return !(*this == o); }
+};
+
+inline const std::string &Power(int degree) {
+  static const std::string powers[3] = {"", "x", "x²"};
+  return powers[degree];
+}
+
+inline std::string Term(const Part &p) {
+  return answers::RowTerm(p.value, Power(p.degree));
+}
+
+// As row 3 writes it: «-17x», «+10», or «10» first.
+inline std::string Signed(const Part &p, bool first) {
+  return answers::SignedTerm(p.value, Power(p.degree), first);
+}
+
+inline std::string Number(int n) {
+  return n < 0 ? "(" + std::to_string(n) + ")" : std::to_string(n);
+}
+
+inline std::string Times(const Part &l, const Part &r) {
+  return Term(l) + " × " + Term(r);
+}
+
+// Row 1: one product l × r.
+inline std::string Sign(const Part &l, const Part &r) {
+  const bool a = l.value < 0, b = r.value < 0;
+  return Times(l, r) + " : règle des signes, " +
+         (a && b   ? "le produit de deux nombres négatifs est positif"
+          : a || b ? "le produit d'un nombre négatif par un nombre positif est négatif"
+                   : "le produit de deux nombres positifs est positif") +
+         ".";
+}
+inline std::string SquareAsX(const Part &l, const Part &r) {
+  return Times(l, r) + " : x × x = x², et non x.";
+}
+inline std::string SquareAsTwoX(const Part &l, const Part &r) {
+  return Times(l, r) + " : x × x = x², et non 2x.";
+}
+inline std::string NumbersAdded(const Part &l, const Part &r) {
+  return Times(l, r) + " : on multiplie les nombres, " + Number(l.value) + " × " + Number(r.value) +
+         ".";
+}
+inline std::string PowerOf(const Part &l, const Part &r) {
+  const char *why[3] = {"un nombre × un nombre donne un nombre, sans x",
+                        "un nombre × x donne un terme en x", "x × x = x²"};
+  return Times(l, r) + " : le nombre est juste, pas la puissance de x ; " +
+         why[l.degree + r.degree] + ".";
+}
+inline std::string WorkedProduct(const Part &l, const Part &r) {
+  const int v = l.value * r.value, degree = l.degree + r.degree;
+  return Times(l, r) + " : " + Number(l.value) + " × " + Number(r.value) + " = " +
+         std::to_string(v) + (degree == 2 ? " et x × x = x²" : "") + ", donc le produit est " +
+         Term({v, degree}) + ".";
+}
+
+// "le produit de 9x par 6", "les produits de 3x par 5 et de 2 par x".
+inline std::string Missing(const std::vector<std::pair<Part, Part>> &products) {
+  std::string text = products.size() == 1 ? "le produit " : "les produits ";
+  for (std::size_t k = 0; k < products.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == products.size() ? " et " : ", ";
+    text += "de " + Term(products[k].first) + " par " + Term(products[k].second);
+  }
+  return text;
+}
+inline std::string MissingProducts(const std::vector<std::pair<Part, Part>> &products) {
+  return "Il manque " + Missing(products) + ".";
+}
+inline std::string RepeatedProduct(const std::vector<std::pair<Part, Part>> &products) {
+  return "Ce terme est déjà écrit dans une autre case : il manque " + Missing(products) + ".";
+}
+
+// Row 2: the sum a + b of row 1's two x-terms.
+inline std::string Plus(int a, int b) {
+  return Term({a, 1}) + " + " + Term({b, 1});
+}
+inline std::string OneXTerm(int a, int b) {
+  return "Additionnez les deux termes en x de la première ligne : " + Plus(a, b) + ".";
+}
+inline std::string SideBySide(int a, int b) {
+  return "Les deux termes en x s'additionnent en un seul terme : " + Plus(a, b) + ".";
+}
+inline std::string SumSign(int a, int b) {
+  std::string why;
+  if ((a < 0) != (b < 0))
+    why = "les signes sont contraires, elle a le signe de " +
+          Term({std::abs(a) >= std::abs(b) ? a : b, 1});
+  else
+    why = a < 0 ? "deux termes négatifs ont une somme négative"
+                : "deux termes positifs ont une somme positive";
+  return Plus(a, b) + " : c'est une somme ; " + why + ".";
+}
+inline std::string SizesAdded(int a, int b) {
+  const int big = std::max(std::abs(a), std::abs(b)), small = std::min(std::abs(a), std::abs(b));
+  return Plus(a, b) +
+         " : c'est une somme, les signes sont contraires : on soustrait les nombres, " +
+         std::to_string(big) + " - " + std::to_string(small) + ".";
+}
+inline std::string SizesSubtracted(int a, int b) {
+  return Plus(a, b) +
+         " : c'est une somme, les signes sont les mêmes : on additionne les nombres, " +
+         std::to_string(std::abs(a)) + " + " + std::to_string(std::abs(b)) + ".";
+}
+inline std::string SumAsProduct(int a, int b) {
+  return Plus(a, b) + " : c'est une somme, pas un produit ; on additionne les nombres devant x.";
+}
+inline std::string SumSquare(int a, int b) {
+  return Plus(a, b) + " : la somme de deux termes en x est un terme en x, pas un terme en x².";
+}
+inline std::string WorkedSum(int a, int b) {
+  const int s = a + b;
+  std::string text = Plus(a, b) + " : ";
+  if ((a < 0) == (b < 0))
+    text += std::to_string(std::abs(a)) + " + " + std::to_string(std::abs(b)) + " = " +
+            std::to_string(std::abs(s)) + ", avec le signe des deux termes";
+  else
+    text += std::to_string(std::max(std::abs(a), std::abs(b))) + " - " +
+            std::to_string(std::min(std::abs(a), std::abs(b))) + " = " +
+            std::to_string(std::abs(s)) + ", avec le signe de " +
+            Term({std::abs(a) >= std::abs(b) ? a : b, 1});
+  return text + " : la somme est " + Term({s, 1}) + ".";
+}
+
+// Rows 2 and 3: the terms of row 2.
+inline const char *TermName(int degree, bool capital) {
+  static const char *names[2][3] = {
+      {"le terme numérique", "le terme en x", "le terme en x²"},
+      {"Le terme numérique", "Le terme en x", "Le terme en x²"},
+  };
+  return names[capital ? 1 : 0][degree];
+}
+inline std::string CopySign(const Part &t) {
+  return std::string(TermName(t.degree, true)) +
+         " de la première ligne se recopie avec son signe : " + Term(t) + ".";
+}
+inline std::string Unlike(const Part &higher, const Part &lower) {
+  return Term(higher) + " et " + Term(lower) +
+         " n'ont pas le même degré : ils ne s'additionnent pas.";
+}
+inline std::string MissingTerm(const Part &t) {
+  return std::string("Il manque ") + TermName(t.degree, false) +
+         " de la deuxième ligne : " + Signed(t, true) + ".";
+}
+inline std::string SignChanged(const Part &t, bool first) {
+  return "Le terme " + Term(t) + " de la deuxième ligne garde son signe : " + Signed(t, first) +
+         ".";
+}
+
+// Rows 1 and 2: a right term written another way.
+inline std::string Parenthesised(const std::string &term) {
+  return "Un terme négatif s'écrit entre parenthèses : " + term + ".";
+}
+inline std::string PositiveParentheses(const std::string &term) {
+  return "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : " + term + ".";
+}
+inline std::string WrittenOne(const std::string &term) {
+  return "Le coefficient 1 ne s'écrit pas devant x : " + term + ".";
+}
+inline std::string SquareWritten(const std::string &term) {
+  return "Ce terme est juste, mais x × x s'écrit x² : " + term + ".";
+}
+inline std::string TimesSign(const std::string &term) {
+  return "Ce terme est juste, mais il s'écrit sans signe × : " + term + ".";
+}
+inline std::string NumberAfterX(const std::string &term) {
+  return "Ce terme est juste, mais le nombre s'écrit devant x : " + term + ".";
+}
+inline std::string OtherWriting(const std::string &term) {
+  return "Ce terme est juste, mais il s'écrit " + term + ".";
+}
+
+// ---------------------------------------------------------------------------
+// The wrong rules, as the tests compute them: what each makes of a part, in
+// the order the catalogue tries them, with the hint it should give.
+
+struct Slip {
+  HintKind kind;
+  Part result;
+  std::string text;
+};
+
+// Row 1, the product l × r. Results equal to the right product are left out.
+inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
+  const int v = l.value * r.value, d = l.degree + r.degree;
+  std::vector<Slip> slips = {{HintKind::Sign, {-v, d}, Sign(l, r)}};
+  if (l.degree == 1 && r.degree == 1) {
+    slips.push_back({HintKind::SquareAsX, {v, 1}, SquareAsX(l, r)});
+    slips.push_back({HintKind::SquareAsTwoX, {2 * v, 1}, SquareAsTwoX(l, r)});
+  }
+  slips.push_back({HintKind::NumbersAdded, {l.value + r.value, d}, NumbersAdded(l, r)});
+  for (int degree = 2; degree >= 0; --degree) {
+    if (degree != d)
+      slips.push_back({HintKind::Power, {v, degree}, PowerOf(l, r)});
+  }
+  slips.erase(std::remove_if(slips.begin(), slips.end(),
+                             [&](const Slip &s) {
+                               return s.result == Part{v, d};
+                             }),
+              slips.end());
+  return slips;
+}
+
+// The first of `slips` that gives `typed`.
+inline std::optional<Slip> First(const std::vector<Slip> &slips, const Part &typed) {
+  for (const Slip &s : slips) {
+    if (s.result == typed)
+      return s;
+  }
+  return std::nullopt;
+}
+
+// Row 2, part 0 (x² term), 1 (x-term) or 2 (constant) of the reduced terms
+// t, with row 1's two x-terms a and b.
+inline std::vector<Slip> ReducedSlips(int part, const std::array<Part, 3> &t, int a, int b) {
+  std::vector<Slip> slips;
+  const Part &own = t[std::size_t(part)];
+  if (part != 1) {
+    slips.push_back({HintKind::CopySign, {-own.value, own.degree}, CopySign(own)});
+  } else {
+    const int s = a + b, big = std::max(std::abs(a), std::abs(b)),
+              small = std::min(std::abs(a), std::abs(b));
+    slips.push_back({HintKind::RowOneXTerms, {a, 1}, OneXTerm(a, b)});
+    slips.push_back({HintKind::RowOneXTerms, {b, 1}, OneXTerm(a, b)});
+    slips.push_back({HintKind::SumSign, {-s, 1}, SumSign(a, b)});
+    if ((a < 0) != (b < 0)) {
+      const int sign = (std::abs(a) >= std::abs(b) ? a : b) < 0 ? -1 : 1;
+      slips.push_back({HintKind::SumSizesAdded, {sign * (big + small), 1}, SizesAdded(a, b)});
+      slips.push_back({HintKind::SumSizesAdded, {-sign * (big + small), 1}, SizesAdded(a, b)});
+    } else {
+      slips.push_back({HintKind::SumSizesSubtracted, {big - small, 1}, SizesSubtracted(a, b)});
+      slips.push_back({HintKind::SumSizesSubtracted, {small - big, 1}, SizesSubtracted(a, b)});
+    }
+    slips.push_back({HintKind::SumAsProduct, {a * b, 2}, SumAsProduct(a, b)});
+    slips.push_back({HintKind::SumSquare, {s, 2}, SumSquare(a, b)});
+  }
+  for (int j = 0; j < 3; ++j) {
+    if (j != part)
+      slips.push_back(
+          {HintKind::UnlikeTerms,
+           {own.value + t[std::size_t(j)].value, own.degree},
+           Unlike(t[std::size_t(std::min(part, j))], t[std::size_t(std::max(part, j))])});
+  }
+  slips.erase(
+      std::remove_if(slips.begin(), slips.end(), [&](const Slip &s) { return s.result == own; }),
+      slips.end());
+  return slips;
+}
+
+// Row 3: an expression as a list of terms, from x² down, and how row 3 writes it.
+struct ExpressionSlip {
+  HintKind kind;
+  std::vector<Part> result;
+  std::string text;
+};
+
+inline std::string Written(std::vector<Part> terms) {
+  std::stable_sort(terms.begin(), terms.end(),
+                   [](const Part &x, const Part &y) { return x.degree > y.degree; });
+  std::string text;
+  for (std::size_t k = 0; k < terms.size(); ++k)
+    text += Signed(terms[k], k == 0);
+  return text;
+}
+
+inline std::vector<ExpressionSlip> ExpressionSlips(const std::array<Part, 3> &t) {
+  std::vector<ExpressionSlip> slips;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<Part> kept;
+    for (int j = 0; j < 3; ++j) {
+      if (j != k)
+        kept.push_back(t[std::size_t(j)]);
+    }
+    slips.push_back({HintKind::MissingTerm, kept, MissingTerm(t[std::size_t(k)])});
+  }
+  for (int changed = 1; changed < 8; ++changed) {
+    std::vector<Part> e(t.begin(), t.end());
+    int first = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (changed & (1 << k)) {
+        e[std::size_t(k)].value = -e[std::size_t(k)].value;
+        first = first < 0 ? k : first;
+      }
+    }
+    slips.push_back({HintKind::SignChanged, e, SignChanged(t[std::size_t(first)], first == 0)});
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) {
+      const Part &other = t[std::size_t(3 - i - j)];
+      const int sum = t[std::size_t(i)].value + t[std::size_t(j)].value;
+      for (int degree : {t[std::size_t(i)].degree, t[std::size_t(j)].degree})
+        slips.push_back({HintKind::UnlikeTerms,
+                         {Part{sum, degree}, other},
+                         Unlike(t[std::size_t(i)], t[std::size_t(j)])});
+    }
+  }
+  return slips;
+}
+
+// The same terms in any order.
+inline bool SameTerms(std::vector<Part> a, std::vector<Part> b) {
+  auto less = [](const Part &x, const Part &y) {
+    return x.degree != y.degree ? x.degree > y.degree : x.value < y.value;
+  };
+  std::sort(a.begin(), a.end(), less);
+  std::sort(b.begin(), b.end(), less);
+  return a == b;
+}
+
+} // namespace hints
