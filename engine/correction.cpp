@@ -32,25 +32,28 @@ std::string Quoted(const std::string &text) {
   return quoted.substr(0, cut) + "…";
 }
 
+// "15x", "12 et 7", "a, b et c".
+std::string Listed(const std::vector<std::string> &texts) {
+  std::string text;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == texts.size() ? " et " : ", ";
+    text += Quoted(texts[k]);
+  }
+  return text;
+}
+
 std::string Mark(const TypedRow &row, std::size_t part) {
   if (part >= row.Parts.size())
     return {};
   const TypedPart &p = row.Parts[part];
   if (!p.Typed.empty())
-    return " (vous aviez écrit " + Quoted(p.Typed) + ")";
+    return " (vous aviez écrit " + Listed(p.Typed) + ")";
   return p.Missing ? " (absent de votre ligne)" : "";
 }
 
 std::string OthersMark(const TypedRow &row) {
-  if (row.Others.empty())
-    return {};
-  std::string text = " (vous aviez écrit ";
-  for (std::size_t k = 0; k < row.Others.size(); ++k) {
-    if (k > 0)
-      text += k + 1 == row.Others.size() ? " et " : ", ";
-    text += Quoted(row.Others[k]);
-  }
-  return text + ")";
+  return row.Others.empty() ? "" : " (vous aviez écrit " + Listed(row.Others) + ")";
 }
 
 // The failed texts of a row read part by part, or nothing when it never failed.

@@ -89,6 +89,16 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// «x2» for «x²»: a 2 right after x that no other digit follows («x20» is 20x).
+bool HasDigitTwo(std::string_view text) {
+  for (std::size_t at = text.find("x2"); at != std::string_view::npos;
+       at = text.find("x2", at + 1)) {
+    if (at + 2 == text.size() || text[at + 2] < '0' || text[at + 2] > '9')
+      return true;
+  }
+  return false;
+}
+
 bool HasSpace(std::string_view text) {
   return std::any_of(std::begin(kSpaces), std::end(kSpaces),
                      [text](std::string_view space) { return Contains(text, space); });
@@ -245,7 +255,7 @@ std::optional<Hint> CharacterHint(int field, std::string_view text) {
     return Make(field, HintKind::Space);
   if (Contains(text, "X"))
     return Make(field, HintKind::CapitalX);
-  if (Contains(text, "x2"))
+  if (HasDigitTwo(text))
     return Make(field, HintKind::DigitTwo);
   if (text.front() == '+')
     return Make(field, HintKind::PlusSign);
@@ -278,6 +288,17 @@ std::optional<Hint> TermHint(int row, int field, std::string_view text, const Te
   if (typed) {
     if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, order, *typed))
       return SlipHint(row, field, *slip, c, again);
+  }
+  // «x2» may also be a right term with its number after x: «x2» for 2x.
+  if (HasDigitTwo(text)) {
+    TermForm numberAfter;
+    const std::optional<Term> other = ReadTerm(text, &numberAfter, false);
+    for (int part : order) {
+      if (typed && parts.values[std::size_t(part)] == *typed)
+        break;
+      if (other && parts.values[std::size_t(part)] == *other)
+        return WritingHint(field, numberAfter, *other, parts.texts[std::size_t(part)]);
+    }
   }
   if (std::optional<Hint> hint = CharacterHint(field, text))
     return hint;
@@ -433,7 +454,7 @@ Hint DiagnoseRowThree(const Exercise &e, const RuleContext &c, std::string_view 
     return Make(0, HintKind::SpaceInExpression);
   if (Contains(text, "X"))
     return Make(0, HintKind::CapitalX);
-  if (Contains(text, "x2"))
+  if (HasDigitTwo(text))
     return Make(0, HintKind::DigitTwo);
   if (Contains(text, "="))
     return Make(0, HintKind::Equation);
@@ -533,7 +554,7 @@ TypedRow ReadTypedRow(const Exercise &exercise, int row,
   const RuleContext c = ContextOf(exercise);
   if (row == 3) {
     if (fields[0] != SolutionOf(exercise).Final)
-      typed.Parts.push_back({std::string(fields[0]), false});
+      typed.Parts.push_back({{std::string(fields[0])}, false});
     return typed;
   }
   const TermRow parts = row == 1 ? RowOneParts(c) : RowTwoParts(c);
@@ -546,13 +567,14 @@ TypedRow ReadTypedRow(const Exercise &exercise, int row,
     const std::string_view text = fields[f];
     if (cover.part[f] != kWrong || text.empty())
       continue;
+    // A part no field holds right, which a wrong rule or a writing of it explains.
     int target = -1;
     if (const auto sum = ReadExpression(text); row == 2 && sum && AreTheXTerms(*sum, c.XTerms)) {
-      target = 1;
+      target = cover.covered[1] ? -1 : 1;
     } else if (const std::optional<Term> value = ReadTerm(text)) {
       for (int part : PartOrder(int(f), cover.covered)) {
-        if (cover.covered[std::size_t(part)] || !typed.Parts[std::size_t(part)].Typed.empty())
-          continue;
+        if (cover.covered[std::size_t(part)])
+          break;
         if (parts.values[std::size_t(part)] == *value ||
             FindSlip(parts.slips, parts.values, {part}, *value)) {
           target = part;
@@ -560,11 +582,11 @@ TypedRow ReadTypedRow(const Exercise &exercise, int row,
         }
       }
     }
+    // Else the part at the field's place, if nothing stands for it yet.
     if (target < 0 && f < parts.texts.size() && !cover.covered[f] && typed.Parts[f].Typed.empty())
       target = int(f);
-    if (target >= 0 && !cover.covered[std::size_t(target)] &&
-        typed.Parts[std::size_t(target)].Typed.empty())
-      typed.Parts[std::size_t(target)].Typed = std::string(text);
+    if (target >= 0)
+      typed.Parts[std::size_t(target)].Typed.emplace_back(text);
     else
       typed.Others.emplace_back(text);
   }

@@ -110,13 +110,13 @@ std::string_view HintTemplate(HintKind kind);
 
 // What the texts of a failed row stand for, part by part: row 1's four
 // products by written position, row 2's x² term, x-term and constant, row 3's
-// expression. A part holds the wrong text typed for it when one can be told
-// (a wrong rule or a writing of that part, or the field at its place); a part
-// that no field holds right and no wrong text stands for is Missing. Wrong
-// texts that stand for no part are Others. A row with no field at fault has
-// no part to mark.
+// expression. A part holds the wrong texts typed for it when they can be told
+// (a wrong rule or a writing of that part, or else the field at its place);
+// a part that no field holds right and no wrong text stands for is Missing.
+// Wrong texts that stand for no part are Others. A row with no field at fault
+// has no part to mark.
 struct TypedPart {
-  std::string Typed; // the wrong text typed for this part, or empty
+  std::vector<std::string> Typed; // the wrong texts typed for this part, in field order
   bool Missing = false;
 };
 struct TypedRow {

@@ -356,7 +356,8 @@ bool ReadDigits(std::string_view s, std::size_t &at, std::int64_t &value, std::s
 
 // Reads x with its power at `at`: «x», «x²», «x^2», or «x2» when nothing
 // but the end of a term follows. Returns the power, 0 when there is no x.
-int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds) {
+int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds,
+              bool twoIsSquare = true) {
   if (at >= s.size() || s[at] != 'x')
     return 0;
   ++at;
@@ -368,7 +369,7 @@ int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds) {
     at += 2;
     return 2;
   }
-  if (at < s.size() && s[at] == '2' &&
+  if (twoIsSquare && at < s.size() && s[at] == '2' &&
       (at + 1 == s.size() || termEnds.find(s[at + 1]) != std::string_view::npos)) {
     ++at;
     return 2;
@@ -508,7 +509,7 @@ std::string_view CatalogueText(HintKind kind) {
   return {};
 }
 
-std::optional<Term> ReadTerm(std::string_view text, TermForm *form) {
+std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSquare) {
   TermForm f;
   const std::string s = Normalized(text);
   f.Parentheses = s.find_first_of("()") != std::string::npos;
@@ -548,7 +549,7 @@ std::optional<Term> ReadTerm(std::string_view text, TermForm *form) {
       f.NumberAfterX = xCount > 0;
       f.WrittenOne = xCount == 0 && s.substr(at - digits, digits) == "1";
     } else if (s[at] == 'x') {
-      degree += ReadPower(s, at, ")*");
+      degree += ReadPower(s, at, ")*", twoIsSquare);
       ++xCount;
     } else {
       return std::nullopt;

@@ -113,8 +113,10 @@ struct TermForm {
 // Reads one term the way a learner may write it: spaces, a capital X, «x2» or
 // «x^2» for x², parentheses, times signs, x written twice, the number after x.
 // «(60x)» -> 60x, «36x*x» -> 36x², «x²36» -> 36x², «-15 X» -> -15x. No value
-// for anything else: two numbers, two signs, other characters.
-std::optional<Term> ReadTerm(std::string_view text, TermForm *form = nullptr);
+// for anything else: two numbers, two signs, other characters. With
+// `twoIsSquare` false, a final «x2» is x followed by the number 2: «x2» -> 2x.
+std::optional<Term> ReadTerm(std::string_view text, TermForm *form = nullptr,
+                             bool twoIsSquare = true);
 
 // How an expression was written.
 struct ExpressionForm {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "answers.h"
+#include "attempts.h"
+#include "checks.h"
 #include "correction.h"
 #include "drawn.h"
 #include "exercise.h"
@@ -79,6 +81,121 @@ TEST(CorrectionLines, AgreeWithTheIndependentSolver) {
                        "Ligne 3 : " + right.final}));
     }
   }
+}
+
+// What the learner typed in a failed row, marked beside the right line: a
+// wrong text beside the product or term it stands for, a product missing
+// from the row, and other wrong texts at the end of the row's line.
+TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
+  using Fields = std::vector<std::string_view>;
+  struct Case {
+    const char *name;
+    Exercise exercise;
+    int row;
+    Fields fields;
+    std::vector<std::pair<std::size_t, std::string>> marked; // the lines that change
+  } const cases[] = {
+      {"a wrong sign beside its product",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"3x²", "15x", "(-2x)", "10"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit 15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; "
+            "2×(-x) = (-2x)"}}},
+      {"the numbers added",
+       Drawn(3, 2, 10, 5, true, true),
+       1,
+       {"30x²", "8x", "20x", "10"},
+       {{1, "Ligne 1 : 3x×10x = 30x² ; 3x×5 = 15x (vous aviez écrit 8x) ; 2×10x = 20x ; "
+            "2×5 = 10"}}},
+      {"only first × first and last × last",
+       Drawn(9, 2, 1, 6, true, true),
+       1,
+       {"9x²", "12", "", ""},
+       {{1, "Ligne 1 : 9x×x = 9x² ; 9x×6 = 54x (absent de votre ligne) ; 2×x = 2x (absent de "
+            "votre ligne) ; 2×6 = 12"}}},
+      {"a wrong text at a product's place",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"(-15x)", "3x²", "12", "(-2x)"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 (vous aviez écrit 12) ; "
+            "2×(-x) = (-2x)"}}},
+      {"a repeated product: the one it displaced is missing",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"(-15x)", "3x²", "10", "10"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x) "
+            "(absent de votre ligne)"}}},
+      {"a text no part explains, at the place of a product typed elsewhere",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"12", "(-15x)", "10", "(-2x)"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² (absent de votre ligne) ; 2×5 = 10 ; "
+            "2×(-x) = (-2x)"},
+        {2, "          (-15x) + 3x² + 10 + (-2x) (vous aviez écrit 12)"}}},
+      {"the sum's sign",
+       Drawn(-3, 2, 5, -1, true, false),
+       2,
+       {"3x²", "17x", "10"},
+       {{3, "Ligne 2 : (-15x) + (-2x) = (-17x) (vous aviez écrit 17x), donc 3x² + (-17x) + 10"}}},
+      {"a copy's sign",
+       Drawn(-3, 2, 5, -1, true, false),
+       2,
+       {"3x²", "(-17x)", "(-10)"},
+       {{3, "Ligne 2 : (-15x) + (-2x) = (-17x), donc 3x² + (-17x) + 10 (vous aviez écrit "
+            "(-10))"}}},
+      {"both x-terms kept",
+       Drawn(-3, 2, 5, -1, true, false),
+       2,
+       {"3x²", "(-15x)", "(-2x)"},
+       {{3, "Ligne 2 : (-15x) + (-2x) = (-17x) (vous aviez écrit (-15x) et (-2x)), donc 3x² + "
+            "(-17x) + 10 (absent de votre ligne)"}}},
+      {"row 3",
+       Drawn(-3, 2, 5, -1, true, false),
+       3,
+       {"3x²+17x+10"},
+       {{4, "Ligne 3 : 3x²-17x+10 (vous aviez écrit 3x²+17x+10)"}}},
+      {"a long text is cut",
+       Drawn(-3, 2, 5, -1, true, false),
+       3,
+       {"3x²-17x+10+éééééééééééééééééééééééééééééé"},
+       {{4, "Ligne 3 : 3x²-17x+10 (vous aviez écrit 3x²-17x+10+éééééééééééééé…)"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    const answers::Answers right = answers::Solve(e);
+    if (c.row > 1) {
+      ASSERT_TRUE(CheckExpansion(e, right.expansion[0], right.expansion[1], right.expansion[2],
+                                 right.expansion[3])
+                      .Passed);
+    }
+    if (c.row > 2) {
+      ASSERT_TRUE(
+          CheckReduction(e, right.reduction[0], right.reduction[1], right.reduction[2]).Passed);
+    }
+    Attempts attempts;
+    NoteFailedRow(attempts, e, c.row, c.fields);
+    Lines expected = CorrectionLines(e);
+    for (const auto &[line, marked] : c.marked)
+      expected[line] = marked;
+    EXPECT_EQ(CorrectionLines(e, attempts), expected);
+  }
+}
+
+// No failed row, or only rows never checked: the correction as it always was.
+// A row that failed and then passed keeps its mark: it says what was typed.
+TEST(CorrectionLines, MarksOnlyRowsThatFailed) {
+  Exercise e = Drawn(-3, 2, 5, -1, true, false);
+  Attempts attempts;
+  EXPECT_EQ(CorrectionLines(e, attempts), CorrectionLines(e));
+  NoteFailedRow(attempts, e, 2, {"3x²", "17x", "10"}); // row 2 is not open: not kept
+  EXPECT_EQ(CorrectionLines(e, attempts), CorrectionLines(e));
+
+  NoteFailedRow(attempts, e, 1, {"3x²", "15x", "(-2x)", "10"});
+  ASSERT_TRUE(CheckExpansion(e, "3x²", "(-15x)", "(-2x)", "10").Passed);
+  const Lines lines = CorrectionLines(e, attempts);
+  EXPECT_NE(lines[1].find("(vous aviez écrit 15x)"), std::string::npos);
+  EXPECT_EQ(lines[3], CorrectionLines(e)[3]);
 }
 
 } // namespace

@@ -66,6 +66,21 @@ TEST(DrawCoefficients, LevelTwoDrawsSignsAndRedrawsCancellingXTerms) {
   EXPECT_EQ(RowOneLead(e), "(-3x+2)(5-x) = ");
 }
 
+// With factors of opposite orientations, the coefficient of x is A·C + B·D:
+// (2x+1)(1-2x) has none and is drawn again; the next draw is kept.
+TEST(DrawCoefficients, RedrawsAZeroXCoefficientOfMixedOrientations) {
+  Exercise e;
+  e.Level = 2;
+  ScriptedRandom random;
+  random.Append(DrawScript(2, 2, 1, 1, -2, true, false));
+  random.Append(DrawScript(2, 2, 1, 1, -3, true, false));
+  DrawCoefficients(e, random);
+  EXPECT_TRUE(random.Exhausted());
+  EXPECT_EQ(random.bounds.size(), 20u);
+  EXPECT_EQ(e.Product, "(2x+1)(1-3x)");
+  EXPECT_NE(e.A * e.C + e.B * e.D, 0);
+}
+
 TEST(DrawCoefficients, LeavesTheChecksStateAlone) {
   Exercise e;
   e.Level = 1;

@@ -46,6 +46,33 @@ TEST(Score, ScriptedSession) {
   EXPECT_EQ(ScoreText(s), "Réussis : 4 sur 5 · du premier coup : 1 · avec la correction : 2");
 }
 
+// A first try right after an exercise that failed or showed its correction
+// counts as a first try: nothing of the previous exercise carries over.
+TEST(Score, FirstTryAfterAFailedOrCorrectedExercise) {
+  Score s;
+  ScoreNewExercise(s);
+  ScoreFailedValidation(s);
+  ScoreSolved(s);
+  ScoreNewExercise(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 2 sur 2 · du premier coup : 1 · avec la correction : 0");
+
+  ScoreNewExercise(s);
+  ScoreCorrectionShown(s);
+  ScoreSolved(s);
+  ScoreNewExercise(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 4 sur 4 · du premier coup : 2 · avec la correction : 1");
+
+  // Abandoned after a failure and after the correction, then a first try.
+  ScoreNewExercise(s);
+  ScoreFailedValidation(s);
+  ScoreCorrectionShown(s);
+  ScoreNewExercise(s);
+  ScoreSolved(s);
+  EXPECT_EQ(ScoreText(s), "Réussis : 5 sur 6 · du premier coup : 3 · avec la correction : 1");
+}
+
 TEST(Score, EventsBeforeTheFirstExerciseDoNotCount) {
   Score s;
   ScoreFailedValidation(s);

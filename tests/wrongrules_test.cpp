@@ -1,0 +1,1069 @@
+// The catalogue of wrong rules: one table per row with every rule at the
+// field at fault, the rule that wins where two could apply, the line that
+// works a slip out when it comes again, and a property over random draws of
+// both levels in which every number a hint quotes is computed by the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "answers.h"
+#include "attempts.h"
+#include "checks.h"
+#include "diagnosis.h"
+#include "drawn.h"
+#include "exercise.h"
+#include "hint_texts.h"
+#include "random.h"
+#include "wrongrules.h"
+
+namespace {
+
+using Fields = std::vector<std::string_view>;
+using hints::Part;
+
+// The exercises of the tables, with their products by written position.
+// (-3x+2)(5-x): (-3x)×5 = (-15x), (-3x)×(-x) = 3x², 2×5 = 10, 2×(-x) = (-2x);
+// row 2 3x², (-17x), 10.
+const Exercise kWorked = Drawn(-3, 2, 5, -1, true, false);
+// (3x+2)(10x+5): 30x², 15x, 20x, 10; row 2 30x², 35x, 10.
+const Exercise kLevelOne = Drawn(3, 2, 10, 5, true, true);
+// (6x-9)(6x-10): 36x², (-60x), (-54x), 90; row 2 36x², (-114x), 90.
+const Exercise kLarge = Drawn(6, -9, 6, -10, true, true);
+// (-6x+9)(6x-10): (-36x²), 60x, 54x, (-90).
+const Exercise kPositiveX = Drawn(-6, 9, 6, -10, true, true);
+// (9x+2)(x+6): 9x², 54x, 2x, 12.
+const Exercise kNine = Drawn(9, 2, 1, 6, true, true);
+// (x+3)(x-5): x², (-5x), 3x, (-15); row 2 x², (-2x), (-15).
+const Exercise kOpposite = Drawn(1, 3, 1, -5, true, true);
+// (x+2)(x-4): x², (-4x), 2x, (-8); row 2 x², (-2x), (-8): the sum's opposite is 2x.
+const Exercise kHalf = Drawn(1, 2, 1, -4, true, true);
+// (x+1)(x+1): x², x, x, 1; row 2 x², 2x, 1.
+const Exercise kOnes = Drawn(1, 1, 1, 1, true, true);
+// (1-2x)(1-2x): 1, (-2x), (-2x), 4x²: (-2x)×(-2x) with its sign flipped is
+// also its numbers added.
+const Exercise kMinusTwo = Drawn(1, -2, 1, -2, false, false);
+
+// Passes the rows before `row` with the independent solver's answers.
+void OpenRow(Exercise &e, int row) {
+  const answers::Answers right = answers::Solve(e);
+  const auto &x = right.expansion;
+  const auto &r = right.reduction;
+  if (row > 1) {
+    ASSERT_TRUE(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed);
+  }
+  if (row > 2) {
+    ASSERT_TRUE(CheckReduction(e, r[0], r[1], r[2]).Passed);
+  }
+}
+
+// The real check of the row, which must fail.
+bool Fails(Exercise &e, int row, const Fields &f) {
+  if (row == 1)
+    return !CheckExpansion(e, f[0], f[1], f[2], f[3]).Passed;
+  if (row == 2)
+    return !CheckReduction(e, f[0], f[1], f[2]).Passed;
+  return !CheckFinalExpression(e, f[0]).Passed;
+}
+
+struct Case {
+  const char *name;
+  const Exercise &exercise;
+  Fields fields;
+  int field;
+  HintKind kind;
+  std::string hint;
+};
+
+void PlayRow(int row, const std::vector<Case> &cases) {
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    OpenRow(e, row);
+    ASSERT_TRUE(Fails(e, row, c.fields));
+    const std::optional<Hint> hint = Diagnose(e, row, c.fields);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Field, c.field);
+    EXPECT_EQ(hint->Kind, c.kind);
+    EXPECT_EQ(hint->Text, c.hint);
+    EXPECT_FALSE(hint->Detailed);
+  }
+}
+
+TEST(WrongRulesRowOne, EachRuleAtItsField) {
+  const Part a{-3, 1}, d{-1, 1};                        // (-3x+2)(5-x)
+  const Part p{3, 1}, r{10, 1}, s{5, 0};                // (3x+2)(10x+5)
+  const Part nine{9, 1}, two{2, 0}, x{1, 1}, six{6, 0}; // (9x+2)(x+6)
+  PlayRow(1, {
+                 {"an empty field: the product missing, by its factors",
+                  kNine,
+                  {"9x²", "", "2x", "12"},
+                  1,
+                  HintKind::MissingProducts,
+                  "Il manque le produit de 9x par 6."},
+                 {"only first × first and last × last typed",
+                  kNine,
+                  {"9x²", "12", "", ""},
+                  2,
+                  HintKind::MissingProducts,
+                  hints::MissingProducts({{nine, six}, {two, x}})},
+                 {"nothing typed",
+                  kWorked,
+                  {"", "", "", ""},
+                  0,
+                  HintKind::MissingProducts,
+                  "Il manque les produits de (-3x) par 5, de (-3x) par (-x), de 2 par 5 et de 2 "
+                  "par (-x)."},
+                 {"the sign of a negative by a positive",
+                  kWorked,
+                  {"15x", "3x²", "10", "(-2x)"},
+                  0,
+                  HintKind::Sign,
+                  "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par un nombre "
+                  "positif est négatif."},
+                 {"the sign of two negatives",
+                  kWorked,
+                  {"(-15x)", "(-3x²)", "10", "(-2x)"},
+                  1,
+                  HintKind::Sign,
+                  hints::Sign(a, d)},
+                 {"the sign of two positives",
+                  kLevelOne,
+                  {"(-30x²)", "15x", "20x", "10"},
+                  0,
+                  HintKind::Sign,
+                  hints::Sign(p, r)},
+                 {"x × x written x",
+                  kLevelOne,
+                  {"30x", "15x", "20x", "10"},
+                  0,
+                  HintKind::SquareAsX,
+                  "3x × 10x : x × x = x², et non x."},
+                 {"x × x written 2x",
+                  kLevelOne,
+                  {"60x", "15x", "20x", "10"},
+                  0,
+                  HintKind::SquareAsTwoX,
+                  "3x × 10x : x × x = x², et non 2x."},
+                 {"the numbers added",
+                  kLevelOne,
+                  {"30x²", "8x", "20x", "10"},
+                  1,
+                  HintKind::NumbersAdded,
+                  "3x × 5 : on multiplie les nombres, 3 × 5."},
+                 {"the numbers of a square added",
+                  kLevelOne,
+                  {"13x²", "15x", "20x", "10"},
+                  0,
+                  HintKind::NumbersAdded,
+                  hints::NumbersAdded(p, r)},
+                 {"a negative number added",
+                  kWorked,
+                  {"2x", "3x²", "10", "(-2x)"},
+                  0,
+                  HintKind::NumbersAdded,
+                  "(-3x) × 5 : on multiplie les nombres, (-3) × 5."},
+                 {"the right number with x²",
+                  kWorked,
+                  {"(-15x²)", "3x²", "10", "(-2x)"},
+                  0,
+                  HintKind::Power,
+                  "(-3x) × 5 : le nombre est juste, pas la puissance de x ; un nombre × x donne "
+                  "un terme en x."},
+                 {"the right number without x",
+                  kLevelOne,
+                  {"30x²", "15", "20x", "10"},
+                  1,
+                  HintKind::Power,
+                  hints::PowerOf(p, s)},
+                 {"a number with x",
+                  kWorked,
+                  {"(-15x)", "3x²", "10x", "(-2x)"},
+                  2,
+                  HintKind::Power,
+                  "2 × 5 : le nombre est juste, pas la puissance de x ; un nombre × un nombre "
+                  "donne un nombre, sans x."},
+                 {"a product written twice",
+                  kWorked,
+                  {"(-15x)", "3x²", "10", "10"},
+                  3,
+                  HintKind::RepeatedProduct,
+                  "Ce terme est déjà écrit dans une autre case : il manque le produit de 2 par "
+                  "(-x)."},
+                 {"a negative term without parentheses",
+                  kWorked,
+                  {"-15x", "3x²", "10", "(-2x)"},
+                  0,
+                  HintKind::MissingParentheses,
+                  "Un terme négatif s'écrit entre parenthèses : (-15x)."},
+                 {"a positive term between parentheses",
+                  kPositiveX,
+                  {"(-36x²)", "(60x)", "54x", "(-90)"},
+                  1,
+                  HintKind::PositiveParentheses,
+                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 60x."},
+                 {"a positive constant between parentheses",
+                  kWorked,
+                  {"(-15x)", "3x²", "(10)", "(-2x)"},
+                  2,
+                  HintKind::PositiveParentheses,
+                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 10."},
+                 {"the coefficient 1 written",
+                  kOnes,
+                  {"1x²", "x", "x", "1"},
+                  0,
+                  HintKind::WrittenOne,
+                  "Le coefficient 1 ne s'écrit pas devant x : x²."},
+                 {"x × x written xx",
+                  kLarge,
+                  {"36xx", "(-60x)", "(-54x)", "90"},
+                  0,
+                  HintKind::SquareWritten,
+                  "Ce terme est juste, mais x × x s'écrit x² : 36x²."},
+                 {"x × x written with a times sign",
+                  kLarge,
+                  {"36x*x", "(-60x)", "(-54x)", "90"},
+                  0,
+                  HintKind::SquareWritten,
+                  "Ce terme est juste, mais x × x s'écrit x² : 36x²."},
+                 {"a times sign",
+                  kLarge,
+                  {"36x²", "(-60×x)", "(-54x)", "90"},
+                  1,
+                  HintKind::TimesSign,
+                  "Ce terme est juste, mais il s'écrit sans signe × : (-60x)."},
+                 {"the number after x",
+                  kLarge,
+                  {"x²36", "(-60x)", "(-54x)", "90"},
+                  0,
+                  HintKind::NumberAfterX,
+                  "Ce terme est juste, mais le nombre s'écrit devant x : 36x²."},
+                 {"x2 for 2x: the number after x",
+                  kNine,
+                  {"9x²", "54x", "x2", "12"},
+                  2,
+                  HintKind::NumberAfterX,
+                  "Ce terme est juste, mais le nombre s'écrit devant x : 2x."},
+                 {"another writing",
+                  kLarge,
+                  {"036x²", "(-60x)", "(-54x)", "90"},
+                  0,
+                  HintKind::OtherWriting,
+                  "Ce terme est juste, mais il s'écrit 36x²."},
+                 {"a space",
+                  kWorked,
+                  {"(-15x)", "3x² ", "10", "(-2x)"},
+                  1,
+                  HintKind::Space,
+                  "Écrivez chaque terme sans espace."},
+                 {"a capital X",
+                  kWorked,
+                  {"(-15X)", "3x²", "10", "(-2x)"},
+                  0,
+                  HintKind::CapitalX,
+                  "La lettre est un x minuscule."},
+                 {"x2",
+                  kWorked,
+                  {"(-15x)", "3x2", "10", "(-2x)"},
+                  1,
+                  HintKind::DigitTwo,
+                  "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+                 {"a plus sign",
+                  kWorked,
+                  {"(-15x)", "3x²", "+10", "(-2x)"},
+                  2,
+                  HintKind::PlusSign,
+                  "Un terme positif s'écrit sans signe + devant."},
+                 {"anything else",
+                  kWorked,
+                  {"(-15x)", "3x²", "12", "(-2x)"},
+                  2,
+                  HintKind::NotAProduct,
+                  "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du "
+                  "premier facteur par chaque terme du second."},
+             });
+}
+
+TEST(WrongRulesRowTwo, EachRuleAtItsField) {
+  PlayRow(2, {
+                 {"an empty field",
+                  kWorked,
+                  {"3x²", "", "10"},
+                  1,
+                  HintKind::EmptyField,
+                  "Chaque case attend un terme : le développement a quatre termes, la réduction "
+                  "trois."},
+                 {"one x-term of row 1 kept",
+                  kLarge,
+                  {"36x²", "(-60x)", "90"},
+                  1,
+                  HintKind::RowOneXTerms,
+                  "Additionnez les deux termes en x de la première ligne : (-60x) + (-54x)."},
+                 {"both x-terms side by side in one field",
+                  kLarge,
+                  {"36x²", "(-60x)+(-54x)", "90"},
+                  1,
+                  HintKind::XTermsSideBySide,
+                  "Les deux termes en x s'additionnent en un seul terme : (-60x) + (-54x)."},
+                 {"both x-terms in two fields",
+                  kLarge,
+                  {"36x²", "(-54x)", "(-60x)"},
+                  1,
+                  HintKind::XTermsSideBySide,
+                  hints::SideBySide(-60, -54)},
+                 {"two negatives giving a positive",
+                  kLarge,
+                  {"36x²", "114x", "90"},
+                  1,
+                  HintKind::SumSign,
+                  "(-60x) + (-54x) : c'est une somme ; deux termes négatifs ont une somme "
+                  "négative."},
+                 {"opposite signs, the sign of the smaller",
+                  kOpposite,
+                  {"x²", "2x", "(-15)"},
+                  1,
+                  HintKind::SumSign,
+                  "(-5x) + 3x : c'est une somme ; les signes sont contraires, elle a le signe de "
+                  "(-5x)."},
+                 {"opposite signs, the numbers added",
+                  kOpposite,
+                  {"x²", "(-8x)", "(-15)"},
+                  1,
+                  HintKind::SumSizesAdded,
+                  "(-5x) + 3x : c'est une somme, les signes sont contraires : on soustrait les "
+                  "nombres, 5 - 3."},
+                 {"opposite signs, the numbers added and the sign flipped",
+                  kOpposite,
+                  {"x²", "8x", "(-15)"},
+                  1,
+                  HintKind::SumSizesAdded,
+                  hints::SizesAdded(-5, 3)},
+                 {"same signs, the numbers subtracted",
+                  kLarge,
+                  {"36x²", "(-6x)", "90"},
+                  1,
+                  HintKind::SumSizesSubtracted,
+                  "(-60x) + (-54x) : c'est une somme, les signes sont les mêmes : on additionne "
+                  "les nombres, 60 + 54."},
+                 {"the x-terms multiplied",
+                  kLarge,
+                  {"36x²", "3240x²", "90"},
+                  1,
+                  HintKind::SumAsProduct,
+                  "(-60x) + (-54x) : c'est une somme, pas un produit ; on additionne les nombres "
+                  "devant x."},
+                 {"x + x written x²",
+                  kLarge,
+                  {"36x²", "(-114x²)", "90"},
+                  1,
+                  HintKind::SumSquare,
+                  "(-60x) + (-54x) : la somme de deux termes en x est un terme en x, pas un terme "
+                  "en x²."},
+                 {"the x² term's sign changed",
+                  kLarge,
+                  {"(-36x²)", "(-114x)", "90"},
+                  0,
+                  HintKind::CopySign,
+                  "Le terme en x² de la première ligne se recopie avec son signe : 36x²."},
+                 {"the constant's sign changed",
+                  kLarge,
+                  {"36x²", "(-114x)", "(-90)"},
+                  2,
+                  HintKind::CopySign,
+                  "Le terme numérique de la première ligne se recopie avec son signe : 90."},
+                 {"the x² term and the x-term added",
+                  kLarge,
+                  {"(-78x²)", "(-114x)", "90"},
+                  0,
+                  HintKind::UnlikeTerms,
+                  "36x² et (-114x) n'ont pas le même degré : ils ne s'additionnent pas."},
+                 {"the x-term and the constant added",
+                  kLarge,
+                  {"36x²", "(-24x)", "90"},
+                  1,
+                  HintKind::UnlikeTerms,
+                  "(-114x) et 90 n'ont pas le même degré : ils ne s'additionnent pas."},
+                 {"a term twice",
+                  kWorked,
+                  {"3x²", "3x²", "10"},
+                  1,
+                  HintKind::RepeatedTerm,
+                  "Ce terme est déjà écrit dans une autre case."},
+                 {"a negative term without parentheses",
+                  kLarge,
+                  {"36x²", "-114x", "90"},
+                  1,
+                  HintKind::MissingParentheses,
+                  "Un terme négatif s'écrit entre parenthèses : (-114x)."},
+                 {"a positive term between parentheses",
+                  kLarge,
+                  {"(36x²)", "(-114x)", "90"},
+                  0,
+                  HintKind::PositiveParentheses,
+                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 36x²."},
+                 {"a space",
+                  kLarge,
+                  {"36x²", "(-114x)", " 90"},
+                  2,
+                  HintKind::Space,
+                  "Écrivez chaque terme sans espace."},
+                 {"anything else",
+                  kWorked,
+                  {"3x²", "(-17x)", "(-12)"},
+                  2,
+                  HintKind::NotAReducedTerm,
+                  "Cette ligne reprend le terme en x², la somme des deux termes en x et le terme "
+                  "numérique."},
+             });
+}
+
+TEST(WrongRulesRowThree, EachRule) {
+  PlayRow(3, {
+                 {"the constant left out",
+                  kLarge,
+                  {"36x²-114x"},
+                  0,
+                  HintKind::MissingTerm,
+                  "Il manque le terme numérique de la deuxième ligne : 90."},
+                 {"the x² term left out",
+                  kLarge,
+                  {"-114x+90"},
+                  0,
+                  HintKind::MissingTerm,
+                  "Il manque le terme en x² de la deuxième ligne : 36x²."},
+                 {"a sign changed",
+                  kLarge,
+                  {"36x²+114x+90"},
+                  0,
+                  HintKind::SignChanged,
+                  "Le terme (-114x) de la deuxième ligne garde son signe : -114x."},
+                 {"a sign lost",
+                  kLarge,
+                  {"36x²114x+90"},
+                  0,
+                  HintKind::SignChanged,
+                  "Le terme (-114x) de la deuxième ligne garde son signe : -114x."},
+                 {"the first term's sign changed",
+                  kWorked,
+                  {"-3x²-17x+10"},
+                  0,
+                  HintKind::SignChanged,
+                  "Le terme 3x² de la deuxième ligne garde son signe : 3x²."},
+                 {"the x² term and the x-term added",
+                  kLarge,
+                  {"-78x²+90"},
+                  0,
+                  HintKind::UnlikeTerms,
+                  "36x² et (-114x) n'ont pas le même degré : ils ne s'additionnent pas."},
+                 {"the x-term and the constant added",
+                  kLarge,
+                  {"36x²-24x"},
+                  0,
+                  HintKind::UnlikeTerms,
+                  "(-114x) et 90 n'ont pas le même degré : ils ne s'additionnent pas."},
+                 {"an equation",
+                  kLarge,
+                  {"36x²-114x+90=0"},
+                  0,
+                  HintKind::Equation,
+                  "Pas de signe = : cette ligne attend l'expression réduite, pas une équation."},
+                 {"the product",
+                  kLarge,
+                  {"(6x-9)(6x-10)"},
+                  0,
+                  HintKind::ReturnToProduct,
+                  "C'est le produit de départ : écrivez l'expression réduite de la deuxième "
+                  "ligne."},
+                 {"the product with a times sign, the factors the other way",
+                  kLarge,
+                  {"(6x-10)×(6x-9)"},
+                  0,
+                  HintKind::ReturnToProduct,
+                  "C'est le produit de départ : écrivez l'expression réduite de la deuxième "
+                  "ligne."},
+                 {"a plus in front",
+                  kLarge,
+                  {"+36x²-114x+90"},
+                  0,
+                  HintKind::LeadingPlus,
+                  "Pas de signe + devant le premier terme."},
+                 {"parentheses",
+                  kLarge,
+                  {"36x²+(-114x)+90"},
+                  0,
+                  HintKind::Parentheses,
+                  "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x)."},
+                 {"two signs",
+                  kLarge,
+                  {"36x²+-114x+90"},
+                  0,
+                  HintKind::DoubleSign,
+                  "Un seul signe, + ou -, entre deux termes."},
+                 {"a sign left out before the constant",
+                  kLarge,
+                  {"36x²-114x90"},
+                  0,
+                  HintKind::SignLost,
+                  "Chaque terme après le premier s'écrit avec son signe, + ou -."},
+                 {"another order",
+                  kLarge,
+                  {"90-114x+36x²"},
+                  0,
+                  HintKind::Order,
+                  "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre."},
+                 {"the coefficient 1 written",
+                  kOnes,
+                  {"1x²+2x+1"},
+                  0,
+                  HintKind::WrittenOne,
+                  "Le coefficient 1 ne s'écrit pas devant x : x²+2x+1."},
+                 {"not reduced",
+                  kLarge,
+                  {"36x²-60x-54x+90"},
+                  0,
+                  HintKind::NotReduced,
+                  "Votre expression est égale au produit, mais elle doit être réduite : un seul "
+                  "terme de chaque degré, du x² au nombre."},
+                 {"a wrong value",
+                  kLarge,
+                  {"36x²-114x+91"},
+                  0,
+                  HintKind::WrongValue,
+                  "Pour x = 2, votre expression vaut 7, mais le produit vaut 6 : un des termes "
+                  "est faux."},
+                 {"a space",
+                  kLarge,
+                  {"36x² -114x+90"},
+                  0,
+                  HintKind::SpaceInExpression,
+                  "Écrivez l'expression sans espace."},
+                 {"a capital X",
+                  kLarge,
+                  {"36x²-114X+90"},
+                  0,
+                  HintKind::CapitalX,
+                  "La lettre est un x minuscule."},
+                 {"x2",
+                  kLarge,
+                  {"36x2-114x+90"},
+                  0,
+                  HintKind::DigitTwo,
+                  "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+                 {"anything else",
+                  kLarge,
+                  {"36x²-114x+"},
+                  0,
+                  HintKind::CopyRowTwo,
+                  "Recopiez les trois termes de la deuxième ligne dans l'ordre, chacun avec son "
+                  "signe."},
+             });
+}
+
+// Where two rules could apply, the one the learner most needs wins: a
+// computation before its writing, the field at a wrong product's place
+// before a repeated right one, the first rule of the catalogue's order.
+TEST(WrongRules, TheRuleThatWins) {
+  struct Played {
+    const char *name;
+    const Exercise &exercise;
+    int row;
+    Fields fields;
+    int field;
+    HintKind kind;
+  } const cases[] = {
+      {"a space and a capital X in a right term: the space",
+       kWorked,
+       1,
+       {"3X² ", "(-15x)", "(-2x)", "10"},
+       0,
+       HintKind::Space},
+      {"a space and a capital X in a wrong term: its sign",
+       kWorked,
+       1,
+       {"15 X", "3x²", "10", "(-2x)"},
+       0,
+       HintKind::Sign},
+      {"«-3x²» for 3x²: the sign, not the parentheses",
+       kWorked,
+       1,
+       {"(-15x)", "-3x²", "10", "(-2x)"},
+       1,
+       HintKind::Sign},
+      {"«-10» for 10: the sign, not the parentheses",
+       kWorked,
+       1,
+       {"(-15x)", "3x²", "-10", "(-2x)"},
+       2,
+       HintKind::Sign},
+      {"«-15x» for (-15x): the parentheses",
+       kWorked,
+       1,
+       {"-15x", "3x²", "10", "(-2x)"},
+       0,
+       HintKind::MissingParentheses},
+      {"«x2» where x² is right: x²", kOnes, 1, {"x2", "x", "x", "1"}, 0, HintKind::DigitTwo},
+      {"«x2» where 2x is right: the number after x",
+       kNine,
+       1,
+       {"9x²", "54x", "x2", "12"},
+       2,
+       HintKind::NumberAfterX},
+      {"«x12» for 12 is a number after x, not «x2»",
+       kNine,
+       1,
+       {"9x²", "54x", "2x", "x12"},
+       3,
+       HintKind::Power},
+      {"x × x written x, before the right number with another power",
+       kWorked,
+       1,
+       {"(-15x)", "3x", "10", "(-2x)"},
+       1,
+       HintKind::SquareAsX},
+      {"the sign before the numbers added when both give (-4x²)",
+       kMinusTwo,
+       1,
+       {"1", "(-2x)", "(-2x)", "(-4x²)"},
+       3,
+       HintKind::Sign},
+      // (x+1)(x+3): «x» is x × x written x and also 1 × x; the field at x × x's place.
+      {"a wrong product that is another product: the wrong one",
+       Drawn(1, 1, 1, 3, true, true),
+       1,
+       {"x", "3x", "x", "3"},
+       0,
+       HintKind::SquareAsX},
+      {"a product twice and another wrong: the wrong one",
+       kLevelOne,
+       1,
+       {"30x²", "30x²", "8x", "10"},
+       2,
+       HintKind::NumbersAdded},
+      {"the product at the field's place first",
+       kLevelOne,
+       1,
+       {"30x²", "15x", "12x", "10"},
+       2,
+       HintKind::NumbersAdded},
+      {"row 2: the sum's opposite is a row-1 x-term",
+       kHalf,
+       2,
+       {"x²", "2x", "(-8)"},
+       1,
+       HintKind::RowOneXTerms},
+      {"row 2: both x-terms, not one kept",
+       kWorked,
+       2,
+       {"3x²", "(-15x)", "(-2x)"},
+       1,
+       HintKind::XTermsSideBySide},
+      {"row 2: the sign of a sum, not the parentheses",
+       kWorked,
+       2,
+       {"3x²", "17x", "10"},
+       1,
+       HintKind::SumSign},
+      {"row 3: a sign changed, with spaces",
+       kWorked,
+       3,
+       {"3x² + 17x + 10"},
+       0,
+       HintKind::SignChanged},
+      {"row 3: spaces in a right expression",
+       kWorked,
+       3,
+       {"3x² - 17x + 10"},
+       0,
+       HintKind::SpaceInExpression},
+      {"row 3: the order before the written 1", kOnes, 3, {"1+2x+1x²"}, 0, HintKind::Order},
+      {"row 3: the written 1, not «not reduced»", kOnes, 3, {"1x²+2x+1"}, 0, HintKind::WrittenOne},
+      {"row 3: two signs, not a sign changed",
+       kWorked,
+       3,
+       {"3x²--17x+10"},
+       0,
+       HintKind::DoubleSign},
+      {"row 3: the product squared, not parentheses",
+       kOnes,
+       3,
+       {"(x+1)²"},
+       0,
+       HintKind::ReturnToProduct},
+      {"row 3: an equation, not the product",
+       kWorked,
+       3,
+       {"(-3x+2)(5-x)=3x²-17x+10"},
+       0,
+       HintKind::Equation},
+  };
+  for (const Played &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    OpenRow(e, c.row);
+    ASSERT_TRUE(Fails(e, c.row, c.fields));
+    const std::optional<Hint> hint = Diagnose(e, c.row, c.fields);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Field, c.field);
+    EXPECT_EQ(hint->Kind, c.kind) << hint->Text;
+  }
+}
+
+// The same wrong texts validated again: a computing slip is worked out, a
+// slip of writing keeps its line.
+TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
+  struct Again {
+    const char *name;
+    const Exercise &exercise;
+    int row;
+    Fields fields;
+    std::string first, again; // `again` empty: the same line, not detailed
+  } const cases[] = {
+      {"a sign",
+       kWorked,
+       1,
+       {"15x", "3x²", "10", "(-2x)"},
+       hints::Sign({-3, 1}, {5, 0}),
+       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x)."},
+      {"x × x written 2x",
+       kLevelOne,
+       1,
+       {"60x", "15x", "20x", "10"},
+       "3x × 10x : x × x = x², et non 2x.",
+       "3x × 10x : 3 × 10 = 30 et x × x = x², donc le produit est 30x²."},
+      {"the numbers added",
+       kLevelOne,
+       1,
+       {"30x²", "8x", "20x", "10"},
+       "3x × 5 : on multiplie les nombres, 3 × 5.",
+       "3x × 5 : 3 × 5 = 15, donc le produit est 15x."},
+      {"a product left out",
+       kNine,
+       1,
+       {"9x²", "", "2x", "12"},
+       "Il manque le produit de 9x par 6.",
+       "9x × 6 : 9 × 6 = 54, donc le produit est 54x."},
+      {"a product twice",
+       kWorked,
+       1,
+       {"(-15x)", "3x²", "10", "10"},
+       hints::RepeatedProduct({{{2, 0}, {-1, 1}}}),
+       "2 × (-x) : 2 × (-1) = -2, donc le produit est (-2x)."},
+      {"the sign of a sum",
+       kLarge,
+       2,
+       {"36x²", "114x", "90"},
+       hints::SumSign(-60, -54),
+       "(-60x) + (-54x) : 60 + 54 = 114, avec le signe des deux termes : la somme est (-114x)."},
+      {"the numbers of a sum added",
+       kOpposite,
+       2,
+       {"x²", "(-8x)", "(-15)"},
+       hints::SizesAdded(-5, 3),
+       "(-5x) + 3x : 5 - 3 = 2, avec le signe de (-5x) : la somme est (-2x)."},
+      {"both x-terms kept",
+       kLarge,
+       2,
+       {"36x²", "(-60x)+(-54x)", "90"},
+       hints::SideBySide(-60, -54),
+       hints::WorkedSum(-60, -54)},
+      {"a copy's sign", kLarge, 2, {"36x²", "(-114x)", "(-90)"}, hints::CopySign({90, 0}), ""},
+      {"a writing",
+       kWorked,
+       1,
+       {"-15x", "3x²", "10", "(-2x)"},
+       "Un terme négatif s'écrit entre parenthèses : (-15x).",
+       ""},
+      {"row 3", kLarge, 3, {"36x²+114x+90"}, hints::SignChanged({-114, 1}, false), ""},
+  };
+  for (const Again &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    OpenRow(e, c.row);
+    Attempts attempts;
+    ASSERT_TRUE(Fails(e, c.row, c.fields));
+    NoteFailedRow(attempts, e, c.row, c.fields);
+    std::optional<Hint> hint = Diagnose(e, c.row, c.fields, attempts);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Text, c.first);
+    EXPECT_FALSE(hint->Detailed);
+
+    ASSERT_TRUE(Fails(e, c.row, c.fields));
+    NoteFailedRow(attempts, e, c.row, c.fields);
+    const std::optional<Hint> again = Diagnose(e, c.row, c.fields, attempts);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Field, hint->Field);
+    EXPECT_EQ(again->Kind, hint->Kind);
+    EXPECT_EQ(again->Text, c.again.empty() ? c.first : c.again);
+    EXPECT_EQ(again->Detailed, !c.again.empty());
+
+    // A third time, still worked out; other texts start again at the first line.
+    NoteFailedRow(attempts, e, c.row, c.fields);
+    EXPECT_EQ(Diagnose(e, c.row, c.fields, attempts)->Text, again->Text);
+    std::vector<std::string> changed(c.fields.begin(), c.fields.end());
+    changed.back() += "?";
+    const Fields other(changed.begin(), changed.end());
+    NoteFailedRow(attempts, e, c.row, other);
+    NoteFailedRow(attempts, e, c.row, c.fields);
+    EXPECT_EQ(Diagnose(e, c.row, c.fields, attempts)->Text, c.first);
+  }
+}
+
+TEST(Attempts, CountFailuresOfTheSameTextsInARow) {
+  Exercise e = kWorked;
+  Attempts attempts;
+  const Fields wrong = {"3x²", "15x", "(-2x)", "10"};
+  NoteFailedRow(attempts, e, 1, wrong);
+  EXPECT_EQ(attempts.Rows[0].Times, 1);
+  EXPECT_FALSE(FailedAgain(attempts, 1, wrong));
+  NoteFailedRow(attempts, e, 1, wrong);
+  EXPECT_EQ(attempts.Rows[0].Times, 2);
+  EXPECT_TRUE(FailedAgain(attempts, 1, wrong));
+  EXPECT_FALSE(FailedAgain(attempts, 1, {"3x²", "15x", "(-2x)", "10 "}));
+  EXPECT_FALSE(FailedAgain(attempts, 2, wrong));
+  EXPECT_EQ(attempts.Rows[0].Texts, (std::vector<std::string>{"3x²", "15x", "(-2x)", "10"}));
+
+  // Rows 2 and 3 count only once they are open; rows outside 1..3 never.
+  NoteFailedRow(attempts, e, 2, {"3x²", "17x", "10"});
+  NoteFailedRow(attempts, e, 3, {"3x²+17x+10"});
+  NoteFailedRow(attempts, e, 0, {"x"});
+  NoteFailedRow(attempts, e, 4, {"x"});
+  EXPECT_EQ(attempts.Rows[1].Times, 0);
+  EXPECT_EQ(attempts.Rows[2].Times, 0);
+  EXPECT_FALSE(FailedAgain(attempts, 0, {"x"}));
+  EXPECT_FALSE(FailedAgain(attempts, 4, {"x"}));
+  OpenRow(e, 3);
+  NoteFailedRow(attempts, e, 2, {"3x²", "17x", "10"});
+  NoteFailedRow(attempts, e, 3, {"3x²+17x+10"});
+  EXPECT_EQ(attempts.Rows[1].Times, 1);
+  EXPECT_EQ(attempts.Rows[2].Times, 1);
+  EXPECT_EQ(attempts.Rows[0].Times, 2); // each row counts its own
+}
+
+// The cases found missing by playing: each one pinned down.
+TEST(WrongRules, CasesFoundMissing) {
+  // Three equal texts in row 1: the first repetition is at fault, and both
+  // products it displaced are named; the check speaks of the x-terms.
+  Exercise e = kWorked;
+  CheckResult result = CheckExpansion(e, "3x²", "3x²", "3x²", "10");
+  EXPECT_EQ(result.Messages,
+            std::vector<std::string_view>{"Au moins un des termes en x absent ou mal calculé"});
+  std::optional<Hint> hint = Diagnose(e, 1, {"3x²", "3x²", "3x²", "10"});
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Field, 1);
+  EXPECT_EQ(hint->Text, hints::RepeatedProduct({{{-3, 1}, {5, 0}}, {{2, 0}, {-1, 1}}}));
+
+  // «(-15x)», «(-15x)», «10», «10»: the check names the x² term first; the
+  // hint points at the first repetition and names the two products missing.
+  result = CheckExpansion(e, "(-15x)", "(-15x)", "10", "10");
+  EXPECT_EQ(result.Messages, std::vector<std::string_view>{"Terme en x² absent ou mal calculé"});
+  hint = Diagnose(e, 1, {"(-15x)", "(-15x)", "10", "10"});
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Field, 1);
+  EXPECT_EQ(hint->Kind, HintKind::RepeatedProduct);
+  EXPECT_EQ(hint->Text, hints::RepeatedProduct({{{-3, 1}, {-1, 1}}, {{2, 0}, {-1, 1}}}));
+
+  // Rows 2 and 3 before the row above them has passed: no hint, even for a slip made again.
+  e = kWorked;
+  Attempts attempts;
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_TRUE(CheckFinalExpression(e, "3x²+17x+10").Messages.empty());
+    ASSERT_FALSE(CheckReduction(e, "3x²", "17x", "10").Passed);
+    NoteFailedRow(attempts, e, 2, {"3x²", "17x", "10"});
+    EXPECT_FALSE(Diagnose(e, 2, {"3x²", "17x", "10"}, attempts));
+    EXPECT_FALSE(Diagnose(e, 3, {"3x²+17x+10"}, attempts));
+  }
+  OpenRow(e, 2);
+  EXPECT_FALSE(Diagnose(e, 3, {"3x²+17x+10"}));
+  EXPECT_TRUE(Diagnose(e, 2, {"3x²", "17x", "10"}));
+
+  // A lone «)» in row 3.
+  OpenRow(e = kWorked, 3);
+  hint = Diagnose(e, 3, {")"});
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Kind, HintKind::Parentheses);
+
+  // 256 terms are read as a sum, 257 are not.
+  std::string terms = "3x²-17x+10";
+  for (int k = 3; k < 256; ++k)
+    terms += "+0";
+  hint = Diagnose(e, 3, {terms});
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Kind, HintKind::NotReduced);
+  hint = Diagnose(e, 3, {terms + "+0"});
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Kind, HintKind::CopyRowTwo);
+}
+
+// How a learner's term and expression are read before they are looked up.
+TEST(WrongRules, ReadsWhatALearnerWrites) {
+  struct TermCase {
+    const char *text;
+    std::optional<Term> value;
+  } const terms[] = {
+      {"(60x)", Term{60, 1}},    {"36x*x", Term{36, 2}},         {"36xx", Term{36, 2}},
+      {"x²36", Term{36, 2}},     {"-15 X", Term{-15, 1}},        {"3x2", Term{3, 2}},
+      {"x20", Term{20, 1}},      {"3x^2", Term{3, 2}},           {"(-2x", Term{-2, 1}},
+      {"+(-17x)", Term{-17, 1}}, {"(-x)", Term{-1, 1}},          {"x", Term{1, 1}},
+      {"0x", Term{0, 1}},        {"3*5x", std::nullopt},         {"--3", std::nullopt},
+      {"", std::nullopt},        {"*3x", std::nullopt},          {"3x*", std::nullopt},
+      {"3x+2", std::nullopt},    {"99999999999x", std::nullopt},
+  };
+  for (const TermCase &c : terms) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadTerm(c.text), c.value);
+  }
+  struct ExpressionCase {
+    const char *text;
+    std::optional<std::vector<Term>> value;
+  } const expressions[] = {
+      {"3x²-17x+10", std::vector<Term>{{3, 2}, {-17, 1}, {10, 0}}},
+      {"3x² + (-17x) + 10", std::vector<Term>{{3, 2}, {-17, 1}, {10, 0}}},
+      {"3x²17x", std::vector<Term>{{3, 2}, {17, 1}}},
+      {"3X2-x", std::vector<Term>{{3, 2}, {-1, 1}}},
+      {"3x²x", std::nullopt},
+      {"3x²--17x", std::nullopt},
+      {"(x+1)(x+1)", std::nullopt},
+      {"3x²-17x+10=0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const ExpressionCase &c : expressions) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadExpression(c.text), c.value);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Over random draws of both levels: every wrong rule applied to the right
+// answer gives that rule (or the one before it that gives the same text) at
+// the field at fault, with the text and the worked line the test writes from
+// the draw.
+
+class RulesOnADraw {
+public:
+  explicit RulesOnADraw(const Exercise &drawn) : e_(drawn), right_(answers::Solve(drawn)) {
+    const Part first[2] = {{e_.A, e_.FirstXFirst ? 1 : 0}, {e_.B, e_.FirstXFirst ? 0 : 1}};
+    const Part second[2] = {{e_.C, e_.SecondXFirst ? 1 : 0}, {e_.D, e_.SecondXFirst ? 0 : 1}};
+    for (int k = 0; k < 4; ++k) {
+      factors_[k] = {first[k / 2], second[k % 2]};
+      const int degree = factors_[k].first.degree + factors_[k].second.degree;
+      if (degree == 1)
+        x_.push_back(right_.expansionValues[std::size_t(k)]);
+    }
+    reduced_ = {Part{right_.square, 2}, {right_.x, 1}, {right_.constant, 0}};
+  }
+
+  int played = 0;
+
+  void RowOne() {
+    const std::vector<std::string> right(right_.expansion.begin(), right_.expansion.end());
+    for (int k = 0; k < 4; ++k) {
+      const auto &[l, r] = factors_[k];
+      const std::vector<hints::Slip> slips = hints::ProductSlips(l, r);
+      for (const hints::Slip &slip : slips) {
+        const hints::Slip wins = *hints::First(slips, slip.result);
+        Play(1, With(right, k, hints::Term(slip.result)), k, wins.kind, wins.text,
+             hints::WorkedProduct(l, r));
+      }
+      // A right product written another way.
+      const Part v{l.value * r.value, l.degree + r.degree};
+      const std::string term = hints::Term(v);
+      const std::string digits = std::to_string(std::abs(v.value));
+      if (v.value > 0)
+        Play(1, With(right, k, "(" + term + ")"), k, HintKind::PositiveParentheses,
+             hints::PositiveParentheses(term));
+      if (v.value > 0 && (v.value != 1 || v.degree == 0))
+        Play(1, With(right, k, "0" + term), k, HintKind::OtherWriting, hints::OtherWriting(term));
+      if (v.degree == 2 && v.value > 1)
+        Play(1, With(right, k, digits + "xx"), k, HintKind::SquareWritten,
+             hints::SquareWritten(term));
+      if (v.degree == 1 && v.value < -1)
+        Play(1, With(right, k, "(-" + digits + "*x)"), k, HintKind::TimesSign,
+             hints::TimesSign(term));
+      if (v.degree > 0 && v.value > 1)
+        Play(1, With(right, k, hints::Power(v.degree) + digits), k, HintKind::NumberAfterX,
+             hints::NumberAfterX(term));
+    }
+  }
+
+  void RowTwo() {
+    const std::vector<std::string> right(right_.reduction.begin(), right_.reduction.end());
+    for (int part = 0; part < 3; ++part) {
+      const std::vector<hints::Slip> slips = hints::ReducedSlips(part, reduced_, x_[0], x_[1]);
+      for (const hints::Slip &slip : slips) {
+        const hints::Slip wins = *hints::First(slips, slip.result);
+        const bool sum = part == 1 && wins.kind != HintKind::UnlikeTerms;
+        Play(2, With(right, part, hints::Term(slip.result)), part, wins.kind, wins.text,
+             sum ? hints::WorkedSum(x_[0], x_[1]) : "");
+      }
+    }
+  }
+
+  void RowThree() {
+    const std::vector<hints::ExpressionSlip> slips = hints::ExpressionSlips(reduced_);
+    for (const hints::ExpressionSlip &slip : slips) {
+      const hints::ExpressionSlip *wins = nullptr;
+      for (const hints::ExpressionSlip &s : slips) {
+        if (!wins && hints::SameTerms(s.result, slip.result))
+          wins = &s;
+      }
+      Play(3, {hints::Written(slip.result)}, 0, wins->kind, wins->text);
+    }
+  }
+
+private:
+  static std::vector<std::string> With(std::vector<std::string> fields, int k, std::string text) {
+    fields[std::size_t(k)] = std::move(text);
+    return fields;
+  }
+
+  void Play(int row, const std::vector<std::string> &texts, int field, HintKind kind,
+            const std::string &text, const std::string &worked = "") {
+    ++played;
+    Exercise e = e_;
+    OpenRow(e, row);
+    const Fields fields(texts.begin(), texts.end());
+    const std::string trace = e.Product + " " + ::testing::PrintToString(texts);
+    ASSERT_TRUE(Fails(e, row, fields)) << trace;
+    Attempts attempts;
+    NoteFailedRow(attempts, e, row, fields);
+    const std::optional<Hint> hint = Diagnose(e, row, fields, attempts);
+    ASSERT_TRUE(hint) << trace;
+    ASSERT_EQ(hint->Field, field) << trace << " " << hint->Text;
+    ASSERT_EQ(hint->Kind, kind) << trace << " " << hint->Text;
+    ASSERT_EQ(hint->Text, text) << trace;
+    NoteFailedRow(attempts, e, row, fields);
+    const std::optional<Hint> again = Diagnose(e, row, fields, attempts);
+    ASSERT_TRUE(again) << trace;
+    ASSERT_EQ(again->Text, worked.empty() ? text : worked) << trace;
+    ASSERT_EQ(again->Detailed, !worked.empty()) << trace;
+  }
+
+  Exercise e_;
+  answers::Answers right_;
+  std::pair<Part, Part> factors_[4];
+  std::vector<int> x_;
+  std::array<Part, 3> reduced_;
+};
+
+TEST(WrongRulesOnRandomDraws, EachRuleGivesItsOwnHintAtItsOwnField) {
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    SeededRandom random(20240 + level);
+    Exercise e;
+    e.Level = static_cast<std::int8_t>(level);
+    int played = 0;
+    for (int draw = 0; draw < 400; ++draw) {
+      DrawCoefficients(e, random);
+      RulesOnADraw rules(e);
+      rules.RowOne();
+      rules.RowTwo();
+      rules.RowThree();
+      if (::testing::Test::HasFatalFailure())
+        return;
+      played += rules.played;
+    }
+    EXPECT_GT(played, 400 * 40);
+  }
+}
+
+} // namespace
