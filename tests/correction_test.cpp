@@ -132,6 +132,12 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
        {{1, "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² (absent de votre ligne) ; 2×5 = 10 ; "
             "2×(-x) = (-2x)"},
         {2, "          (-15x) + 3x² + 10 + (-2x) (vous aviez écrit 12)"}}},
+      {"a wrong text that another field has right: marked at its own place",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"(-15x)", "15x", "10", "(-2x)"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² (vous aviez écrit 15x) ; 2×5 = 10 ; "
+            "2×(-x) = (-2x)"}}},
       {"the sum's sign",
        Drawn(-3, 2, 5, -1, true, false),
        2,

@@ -244,6 +244,13 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   2,
                   HintKind::NumberAfterX,
                   "Ce terme est juste, mais le nombre s'écrit devant x : 2x."},
+                 {"twice a product of x by a number is not x × x",
+                  kWorked,
+                  {"(-15x)", "3x²", "10", "(-4x)"},
+                  3,
+                  HintKind::NotAProduct,
+                  "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du "
+                  "premier facteur par chaque terme du second."},
                  {"another writing",
                   kLarge,
                   {"036x²", "(-60x)", "(-54x)", "90"},
@@ -645,6 +652,12 @@ TEST(WrongRules, TheRuleThatWins) {
        {"30x²", "15x", "12x", "10"},
        2,
        HintKind::NumbersAdded},
+      {"a product typed right elsewhere explains a wrong text",
+       kWorked,
+       1,
+       {"(-15x)", "15x", "10", "(-2x)"},
+       1,
+       HintKind::Sign},
       {"row 2: the sum's opposite is a row-1 x-term",
        kHalf,
        2,
@@ -706,6 +719,18 @@ TEST(WrongRules, TheRuleThatWins) {
     EXPECT_EQ(hint->Field, c.field);
     EXPECT_EQ(hint->Kind, c.kind) << hint->Text;
   }
+}
+
+// Two products missing whose wrong rules give the same text: the one at the
+// field's place is named. (2x+6)(x+3): 2x × 3 and 6 × x are both 6x.
+TEST(WrongRules, TheProductAtTheFieldsPlaceIsNamedFirst) {
+  Exercise e = Drawn(2, 6, 1, 3, true, true);
+  const Fields fields = {"2x²", "18", "(-6x)", "18"};
+  ASSERT_TRUE(Fails(e, 1, fields));
+  const std::optional<Hint> hint = Diagnose(e, 1, fields);
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Field, 2);
+  EXPECT_EQ(hint->Text, hints::Sign({6, 0}, {1, 1}));
 }
 
 // The same wrong texts validated again: a computing slip is worked out, a
