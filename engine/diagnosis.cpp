@@ -47,6 +47,7 @@ constexpr KindText kFormHints[] = {
      "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x)."},
     {HintKind::DoubleSign, "Un seul signe, + ou -, entre deux termes."},
     {HintKind::SignLost, "Chaque terme après le premier s'écrit avec son signe, + ou -."},
+    {HintKind::ZeroTermKept, "Un terme nul ne s'écrit pas : {}."},
     {HintKind::Order, "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre."},
     {HintKind::NotReduced,
      "Votre expression est égale au produit, mais elle doit être réduite : un seul terme de "
@@ -206,6 +207,9 @@ bool IsSumSlip(HintKind kind) {
   case HintKind::SumSizesSubtracted:
   case HintKind::SumAsProduct:
   case HintKind::SumSquare:
+  case HintKind::SumToZero:
+  case HintKind::MiddleTermOnce:
+  case HintKind::OppositeXTerms:
     return true;
   default:
     return false;
@@ -227,21 +231,14 @@ Hint SlipHint(int row, int field, const WrongTerm &slip, const RuleContext &c, b
   return hint;
 }
 
-// "le produit de 9x par 6", "les produits de 3x par 5 et de 2 par x".
-std::string MissingProducts(const RuleContext &c, const std::vector<int> &missing) {
-  std::string text = missing.size() == 1 ? "le produit " : "les produits ";
-  for (std::size_t k = 0; k < missing.size(); ++k) {
-    if (k > 0)
-      text += k + 1 == missing.size() ? " et " : ", ";
-    const Product &p = c.Products[std::size_t(missing[k])];
-    text += "de " + RowText(p.Left) + " par " + RowText(p.Right);
-  }
-  return text;
-}
-
 Hint MissingHint(int field, HintKind kind, const RuleContext &c, const std::vector<int> &missing,
                  bool again) {
-  Hint hint = Make(field, kind, {MissingProducts(c, missing)});
+  // A square (a±b)² with only a² and b²: the identity says why two are missing.
+  const bool square = c.Form == Identity::SquareOfSum || c.Form == Identity::SquareOfDifference;
+  Hint hint = square && missing == std::vector<int>{1, 2}
+                  ? Make(field, HintKind::CrossProductsMissing,
+                         {c.ProductText, c.Factor, c.Factor, ProductsNamed(c, missing)})
+                  : Make(field, kind, {ProductsNamed(c, missing)});
   if (again) {
     hint.Text = WorkedProduct(c.Products[std::size_t(missing.front())]);
     hint.Detailed = true;
@@ -285,26 +282,27 @@ std::optional<Hint> TermHint(int row, int field, std::string_view text, const Te
                              const std::vector<int> &order, const RuleContext &c, bool again) {
   TermForm form;
   const std::optional<Term> typed = ReadTerm(text, &form);
-  if (typed) {
-    if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, order, *typed))
-      return SlipHint(row, field, *slip, c, again);
-  }
   // «x2» may also be a right term with its number after x: «x2» for 2x.
-  if (HasDigitTwo(text)) {
-    TermForm numberAfter;
-    const std::optional<Term> other = ReadTerm(text, &numberAfter, false);
-    for (int part : order) {
-      if (typed && parts.values[std::size_t(part)] == *typed)
-        break;
-      if (other && parts.values[std::size_t(part)] == *other)
-        return WritingHint(field, numberAfter, *other, parts.texts[std::size_t(part)]);
-    }
+  TermForm numberAfter;
+  const std::optional<Term> other =
+      HasDigitTwo(text) ? ReadTerm(text, &numberAfter, false) : std::nullopt;
+  // Part by part, most likely first: a writing of the part, or a wrong rule's result.
+  for (int part : order) {
+    const Term &right = parts.values[std::size_t(part)];
+    if (typed && SameValue(right, *typed))
+      break;
+    if (other && SameValue(right, *other))
+      return WritingHint(field, numberAfter, *other, parts.texts[std::size_t(part)]);
+    if (!typed)
+      continue;
+    if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, {part}, *typed))
+      return SlipHint(row, field, *slip, c, again);
   }
   if (std::optional<Hint> hint = CharacterHint(field, text))
     return hint;
   if (typed) {
     for (int part : order) {
-      if (parts.values[std::size_t(part)] == *typed)
+      if (SameValue(parts.values[std::size_t(part)], *typed))
         return WritingHint(field, form, *typed, parts.texts[std::size_t(part)]);
     }
   }
@@ -321,7 +319,8 @@ std::optional<Hint> RepeatedSlip(int row, const std::vector<std::string_view> &f
       if (slip.Part != m)
         continue;
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (cover.part[f] != kRepeat || ReadTerm(fields[f]) != slip.Result)
+        const std::optional<Term> repeated = ReadTerm(fields[f]);
+        if (cover.part[f] != kRepeat || !repeated || !SameValue(*repeated, slip.Result))
           continue;
         const bool atItsPlace =
             std::size_t(m) < fields.size() && fields[std::size_t(m)] == fields[f];
@@ -383,8 +382,13 @@ std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
   if (fault < 0)
     return std::nullopt;
   const std::string_view text = fields[std::size_t(fault)];
-  if (text.empty())
+  if (text.empty()) {
+    // Conjugates: the x-term left empty, as if nothing stood there.
+    if (c.Form == Identity::Conjugates && cover.Missing() == std::vector<int>{1})
+      return Make(fault, HintKind::OppositeXTerms,
+                  {c.ProductText, RowText(c.XTerms[0]), RowText(c.XTerms[1])});
     return Make(fault, HintKind::EmptyField);
+  }
   if (cover.part[std::size_t(fault)] == kRepeat) {
     if (std::optional<Hint> hint = RepeatedSlip(2, fields, cover, parts, c, again))
       return hint;
@@ -476,9 +480,14 @@ Hint DiagnoseRowThree(const Exercise &e, const RuleContext &c, std::string_view 
   if (form.SignMissing)
     return Make(0, HintKind::SignLost);
 
-  std::vector<Term> right(c.Reduction.begin(), c.Reduction.end());
+  const std::vector<Term> &right = c.Expression; // from x² down, no term 0
   std::vector<Term> typed = *terms;
   std::sort(typed.begin(), typed.end());
+  std::vector<Term> nonZero;
+  std::copy_if(typed.begin(), typed.end(), std::back_inserter(nonZero),
+               [](const Term &t) { return t.Coefficient != 0; });
+  if (nonZero.size() < typed.size() && nonZero == right)
+    return Make(0, HintKind::ZeroTermKept, {final});
   if (typed == right) {
     // Sorted, the terms go from x² down: the typed ones are in order when they were already.
     if (*terms != right)
@@ -575,7 +584,7 @@ TypedRow ReadTypedRow(const Exercise &exercise, int row,
       for (int part : PartOrder(int(f), cover.covered)) {
         if (cover.covered[std::size_t(part)])
           break;
-        if (parts.values[std::size_t(part)] == *value ||
+        if (SameValue(parts.values[std::size_t(part)], *value) ||
             FindSlip(parts.slips, parts.values, {part}, *value)) {
           target = part;
           break;

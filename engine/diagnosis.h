@@ -18,22 +18,29 @@ enum class HintKind {
   EmptyField,      // row 2: the field is empty
 
   // The catalogue: a computation done wrong, with this exercise's numbers.
-  Sign,               // row 1: a product with the opposite sign
-  SquareAsX,          // row 1: x × x written x
-  SquareAsTwoX,       // row 1: x × x written 2x
-  NumbersAdded,       // row 1: the two numbers added instead of multiplied
-  Power,              // row 1: the right number with another power of x
-  RowOneXTerms,       // row 2: one of row 1's two x-terms kept instead of their sum
-  XTermsSideBySide,   // row 2: row 1's two x-terms both kept, in one field or two
-  SumSign,            // row 2: the sum of the x-terms with the opposite sign
-  SumSizesAdded,      // row 2: opposite signs, the numbers added instead of subtracted
-  SumSizesSubtracted, // row 2: same signs, the numbers subtracted instead of added
-  SumAsProduct,       // row 2: the x-terms multiplied instead of added
-  SumSquare,          // row 2: the x-terms added into an x² term
-  CopySign,           // row 2: the x² term or the constant copied with the opposite sign
-  UnlikeTerms,        // rows 2-3: two terms of different degrees added together
-  MissingTerm,        // row 3: a term of row 2 left out
-  SignChanged,        // row 3: a term of row 2 copied with its sign changed or lost
+  // First the rules of the identities of level 3.
+  CrossProductsMissing, // rows 1, 3: a square (a±b)² written a² + b²
+  DifferenceOfSquares,  // row 3: (a-b)² written a² - b²
+  MiddleTermOnce,       // row 2: the x-term of a square written ab instead of 2ab
+  OppositeXTerms,       // row 2: an x-term kept in a product of conjugates
+  SquareSign,           // rows 2-3: a square term of (a±b)² with a minus sign
+  Sign,                 // row 1: a product with the opposite sign
+  SquareAsX,            // row 1: x × x written x
+  SquareAsTwoX,         // row 1: x × x written 2x
+  NumbersAdded,         // row 1: the two numbers added instead of multiplied
+  Power,                // row 1: the right number with another power of x
+  RowOneXTerms,         // row 2: one of row 1's two x-terms kept instead of their sum
+  XTermsSideBySide,     // row 2: row 1's two x-terms both kept, in one field or two
+  SumSign,              // row 2: the sum of the x-terms with the opposite sign
+  SumSizesAdded,        // row 2: opposite signs, the numbers added instead of subtracted
+  SumSizesSubtracted,   // row 2: same signs, the numbers subtracted instead of added
+  SumAsProduct,         // row 2: the x-terms multiplied instead of added
+  SumSquare,            // row 2: the x-terms added into an x² term
+  SumToZero,            // row 2: «0» for x-terms that do not cancel
+  CopySign,             // row 2: the x² term or the constant copied with the opposite sign
+  UnlikeTerms,          // rows 2-3: two terms of different degrees added together
+  MissingTerm,          // row 3: a term of row 2 left out
+  SignChanged,          // row 3: a term of row 2 copied with its sign changed or lost
 
   // The form of what was typed.
   Space,               // rows 1-2: a space in the term
@@ -56,6 +63,7 @@ enum class HintKind {
   Parentheses,         // row 3: parentheses
   DoubleSign,          // row 3: two signs in a row
   SignLost,            // row 3: a term after the first without its sign
+  ZeroTermKept,        // row 3: a term «0x» or «0» written
   Order,               // row 3: the three right terms in another order
   NotReduced,          // row 3: equal to the product but not reduced or not in that form
   WrongValue,          // row 3: a sum of terms that is not equal to the product

@@ -172,6 +172,11 @@ std::vector<Candidate<Term>> SumSquare(const XTerms &x) {
   return {{{SumOf(x), 2}, Addends(x)}};
 }
 
+// (-15x) + (-2x) written 0, as if they cancelled.
+std::vector<Candidate<Term>> SumToZero(const XTerms &x) {
+  return {{{0, 1}, Addends(x)}};
+}
+
 const Rule<XTerms, Term> kSumRules[] = {
     {HintKind::RowOneXTerms, "Additionnez les deux termes en x de la première ligne : {} + {}.",
      OneXTermKept},
@@ -187,6 +192,8 @@ const Rule<XTerms, Term> kSumRules[] = {
      SumAsProduct},
     {HintKind::SumSquare,
      "{} + {} : la somme de deux termes en x est un terme en x, pas un terme en x².", SumSquare},
+    {HintKind::SumToZero, "{} + {} : ces deux termes ne sont pas opposés, leur somme n'est pas 0.",
+     SumToZero},
 };
 
 // A term of row 1 that row 2 copies: the x² term or the constant.
@@ -211,62 +218,167 @@ constexpr std::string_view kUnlikeTerms =
 using Reduction = std::array<Term, 3>;
 using Expression = std::vector<Term>;
 
-constexpr std::string_view kTermNames[3] = {"le terme en x²", "le terme en x",
-                                            "le terme numérique"};
+// The names of the terms of row 2, by their power of x.
+constexpr std::string_view kTermNames[3] = {"le terme numérique", "le terme en x",
+                                            "le terme en x²"};
 
 // 3x²-17x+10 written 3x²-17x: a term of row 2 left out.
-std::vector<Candidate<Expression>> TermLeftOut(const Reduction &r) {
+std::vector<Candidate<Expression>> TermLeftOut(const Expression &r) {
   std::vector<Candidate<Expression>> results;
-  for (int k = 0; k < 3; ++k) {
-    Expression kept;
-    for (int j = 0; j < 3; ++j) {
-      if (j != k)
-        kept.push_back(r[std::size_t(j)]);
-    }
-    results.push_back({kept, {std::string(kTermNames[k]), SignedText(r[std::size_t(k)], true)}});
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    Expression kept = r;
+    kept.erase(kept.begin() + std::ptrdiff_t(k));
+    results.push_back({kept, {std::string(kTermNames[r[k].Degree]), SignedText(r[k], true)}});
   }
   return results;
 }
 
 // 3x²-17x+10 written 3x²+17x+10: terms copied with their sign changed.
-std::vector<Candidate<Expression>> SignsChanged(const Reduction &r) {
+std::vector<Candidate<Expression>> SignsChanged(const Expression &r) {
   std::vector<Candidate<Expression>> results;
-  for (int changed = 1; changed < 8; ++changed) {
-    Expression e(r.begin(), r.end());
-    int first = -1;
-    for (int k = 0; k < 3; ++k) {
-      if (changed & (1 << k)) {
-        e[std::size_t(k)].Coefficient = -e[std::size_t(k)].Coefficient;
-        if (first < 0)
-          first = k;
+  for (unsigned changed = 1; changed < (1u << r.size()); ++changed) {
+    Expression e = r;
+    std::size_t first = r.size();
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      if (changed & (1u << k)) {
+        e[k].Coefficient = -e[k].Coefficient;
+        first = std::min(first, k);
       }
     }
-    const Term &t = r[std::size_t(first)];
-    results.push_back({e, {RowText(t), SignedText(t, first == 0)}});
+    results.push_back({e, {RowText(r[first]), SignedText(r[first], first == 0)}});
   }
   return results;
 }
 
 // 3x²-17x+10 written -14x²+10 or 3x²-7x: two terms of different degrees added.
-std::vector<Candidate<Expression>> UnlikeTermsAdded(const Reduction &r) {
+std::vector<Candidate<Expression>> UnlikeTermsAdded(const Expression &r) {
   std::vector<Candidate<Expression>> results;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = i + 1; j < 3; ++j) {
-      const int other = 3 - i - j;
-      const std::int64_t sum = r[std::size_t(i)].Coefficient + r[std::size_t(j)].Coefficient;
-      const std::vector<std::string> values = {RowText(r[std::size_t(i)]),
-                                               RowText(r[std::size_t(j)])};
-      for (int degree : {r[std::size_t(i)].Degree, r[std::size_t(j)].Degree})
-        results.push_back({{Term{sum, degree}, r[std::size_t(other)]}, values});
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    for (std::size_t j = i + 1; j < r.size(); ++j) {
+      Expression others;
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        if (k != i && k != j)
+          others.push_back(r[k]);
+      }
+      const std::int64_t sum = r[i].Coefficient + r[j].Coefficient;
+      for (int degree : {r[i].Degree, r[j].Degree}) {
+        Expression e = others;
+        e.push_back({sum, degree});
+        results.push_back({e, {RowText(r[i]), RowText(r[j])}});
+      }
     }
   }
   return results;
 }
 
-const Rule<Reduction, Expression> kExpressionRules[] = {
+const Rule<Expression, Expression> kExpressionRules[] = {
     {HintKind::MissingTerm, "Il manque {} de la deuxième ligne : {}.", TermLeftOut},
     {HintKind::SignChanged, "Le terme {} de la deuxième ligne garde son signe : {}.", SignsChanged},
     {HintKind::UnlikeTerms, kUnlikeTerms, UnlikeTermsAdded},
+};
+
+// ---------------------------------------------------------------------------
+// The identities of level 3: their own slips, tried before the rules above.
+
+bool IsSquare(const RuleContext &c) {
+  return c.Form == Identity::SquareOfSum || c.Form == Identity::SquareOfDifference;
+}
+
+// The factor term whose square a term of a square is: for 4 in (3x-2)², (-2).
+const Term &Root(const RuleContext &c, int degree) {
+  for (const Product &p : c.Products) {
+    if (p.Value().Degree == degree)
+      return p.Left;
+  }
+  return c.Products[0].Left;
+}
+
+// A part of row 2 in an identity: 0 the x² term, 1 the x-term, 2 the constant.
+struct IdentityPart {
+  const RuleContext &c;
+  int part;
+};
+
+// (3x+2)²: 6x written for the x-term, one of the two equal products.
+std::vector<Candidate<Term>> MiddleTermOnce(const IdentityPart &p) {
+  if (p.part != 1 || !IsSquare(p.c))
+    return {};
+  return {{p.c.XTerms[0], {p.c.ProductText, RowText(p.c.XTerms[0]), RowText(p.c.XTerms[1])}}};
+}
+
+// (3x+2)(3x-2): 6x or (-6x) kept, though they cancel.
+std::vector<Candidate<Term>> OppositeXTermKept(const IdentityPart &p) {
+  if (p.part != 1 || p.c.Form != Identity::Conjugates)
+    return {};
+  const std::vector<std::string> values = {p.c.ProductText, RowText(p.c.XTerms[0]),
+                                           RowText(p.c.XTerms[1])};
+  return {{p.c.XTerms[0], values}, {p.c.XTerms[1], values}};
+}
+
+// (3x-2)²: (-4) for 4, a square with a minus sign.
+std::vector<Candidate<Term>> SquareWithMinus(const IdentityPart &p) {
+  if (p.part == 1 || !IsSquare(p.c))
+    return {};
+  const Term &t = p.c.Reduction[std::size_t(p.part)];
+  return {
+      {{-t.Coefficient, t.Degree}, {p.c.ProductText, RowText(t), RowText(Root(p.c, t.Degree))}}};
+}
+
+constexpr std::string_view kSquareSign = "Dans {}, {} est le carré de {} : un carré est positif.";
+
+const Rule<IdentityPart, Term> kIdentityTermRules[] = {
+    {HintKind::MiddleTermOnce, "{} : le terme en x est le double produit, {} + {}.",
+     MiddleTermOnce},
+    {HintKind::OppositeXTerms, "{} : les termes en x, {} et {}, sont opposés, leur somme est 0.",
+     OppositeXTermKept},
+    {HintKind::SquareSign, kSquareSign, SquareWithMinus},
+};
+
+// "(3x+2)² = (3x+2)(3x+2)", then the two products of the middle named.
+std::vector<std::string> SquareWritten(const RuleContext &c) {
+  return {c.ProductText, c.Factor, c.Factor, ProductsNamed(c, {1, 2})};
+}
+
+// (3x+2)² written 9x²+4: the two products of the middle left out.
+std::vector<Candidate<Expression>> CrossProductsLeftOut(const RuleContext &c) {
+  if (!IsSquare(c))
+    return {};
+  return {{{c.Reduction[0], c.Reduction[2]}, SquareWritten(c)}};
+}
+
+// (3x-2)² written 9x²-4, as if it were (3x+2)(3x-2).
+std::vector<Candidate<Expression>> DifferenceOfSquares(const RuleContext &c) {
+  if (c.Form != Identity::SquareOfDifference)
+    return {};
+  const Product &last = c.Products[3]; // (-2) × (-2)
+  const Term first = c.Products[0].Value(), minus{-last.Value().Coefficient, last.Value().Degree};
+  std::vector<std::string> values = SquareWritten(c);
+  values.push_back(RowText(last.Left));
+  values.push_back(RowText(last.Right));
+  return {{{first, minus}, values}};
+}
+
+// (3x-2)² written 9x²-12x-4: a square term with a minus sign.
+std::vector<Candidate<Expression>> SquareWithMinusIn(const RuleContext &c) {
+  if (!IsSquare(c))
+    return {};
+  std::vector<Candidate<Expression>> results;
+  for (std::size_t k = 0; k < c.Expression.size(); ++k) {
+    const Term &t = c.Expression[k];
+    if (t.Degree == 1)
+      continue;
+    Expression e = c.Expression;
+    e[k].Coefficient = -t.Coefficient;
+    results.push_back({e, {c.ProductText, RowText(t), RowText(Root(c, t.Degree))}});
+  }
+  return results;
+}
+
+const Rule<RuleContext, Expression> kIdentityExpressionRules[] = {
+    {HintKind::CrossProductsMissing, "{} = {}{} : il manque {}.", CrossProductsLeftOut},
+    {HintKind::DifferenceOfSquares, "{} = {}{} : il manque {}, et {} × {} est positif.",
+     DifferenceOfSquares},
+    {HintKind::SquareSign, kSquareSign, SquareWithMinusIn},
 };
 
 template <class Part, class R, std::size_t N>
@@ -274,7 +386,7 @@ void Append(const Rule<Part, R> (&rules)[N], const Part &part, int index, const 
             std::vector<WrongTerm> &out) {
   for (const auto &rule : rules) {
     for (const Candidate<Term> &c : rule.wrong(part)) {
-      if (c.result != right)
+      if (!SameValue(c.result, right))
         out.push_back({rule.kind, index, c.result, c.values});
     }
   }
@@ -283,7 +395,8 @@ void Append(const Rule<Part, R> (&rules)[N], const Part &part, int index, const 
 // 3x², 2x, 5 -> 2 + 5 at degree 1 and at degree 0, as the row-2 part of that degree.
 void AppendUnlikeTerms(const Reduction &r, int part, std::vector<WrongTerm> &out) {
   for (int j = 0; j < 3; ++j) {
-    if (j == part)
+    // A term 0 (the x-term of conjugates) adds nothing to another.
+    if (j == part || r[std::size_t(j)].Coefficient == 0 || r[std::size_t(part)].Coefficient == 0)
       continue;
     const int first = std::min(part, j), second = std::max(part, j);
     out.push_back({HintKind::UnlikeTerms,
@@ -379,7 +492,13 @@ int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds,
 
 } // namespace
 
+bool SameValue(const Term &a, const Term &b) {
+  return a == b || (a.Coefficient == 0 && b.Coefficient == 0);
+}
+
 std::string RowText(const Term &term) {
+  if (term.Coefficient == 0)
+    return "0";
   return FormatTerm(static_cast<std::int32_t>(term.Coefficient), kPowers[term.Degree]);
 }
 
@@ -407,7 +526,25 @@ RuleContext ContextOf(const Exercise &e) {
       c.XTerms[std::size_t(x++)] = v;
   }
   c.Reduction = {Term{sums[2], 2}, Term{sums[1], 1}, Term{sums[0], 0}};
+  for (const Term &t : c.Reduction) {
+    if (t.Coefficient != 0)
+      c.Expression.push_back(t);
+  }
+  c.Form = e.Form;
+  c.ProductText = ::ProductText(e);
+  c.Factor = FormatFactor(e.A, e.B, e.FirstXFirst);
   return c;
+}
+
+std::string ProductsNamed(const RuleContext &context, const std::vector<int> &products) {
+  std::string text = products.size() == 1 ? "le produit " : "les produits ";
+  for (std::size_t k = 0; k < products.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == products.size() ? " et " : ", ";
+    const Product &p = context.Products[std::size_t(products[k])];
+    text += "de " + RowText(p.Left) + " par " + RowText(p.Right);
+  }
+  return text;
 }
 
 std::vector<WrongTerm> RowOneSlips(const RuleContext &context) {
@@ -422,6 +559,9 @@ std::vector<WrongTerm> RowOneSlips(const RuleContext &context) {
 std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
   const Reduction &r = context.Reduction;
   std::vector<WrongTerm> slips;
+  // The identities' rules first: a part's results are tried in this order.
+  for (int part = 0; part < 3; ++part)
+    Append(kIdentityTermRules, IdentityPart{context, part}, part, r[std::size_t(part)], slips);
   Append(kCopyRules, CopiedTerm{r[0], "Le terme en x²"}, 0, r[0], slips);
   AppendUnlikeTerms(r, 0, slips);
   Append(kSumRules, context.XTerms, 1, r[1], slips);
@@ -431,25 +571,32 @@ std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
   return slips;
 }
 
-std::vector<WrongExpression> RowThreeSlips(const RuleContext &context) {
-  std::vector<WrongExpression> slips;
-  for (const auto &rule : kExpressionRules) {
-    for (const Candidate<Expression> &c : rule.wrong(context.Reduction)) {
+template <class Part, std::size_t N>
+void AppendExpressions(const Rule<Part, Expression> (&rules)[N], const Part &part,
+                       std::vector<WrongExpression> &out) {
+  for (const auto &rule : rules) {
+    for (const Candidate<Expression> &c : rule.wrong(part)) {
       Expression sorted = c.result;
       std::sort(sorted.begin(), sorted.end());
-      slips.push_back({rule.kind, sorted, c.values});
+      out.push_back({rule.kind, sorted, c.values});
     }
   }
+}
+
+std::vector<WrongExpression> RowThreeSlips(const RuleContext &context) {
+  std::vector<WrongExpression> slips;
+  AppendExpressions(kIdentityExpressionRules, context, slips);
+  AppendExpressions(kExpressionRules, context.Expression, slips);
   return slips;
 }
 
 const WrongTerm *FindSlip(const std::vector<WrongTerm> &slips, const std::vector<Term> &rightTerms,
                           const std::vector<int> &parts, const Term &typed) {
   for (int part : parts) {
-    if (rightTerms[std::size_t(part)] == typed)
+    if (SameValue(rightTerms[std::size_t(part)], typed))
       return nullptr;
     for (const WrongTerm &slip : slips) {
-      if (slip.Part == part && slip.Result == typed)
+      if (slip.Part == part && SameValue(slip.Result, typed))
         return &slip;
     }
   }
@@ -480,6 +627,8 @@ std::string WorkedSum(const std::array<Term, 2> &x) {
   const Term sum{SumOf(x), 1};
   std::string text = RowText(x[0]) + " + " + RowText(x[1]) + " : ";
   const std::int64_t a = Magnitude(x[0].Coefficient), b = Magnitude(x[1].Coefficient);
+  if (sum.Coefficient == 0)
+    return text + std::to_string(a) + " - " + std::to_string(b) + " = 0 : la somme est 0.";
   if (SameSigns(x))
     text += std::to_string(a) + " + " + std::to_string(b) + " = " + std::to_string(a + b) +
             ", avec le signe des deux termes";
@@ -490,6 +639,14 @@ std::string WorkedSum(const std::array<Term, 2> &x) {
 }
 
 std::string_view CatalogueText(HintKind kind) {
+  for (const auto &rule : kIdentityTermRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
+  for (const auto &rule : kIdentityExpressionRules) {
+    if (rule.kind == kind)
+      return rule.text;
+  }
   for (const auto &rule : kProductRules) {
     if (rule.kind == kind)
       return rule.text;

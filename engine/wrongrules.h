@@ -6,6 +6,9 @@
 // factors, row 1's two x-terms and the validated row 2; a learner's text is
 // then read as a term and looked up among these results.
 //
+// The identities of level 3 have rules of their own, tried before the others:
+// «(3x+2)²» typed 9x²+4 names the two products left out.
+//
 // For «(-3x+2)(5-x)», the product (-3x) × 5 = (-15x) gives, among others,
 //   Sign:         15x      "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par
 //                          un nombre positif est négatif."
@@ -20,8 +23,7 @@
 #include <vector>
 
 #include "diagnosis.h"
-
-struct Exercise;
+#include "exercise.h"
 
 // A term as the rules compute it: its number and its power of x (0, 1 or 2).
 struct Term {
@@ -36,7 +38,11 @@ struct Term {
   }
 };
 
-// In the notation of rows 1 and 2: {-15, 1} -> "(-15x)", {1, 2} -> "x²", {10, 0} -> "10".
+// Whether two terms are worth the same: equal, or both 0 whatever their power.
+bool SameValue(const Term &a, const Term &b);
+
+// In the notation of rows 1 and 2: {-15, 1} -> "(-15x)", {1, 2} -> "x²", {10, 0} -> "10";
+// a term 0 is "0" whatever its power.
 std::string RowText(const Term &term);
 
 // As row 3 writes it, with its sign unless it comes first: {-17, 1} -> "-17x",
@@ -54,9 +60,17 @@ struct RuleContext {
   // By written position: first × first, first × second, second × first, second × second.
   std::array<Product, 4> Products;
   std::array<Term, 2> XTerms;    // row 1's two x-terms, in the order the products give them
-  std::array<Term, 3> Reduction; // row 2 as validated: x² term, x-term, constant
+  std::array<Term, 3> Reduction; // row 2 as validated: x² term, x-term (0 for conjugates), constant
+  std::vector<Term> Expression;  // row 3: the terms of row 2 that are not 0, from x² down
+  Identity Form = Identity::None; // the identity of a level-3 product
+  std::string ProductText;        // as the statement writes it: «(3x+2)²»
+  std::string Factor;             // its first factor: «(3x+2)»
 };
 RuleContext ContextOf(const Exercise &exercise);
+
+// Products of row 1 named by their factors, by written position:
+// {1} -> "le produit de 9x par 6", {1, 2} -> "les produits de 3x par 2 et de 2 par 3x".
+std::string ProductsNamed(const RuleContext &context, const std::vector<int> &products);
 
 // One result of a wrong rule in rows 1 and 2: the rule, the part of the row it
 // stands for (row 1: a product by written position; row 2: 0 the x² term, 1
@@ -93,6 +107,7 @@ const WrongExpression *FindSlip(const std::vector<WrongExpression> &slips, std::
 // The line that works a product or the row-2 sum out, for a slip made again:
 //   "(-3x) × (-x) : (-3) × (-1) = 3 et x × x = x², donc le produit est 3x²."
 //   "(-15x) + 2x : 15 - 2 = 13, avec le signe de (-15x) : la somme est (-13x)."
+//   "(-6x) + 6x : 6 - 6 = 0 : la somme est 0."
 std::string WorkedProduct(const Product &product);
 std::string WorkedSum(const std::array<Term, 2> &xTerms);
 

@@ -8,6 +8,7 @@
 #include "correction.h"
 #include "drawn.h"
 #include "exercise.h"
+#include "scripted_random.h"
 
 namespace {
 
@@ -155,6 +156,17 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
        {"3x²", "(-15x)", "(-2x)"},
        {{3, "Ligne 2 : (-15x) + (-2x) = (-17x) (vous aviez écrit (-15x) et (-2x)), donc 3x² + "
             "(-17x) + 10 (absent de votre ligne)"}}},
+      {"conjugates: an x-term kept",
+       [] {
+         Exercise e;
+         e.Level = 3;
+         ScriptedRandom random(IdentityScript(2, 3, 2, true)); // (3x+2)(3x-2)
+         DrawCoefficients(e, random);
+         return e;
+       }(),
+       2,
+       {"9x²", "6x", "(-4)"},
+       {{3, "Ligne 2 : (-6x) + 6x = 0 (vous aviez écrit 6x), donc 9x² + 0 + (-4)"}}},
       {"row 3",
        Drawn(-3, 2, 5, -1, true, false),
        3,

@@ -597,8 +597,7 @@ private:
     // x-terms, which the flipped sum may be), a copy's sign for the others.
     int k = field(0);
     const std::string flipped = answers::RowTerm(-values[k], powers[k]);
-    const auto slip = hints::First(hints::ReducedSlips(k, reduced_, xValues_[0], xValues_[1]),
-                                   {-values[k], 2 - k});
+    const auto slip = hints::First(hints::ReducedSlips(hints::DrawOf(e_), k), {-values[k], 2 - k});
     ASSERT_TRUE(slip);
     if (k == 1 && std::find(xTerms_.begin(), xTerms_.end(), flipped) != xTerms_.end()) {
       ASSERT_EQ(slip->kind, HintKind::RowOneXTerms);
@@ -625,9 +624,8 @@ private:
     // wrong rule makes the duplicate of the term it displaced (the sum of
     // the x-terms as an x² term): then the field at that term's place.
     const int original = field(1), copy = field(2);
-    if (const auto same =
-            hints::First(hints::ReducedSlips(copy, reduced_, xValues_[0], xValues_[1]),
-                         {values[original], 2 - original}))
+    if (const auto same = hints::First(hints::ReducedSlips(hints::DrawOf(e_), copy),
+                                       {values[original], 2 - original}))
       Expect(2, With(rowTwo_, copy, rowTwo_[original]), {copy, same->kind, same->text},
              "duplicate, a slip");
     else

@@ -30,7 +30,7 @@ inline const std::string &Power(int degree) {
 }
 
 inline std::string Term(const Part &p) {
-  return answers::RowTerm(p.value, Power(p.degree));
+  return p.value == 0 ? "0" : answers::RowTerm(p.value, Power(p.degree));
 }
 
 // As row 3 writes it: «-17x», «+10», or «10» first.
@@ -135,6 +135,9 @@ inline std::string SumSquare(int a, int b) {
 inline std::string WorkedSum(int a, int b) {
   const int s = a + b;
   std::string text = Plus(a, b) + " : ";
+  if (s == 0)
+    return text + std::to_string(std::abs(a)) + " - " + std::to_string(std::abs(b)) +
+           " = 0 : la somme est 0.";
   if ((a < 0) == (b < 0))
     text += std::to_string(std::abs(a)) + " + " + std::to_string(std::abs(b)) + " = " +
             std::to_string(std::abs(s)) + ", avec le signe des deux termes";
@@ -228,17 +231,87 @@ inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
 // The first of `slips` that gives `typed`.
 inline std::optional<Slip> First(const std::vector<Slip> &slips, const Part &typed) {
   for (const Slip &s : slips) {
-    if (s.result == typed)
+    if (s.result == typed || (s.result.value == 0 && typed.value == 0))
       return s;
   }
   return std::nullopt;
 }
 
-// Row 2, part 0 (x² term), 1 (x-term) or 2 (constant) of the reduced terms
-// t, with row 1's two x-terms a and b.
-inline std::vector<Slip> ReducedSlips(int part, const std::array<Part, 3> &t, int a, int b) {
+// What the tests know of a draw: the product as written, its four products
+// by their factors, row 1's two x-terms and row 2's three terms.
+struct Draw {
+  Identity form;
+  std::string product, factor; // «(3x-2)²», «(3x-2)»
+  std::pair<Part, Part> products[4];
+  int a = 0, b = 0; // row 1's x-terms, in the order the products give them
+  std::array<Part, 3> reduced;
+};
+
+inline Draw DrawOf(const Exercise &e) {
+  Draw d;
+  d.form = e.Form;
+  d.product = answers::Product(e);
+  const std::string squared = "²";
+  d.factor = d.product.substr(0, d.product.size() - squared.size());
+  const Part first[2] = {{e.A, e.FirstXFirst ? 1 : 0}, {e.B, e.FirstXFirst ? 0 : 1}};
+  const Part second[2] = {{e.C, e.SecondXFirst ? 1 : 0}, {e.D, e.SecondXFirst ? 0 : 1}};
+  int sums[3] = {0, 0, 0};
+  bool firstX = true;
+  for (int k = 0; k < 4; ++k) {
+    d.products[k] = {first[k / 2], second[k % 2]};
+    const int value = first[k / 2].value * second[k % 2].value;
+    const int degree = first[k / 2].degree + second[k % 2].degree;
+    sums[degree] += value;
+    if (degree == 1) {
+      (firstX ? d.a : d.b) = value;
+      firstX = false;
+    }
+  }
+  d.reduced = {Part{sums[2], 2}, {sums[1], 1}, {sums[0], 0}};
+  return d;
+}
+
+inline bool IsSquare(const Draw &d) {
+  return d.form == Identity::SquareOfSum || d.form == Identity::SquareOfDifference;
+}
+
+// The factor term whose square a term of a square is: for 4 in (3x-2)², (-2).
+inline Part Root(const Draw &d, int degree) {
+  for (const auto &[l, r] : d.products) {
+    if (l.degree + r.degree == degree)
+      return l;
+  }
+  return d.products[0].first;
+}
+
+inline std::string SquareSign(const Draw &d, const Part &t) {
+  return "Dans " + d.product + ", " + Term(t) + " est le carré de " + Term(Root(d, t.degree)) +
+         " : un carré est positif.";
+}
+inline std::string CrossProducts(const Draw &d) {
+  return d.product + " = " + d.factor + d.factor + " : il manque " +
+         Missing({d.products[1], d.products[2]});
+}
+
+// Row 2, part 0 (x² term), 1 (x-term) or 2 (constant) of the draw's reduced
+// terms: the identities' rules first, then the others.
+inline std::vector<Slip> ReducedSlips(const Draw &d, int part) {
+  const std::array<Part, 3> &t = d.reduced;
+  const int a = d.a, b = d.b;
   std::vector<Slip> slips;
   const Part &own = t[std::size_t(part)];
+  if (part == 1 && IsSquare(d))
+    slips.push_back({HintKind::MiddleTermOnce,
+                     {a, 1},
+                     d.product + " : le terme en x est le double produit, " + Plus(a, b) + "."});
+  if (part == 1 && d.form == Identity::Conjugates) {
+    const std::string text = d.product + " : les termes en x, " + Term({a, 1}) + " et " +
+                             Term({b, 1}) + ", sont opposés, leur somme est 0.";
+    slips.push_back({HintKind::OppositeXTerms, {a, 1}, text});
+    slips.push_back({HintKind::OppositeXTerms, {b, 1}, text});
+  }
+  if (part != 1 && IsSquare(d))
+    slips.push_back({HintKind::SquareSign, {-own.value, own.degree}, SquareSign(d, own)});
   if (part != 1) {
     slips.push_back({HintKind::CopySign, {-own.value, own.degree}, CopySign(own)});
   } else {
@@ -257,17 +330,21 @@ inline std::vector<Slip> ReducedSlips(int part, const std::array<Part, 3> &t, in
     }
     slips.push_back({HintKind::SumAsProduct, {a * b, 2}, SumAsProduct(a, b)});
     slips.push_back({HintKind::SumSquare, {s, 2}, SumSquare(a, b)});
+    const std::string zero =
+        Plus(a, b) + " : ces deux termes ne sont pas opposés, leur somme n'est pas 0.";
+    slips.push_back({HintKind::SumToZero, {0, 1}, zero});
   }
   for (int j = 0; j < 3; ++j) {
-    if (j != part)
+    if (j != part && own.value != 0 && t[std::size_t(j)].value != 0)
       slips.push_back(
           {HintKind::UnlikeTerms,
            {own.value + t[std::size_t(j)].value, own.degree},
            Unlike(t[std::size_t(std::min(part, j))], t[std::size_t(std::max(part, j))])});
   }
-  slips.erase(
-      std::remove_if(slips.begin(), slips.end(), [&](const Slip &s) { return s.result == own; }),
-      slips.end());
+  // What reads as the right term is no slip: a 0 is a 0 whatever its power.
+  slips.erase(std::remove_if(slips.begin(), slips.end(),
+                             [&](const Slip &s) { return Term(s.result) == Term(own); }),
+              slips.end());
   return slips;
 }
 
@@ -287,20 +364,44 @@ inline std::string Written(std::vector<Part> terms) {
   return text;
 }
 
-inline std::vector<ExpressionSlip> ExpressionSlips(const std::array<Part, 3> &t) {
+// The identities' rules first, then the others on row 2's terms that are not 0.
+inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
+  std::vector<Part> t;
+  for (const Part &p : d.reduced) {
+    if (p.value != 0)
+      t.push_back(p);
+  }
+  const int n = int(t.size());
   std::vector<ExpressionSlip> slips;
-  for (int k = 0; k < 3; ++k) {
-    std::vector<Part> kept;
-    for (int j = 0; j < 3; ++j) {
-      if (j != k)
-        kept.push_back(t[std::size_t(j)]);
+  if (IsSquare(d))
+    slips.push_back(
+        {HintKind::CrossProductsMissing, {d.reduced[0], d.reduced[2]}, CrossProducts(d) + "."});
+  if (d.form == Identity::SquareOfDifference) {
+    const auto &[u, v] = d.products[3];
+    const auto &[l, r] = d.products[0];
+    slips.push_back({HintKind::DifferenceOfSquares,
+                     {Part{l.value * r.value, l.degree + r.degree},
+                      Part{-u.value * v.value, u.degree + v.degree}},
+                     CrossProducts(d) + ", et " + Term(u) + " × " + Term(v) + " est positif."});
+  }
+  if (IsSquare(d)) {
+    for (int k = 0; k < n; ++k) {
+      if (t[std::size_t(k)].degree == 1)
+        continue;
+      std::vector<Part> e = t;
+      e[std::size_t(k)].value = -e[std::size_t(k)].value;
+      slips.push_back({HintKind::SquareSign, e, SquareSign(d, t[std::size_t(k)])});
     }
+  }
+  for (int k = 0; k < n; ++k) {
+    std::vector<Part> kept = t;
+    kept.erase(kept.begin() + k);
     slips.push_back({HintKind::MissingTerm, kept, MissingTerm(t[std::size_t(k)])});
   }
-  for (int changed = 1; changed < 8; ++changed) {
-    std::vector<Part> e(t.begin(), t.end());
+  for (int changed = 1; changed < (1 << n); ++changed) {
+    std::vector<Part> e = t;
     int first = -1;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < n; ++k) {
       if (changed & (1 << k)) {
         e[std::size_t(k)].value = -e[std::size_t(k)].value;
         first = first < 0 ? k : first;
@@ -308,14 +409,19 @@ inline std::vector<ExpressionSlip> ExpressionSlips(const std::array<Part, 3> &t)
     }
     slips.push_back({HintKind::SignChanged, e, SignChanged(t[std::size_t(first)], first == 0)});
   }
-  for (int i = 0; i < 3; ++i) {
-    for (int j = i + 1; j < 3; ++j) {
-      const Part &other = t[std::size_t(3 - i - j)];
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      std::vector<Part> others;
+      for (int k = 0; k < n; ++k) {
+        if (k != i && k != j)
+          others.push_back(t[std::size_t(k)]);
+      }
       const int sum = t[std::size_t(i)].value + t[std::size_t(j)].value;
-      for (int degree : {t[std::size_t(i)].degree, t[std::size_t(j)].degree})
-        slips.push_back({HintKind::UnlikeTerms,
-                         {Part{sum, degree}, other},
-                         Unlike(t[std::size_t(i)], t[std::size_t(j)])});
+      for (int degree : {t[std::size_t(i)].degree, t[std::size_t(j)].degree}) {
+        std::vector<Part> e = others;
+        e.push_back({sum, degree});
+        slips.push_back({HintKind::UnlikeTerms, e, Unlike(t[std::size_t(i)], t[std::size_t(j)])});
+      }
     }
   }
   return slips;

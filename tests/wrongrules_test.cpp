@@ -15,6 +15,7 @@
 #include "exercise.h"
 #include "hint_texts.h"
 #include "random.h"
+#include "scripted_random.h"
 #include "wrongrules.h"
 
 namespace {
@@ -44,7 +45,27 @@ const Exercise kOnes = Drawn(1, 1, 1, 1, true, true);
 // also its numbers added.
 const Exercise kMinusTwo = Drawn(1, -2, 1, -2, false, false);
 
+// A level-3 product: the form (0 (a+b)², 1 (a-b)², 2 (a+b)(a-b)), a the
+// coefficient of x, b the number, both factors x first or not.
+Exercise IdentityDrawn(int form, int a, int b, bool xFirst) {
+  Exercise e;
+  e.Level = 3;
+  ScriptedRandom random(IdentityScript(form, a, b, xFirst));
+  DrawCoefficients(e, random);
+  return e;
+}
+
+// (3x+2)²: 9x², 6x, 6x, 4; row 2 9x², 12x, 4.
+const Exercise kSquareOfSum = IdentityDrawn(0, 3, 2, true);
+// (3x-2)²: 9x², (-6x), (-6x), 4; row 2 9x², (-12x), 4.
+const Exercise kSquareOfDifference = IdentityDrawn(1, 3, 2, true);
+// (5-2x)²: 25, (-10x), (-10x), 4x²; row 2 4x², (-20x), 25.
+const Exercise kNumberFirst = IdentityDrawn(1, 2, 5, false);
+// (3x+2)(3x-2): 9x², (-6x), 6x, (-4); row 2 9x², 0, (-4); row 3 9x²-4.
+const Exercise kConjugates = IdentityDrawn(2, 3, 2, true);
+
 // Passes the rows before `row` with the independent solver's answers.
+
 void OpenRow(Exercise &e, int row) {
   const answers::Answers right = answers::Solve(e);
   const auto &x = right.expansion;
@@ -414,6 +435,12 @@ TEST(WrongRulesRowTwo, EachRuleAtItsField) {
                   2,
                   HintKind::Space,
                   "Écrivez chaque terme sans espace."},
+                 {"0 for x-terms that do not cancel",
+                  kOpposite,
+                  {"x²", "0", "(-15)"},
+                  1,
+                  HintKind::SumToZero,
+                  "(-5x) + 3x : ces deux termes ne sont pas opposés, leur somme n'est pas 0."},
                  {"anything else",
                   kWorked,
                   {"3x²", "(-17x)", "(-12)"},
@@ -563,6 +590,174 @@ TEST(WrongRulesRowThree, EachRule) {
                   HintKind::CopyRowTwo,
                   "Recopiez les trois termes de la deuxième ligne dans l'ordre, chacun avec son "
                   "signe."},
+             });
+}
+
+// The identities of level 3: their own slips, tried first.
+TEST(WrongRulesIdentities, RowOne) {
+  PlayRow(1, {
+                 {"(a+b)² with a² and b² only",
+                  kSquareOfSum,
+                  {"9x²", "", "", "4"},
+                  1,
+                  HintKind::CrossProductsMissing,
+                  "(3x+2)² = (3x+2)(3x+2) : il manque les produits de 3x par 2 et de 2 par 3x."},
+                 {"(a+b)² with a² and b² first",
+                  kSquareOfSum,
+                  {"9x²", "4", "", ""},
+                  2,
+                  HintKind::CrossProductsMissing,
+                  "(3x+2)² = (3x+2)(3x+2) : il manque les produits de 3x par 2 et de 2 par 3x."},
+                 {"(a+b)² with one cross product",
+                  kSquareOfSum,
+                  {"9x²", "6x", "", "4"},
+                  2,
+                  HintKind::MissingProducts,
+                  "Il manque le produit de 2 par 3x."},
+                 {"(a-b)² with a² - b²: the sign of b² first",
+                  kSquareOfDifference,
+                  {"9x²", "(-4)", "", ""},
+                  1,
+                  HintKind::Sign,
+                  "(-2) × (-2) : règle des signes, le produit de deux nombres négatifs est "
+                  "positif."},
+                 {"(a+b)(a-b) with a² - b²",
+                  kConjugates,
+                  {"9x²", "(-4)", "", ""},
+                  2,
+                  HintKind::MissingProducts,
+                  "Il manque les produits de 3x par (-2) et de 2 par 3x."},
+             });
+}
+
+TEST(WrongRulesIdentities, RowTwo) {
+  PlayRow(2, {
+                 {"(a+b)²: ab for 2ab",
+                  kSquareOfSum,
+                  {"9x²", "6x", "4"},
+                  1,
+                  HintKind::MiddleTermOnce,
+                  "(3x+2)² : le terme en x est le double produit, 6x + 6x."},
+                 {"(a-b)²: ab for 2ab",
+                  kSquareOfDifference,
+                  {"9x²", "(-6x)", "4"},
+                  1,
+                  HintKind::MiddleTermOnce,
+                  "(3x-2)² : le terme en x est le double produit, (-6x) + (-6x)."},
+                 {"(a-b)²: the sign of b²",
+                  kSquareOfDifference,
+                  {"9x²", "(-12x)", "(-4)"},
+                  2,
+                  HintKind::SquareSign,
+                  "Dans (3x-2)², 4 est le carré de (-2) : un carré est positif."},
+                 {"(b-ax)²: the sign of the x² term",
+                  kNumberFirst,
+                  {"(-4x²)", "(-20x)", "25"},
+                  0,
+                  HintKind::SquareSign,
+                  "Dans (5-2x)², 4x² est le carré de (-2x) : un carré est positif."},
+                 {"(a-b)²: 0, the numbers subtracted",
+                  kSquareOfDifference,
+                  {"9x²", "0", "4"},
+                  1,
+                  HintKind::SumSizesSubtracted,
+                  "(-6x) + (-6x) : c'est une somme, les signes sont les mêmes : on additionne "
+                  "les nombres, 6 + 6."},
+                 {"conjugates: an x-term kept",
+                  kConjugates,
+                  {"9x²", "6x", "(-4)"},
+                  1,
+                  HintKind::OppositeXTerms,
+                  "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0."},
+                 {"conjugates: the x-term left empty",
+                  kConjugates,
+                  {"9x²", "", "(-4)"},
+                  1,
+                  HintKind::OppositeXTerms,
+                  "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0."},
+                 {"conjugates: 0x",
+                  kConjugates,
+                  {"9x²", "0x", "(-4)"},
+                  1,
+                  HintKind::OtherWriting,
+                  "Ce terme est juste, mais il s'écrit 0."},
+                 {"conjugates: the numbers added",
+                  kConjugates,
+                  {"9x²", "12x", "(-4)"},
+                  1,
+                  HintKind::SumSizesAdded,
+                  "(-6x) + 6x : c'est une somme, les signes sont contraires : on soustrait les "
+                  "nombres, 6 - 6."},
+                 {"conjugates: another field empty",
+                  kConjugates,
+                  {"9x²", "0", ""},
+                  2,
+                  HintKind::EmptyField,
+                  "Chaque case attend un terme : le développement a quatre termes, la réduction "
+                  "trois."},
+             });
+}
+
+TEST(WrongRulesIdentities, RowThree) {
+  PlayRow(3, {
+                 {"(a+b)² as a² + b²",
+                  kSquareOfSum,
+                  {"9x²+4"},
+                  0,
+                  HintKind::CrossProductsMissing,
+                  "(3x+2)² = (3x+2)(3x+2) : il manque les produits de 3x par 2 et de 2 par 3x."},
+                 {"(a-b)² as a² - b²",
+                  kSquareOfDifference,
+                  {"9x²-4"},
+                  0,
+                  HintKind::DifferenceOfSquares,
+                  "(3x-2)² = (3x-2)(3x-2) : il manque les produits de 3x par (-2) et de (-2) par "
+                  "3x, et (-2) × (-2) est positif."},
+                 {"(a-b)²: the sign of b²",
+                  kSquareOfDifference,
+                  {"9x²-12x-4"},
+                  0,
+                  HintKind::SquareSign,
+                  "Dans (3x-2)², 4 est le carré de (-2) : un carré est positif."},
+                 {"conjugates: 0x kept",
+                  kConjugates,
+                  {"9x²+0x-4"},
+                  0,
+                  HintKind::ZeroTermKept,
+                  "Un terme nul ne s'écrit pas : 9x²-4."},
+                 {"conjugates: +0 kept",
+                  kConjugates,
+                  {"9x²-4+0"},
+                  0,
+                  HintKind::ZeroTermKept,
+                  "Un terme nul ne s'écrit pas : 9x²-4."},
+                 {"conjugates: the sign of the number",
+                  kConjugates,
+                  {"9x²+4"},
+                  0,
+                  HintKind::SignChanged,
+                  "Le terme (-4) de la deuxième ligne garde son signe : -4."},
+                 {"conjugates: the x-terms kept",
+                  kConjugates,
+                  {"9x²-6x+6x-4"},
+                  0,
+                  HintKind::NotReduced,
+                  "Votre expression est égale au produit, mais elle doit être réduite : un seul "
+                  "terme de chaque degré, du x² au nombre."},
+                 {"the square written as a product",
+                  kSquareOfSum,
+                  {"(3x+2)(3x+2)"},
+                  0,
+                  HintKind::ReturnToProduct,
+                  "C'est le produit de départ : écrivez l'expression réduite de la deuxième "
+                  "ligne."},
+                 {"the square itself",
+                  kSquareOfSum,
+                  {"(3x+2)²"},
+                  0,
+                  HintKind::ReturnToProduct,
+                  "C'est le produit de départ : écrivez l'expression réduite de la deuxième "
+                  "ligne."},
              });
 }
 
@@ -743,6 +938,24 @@ TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
     Fields fields;
     std::string first, again; // `again` empty: the same line, not detailed
   } const cases[] = {
+      {"(a+b)² with a² and b² only",
+       kSquareOfSum,
+       1,
+       {"9x²", "", "", "4"},
+       "(3x+2)² = (3x+2)(3x+2) : il manque les produits de 3x par 2 et de 2 par 3x.",
+       "3x × 2 : 3 × 2 = 6, donc le produit est 6x."},
+      {"ab for 2ab",
+       kSquareOfSum,
+       2,
+       {"9x²", "6x", "4"},
+       "(3x+2)² : le terme en x est le double produit, 6x + 6x.",
+       "6x + 6x : 6 + 6 = 12, avec le signe des deux termes : la somme est 12x."},
+      {"an x-term of conjugates kept",
+       kConjugates,
+       2,
+       {"9x²", "6x", "(-4)"},
+       "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0.",
+       "(-6x) + 6x : 6 - 6 = 0 : la somme est 0."},
       {"a sign",
        kWorked,
        1,
@@ -908,13 +1121,13 @@ TEST(WrongRules, CasesFoundMissing) {
   EXPECT_EQ(hint->Kind, HintKind::Parentheses);
 
   // 256 terms are read as a sum, 257 are not.
-  std::string terms = "3x²-17x+10";
-  for (int k = 3; k < 256; ++k)
-    terms += "+0";
+  std::string terms = "3x²-17x+9+1";
+  for (int k = 4; k < 256; k += 2)
+    terms += "+1-1";
   hint = Diagnose(e, 3, {terms});
   ASSERT_TRUE(hint);
   EXPECT_EQ(hint->Kind, HintKind::NotReduced);
-  hint = Diagnose(e, 3, {terms + "+0"});
+  hint = Diagnose(e, 3, {"3x²-17x+8+1+1" + terms.substr(std::string("3x²-17x+9+1").size())});
   ASSERT_TRUE(hint);
   EXPECT_EQ(hint->Kind, HintKind::CopyRowTwo);
 }
@@ -965,7 +1178,8 @@ TEST(WrongRules, ReadsWhatALearnerWrites) {
 
 class RulesOnADraw {
 public:
-  explicit RulesOnADraw(const Exercise &drawn) : e_(drawn), right_(answers::Solve(drawn)) {
+  explicit RulesOnADraw(const Exercise &drawn)
+      : e_(drawn), right_(answers::Solve(drawn)), draw_(hints::DrawOf(drawn)) {
     const Part first[2] = {{e_.A, e_.FirstXFirst ? 1 : 0}, {e_.B, e_.FirstXFirst ? 0 : 1}};
     const Part second[2] = {{e_.C, e_.SecondXFirst ? 1 : 0}, {e_.D, e_.SecondXFirst ? 0 : 1}};
     for (int k = 0; k < 4; ++k) {
@@ -1013,7 +1227,7 @@ public:
   void RowTwo() {
     const std::vector<std::string> right(right_.reduction.begin(), right_.reduction.end());
     for (int part = 0; part < 3; ++part) {
-      const std::vector<hints::Slip> slips = hints::ReducedSlips(part, reduced_, x_[0], x_[1]);
+      const std::vector<hints::Slip> slips = hints::ReducedSlips(draw_, part);
       for (const hints::Slip &slip : slips) {
         const hints::Slip wins = *hints::First(slips, slip.result);
         const bool sum = part == 1 && wins.kind != HintKind::UnlikeTerms;
@@ -1024,7 +1238,7 @@ public:
   }
 
   void RowThree() {
-    const std::vector<hints::ExpressionSlip> slips = hints::ExpressionSlips(reduced_);
+    const std::vector<hints::ExpressionSlip> slips = hints::ExpressionSlips(draw_);
     for (const hints::ExpressionSlip &slip : slips) {
       const hints::ExpressionSlip *wins = nullptr;
       for (const hints::ExpressionSlip &s : slips) {
@@ -1065,6 +1279,7 @@ private:
 
   Exercise e_;
   answers::Answers right_;
+  hints::Draw draw_;
   std::pair<Part, Part> factors_[4];
   std::vector<int> x_;
   std::array<Part, 3> reduced_;
@@ -1089,6 +1304,24 @@ TEST(WrongRulesOnRandomDraws, EachRuleGivesItsOwnHintAtItsOwnField) {
     }
     EXPECT_GT(played, 400 * 40);
   }
+}
+
+// Every level-3 draw: the identities' rules and all the others.
+TEST(WrongRulesOnRandomDraws, EveryLevelThreeDraw) {
+  int draws = 0;
+  for (int form = 0; form < 3; ++form)
+    for (int a = 1; a <= 10; ++a)
+      for (int b = 1; b <= 10; ++b)
+        for (bool xFirst : {true, false}) {
+          RulesOnADraw rules(IdentityDrawn(form, a, b, xFirst));
+          rules.RowOne();
+          rules.RowTwo();
+          rules.RowThree();
+          if (::testing::Test::HasFatalFailure())
+            return;
+          ++draws;
+        }
+  EXPECT_EQ(draws, 600);
 }
 
 } // namespace
