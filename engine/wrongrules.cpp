@@ -571,22 +571,26 @@ std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
   return slips;
 }
 
+// A result that is the right expression, in whatever order, is left out.
 template <class Part, std::size_t N>
 void AppendExpressions(const Rule<Part, Expression> (&rules)[N], const Part &part,
-                       std::vector<WrongExpression> &out) {
+                       const Expression &right, std::vector<WrongExpression> &out) {
   for (const auto &rule : rules) {
     for (const Candidate<Expression> &c : rule.wrong(part)) {
       Expression sorted = c.result;
       std::sort(sorted.begin(), sorted.end());
-      out.push_back({rule.kind, sorted, c.values});
+      if (sorted != right)
+        out.push_back({rule.kind, sorted, c.values});
     }
   }
 }
 
 std::vector<WrongExpression> RowThreeSlips(const RuleContext &context) {
+  Expression right = context.Expression;
+  std::sort(right.begin(), right.end());
   std::vector<WrongExpression> slips;
-  AppendExpressions(kIdentityExpressionRules, context, slips);
-  AppendExpressions(kExpressionRules, context.Expression, slips);
+  AppendExpressions(kIdentityExpressionRules, context, right, slips);
+  AppendExpressions(kExpressionRules, context.Expression, right, slips);
   return slips;
 }
 
