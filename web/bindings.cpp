@@ -1,7 +1,9 @@
 // The engine as the web page sees it: one exercise and one score, as the
 // window holds them, and the functions the page calls. Texts cross as UTF-8
 // strings; a check answers {messages: [...], passed: bool}, a hint
-// {field, text} or null. The worksheet page asks for a whole sheet at once.
+// {field, text} or null. A failed check keeps its row's texts here, so that
+// the hint works out a slip made again and the correction marks what was typed.
+// The worksheet page asks for a whole sheet at once.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "attempts.h"
 #include "checks.h"
 #include "correction.h"
 #include "diagnosis.h"
@@ -26,6 +29,7 @@ namespace {
 
 struct Drill {
   Exercise exercise;
+  Attempts attempts; // the rows' last failed texts
   std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>();
   Score score;
 };
@@ -57,6 +61,7 @@ void NewExercise(int level) {
   Drill &d = TheDrill();
   d.exercise.Level = static_cast<std::int8_t>(level);
   DrawCoefficients(d.exercise, *d.random);
+  d.attempts = {};
 }
 
 std::string InstructionText() {
@@ -67,23 +72,31 @@ std::string RowOneLeadText() {
   return RowOneLead(TheDrill().exercise);
 }
 
+// A row that failed with a message keeps its texts for the hint and the correction.
+val Checked(int row, const CheckResult &result, const std::vector<std::string_view> &fields) {
+  Drill &d = TheDrill();
+  if (!result.Passed && !result.Messages.empty())
+    NoteFailedRow(d.attempts, d.exercise, row, fields);
+  return Result(result);
+}
+
 val CheckRow1(const std::string &t1, const std::string &t2, const std::string &t3,
               const std::string &t4) {
-  return Result(CheckExpansion(TheDrill().exercise, t1, t2, t3, t4));
+  return Checked(1, CheckExpansion(TheDrill().exercise, t1, t2, t3, t4), {t1, t2, t3, t4});
 }
 
 val CheckRow2(const std::string &t5, const std::string &t6, const std::string &t7) {
-  return Result(CheckReduction(TheDrill().exercise, t5, t6, t7));
+  return Checked(2, CheckReduction(TheDrill().exercise, t5, t6, t7), {t5, t6, t7});
 }
 
 val CheckRow3(const std::string &t8) {
-  return Result(CheckFinalExpression(TheDrill().exercise, t8));
+  return Checked(3, CheckFinalExpression(TheDrill().exercise, t8), {t8});
 }
 
 val HintFor(int row, const val &array) {
   const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(array);
   const std::vector<std::string_view> fields(texts.begin(), texts.end());
-  const std::optional<Hint> hint = Diagnose(TheDrill().exercise, row, fields);
+  const std::optional<Hint> hint = Diagnose(TheDrill().exercise, row, fields, TheDrill().attempts);
   if (!hint)
     return val::null();
   val object = val::object();
@@ -94,7 +107,7 @@ val HintFor(int row, const val &array) {
 
 val Correction() {
   val lines = val::array();
-  for (const std::string &line : CorrectionLines(TheDrill().exercise))
+  for (const std::string &line : CorrectionLines(TheDrill().exercise, TheDrill().attempts))
     lines.call<void>("push", line);
   return lines;
 }

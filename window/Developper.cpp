@@ -313,6 +313,7 @@ void Tfm::NewExercise(int level) {
   valid2->hide();
   valid3->hide();
   DrawCoefficients(exercise_, *random_);
+  attempts_ = {};
   indice->hide();
   correction->setEnabled(false);
   ScoreNewExercise(score_);
@@ -430,7 +431,8 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
   correction->setEnabled(true);
 
   const std::vector<std::string_view> texts(fields.begin(), fields.end());
-  const std::optional<Hint> hint = Diagnose(exercise_, row, texts);
+  NoteFailedRow(attempts_, exercise_, row, texts);
+  const std::optional<Hint> hint = Diagnose(exercise_, row, texts, attempts_);
   if (!hint) {
     indice->hide();
     return;
@@ -456,7 +458,7 @@ void Tfm::ShowScore() {
 
 void Tfm::correctionClick() {
   QStringList lines;
-  for (const std::string &line : CorrectionLines(exercise_))
+  for (const std::string &line : CorrectionLines(exercise_, attempts_))
     lines << QString::fromStdString(line);
   ScoreCorrectionShown(score_);
   showMessage_(lines.join(QLatin1Char('\n')));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Zoom.h"
+#include "attempts.h"
 #include "exercise.h"
 #include "score.h"
 
@@ -136,6 +137,7 @@ private:
   static void SetLabelText(QLabel *label, const QString &text);
 
   Exercise exercise_;
+  Attempts attempts_; // the rows' last failed texts, for the hints and the correction
   Score score_;
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
