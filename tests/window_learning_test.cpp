@@ -98,14 +98,16 @@ private slots:
     QCOMPARE(TakeMessages(), QStringList{"Erreur. Recommencez"});
     ExpectHint("Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre.", fm->Edit8);
 
+    // Each row that failed has what was typed beside the right line.
     QTest::mouseClick(fm->correction, Qt::LeftButton);
-    QCOMPARE(
-        TakeMessages(),
-        QStringList{"(-3x+2)(5-x)\n"
-                    "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)\n"
-                    "          (-15x) + 3x² + 10 + (-2x)\n"
-                    "Ligne 2 : (-15x) + (-2x) = (-17x), donc 3x² + (-17x) + 10\n"
-                    "Ligne 3 : 3x²-17x+10"});
+    QCOMPARE(TakeMessages(),
+             QStringList{"(-3x+2)(5-x)\n"
+                         "Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit -15x) ; (-3x)×(-x) = 3x² ; "
+                         "2×5 = 10 ; 2×(-x) = (-2x)\n"
+                         "          (-15x) + 3x² + 10 + (-2x)\n"
+                         "Ligne 2 : (-15x) + (-2x) = (-17x) (vous aviez écrit (-15x)), donc 3x² + "
+                         "(-17x) + 10\n"
+                         "Ligne 3 : 3x²-17x+10 (vous aviez écrit 10-17x+3x²)"});
     QCOMPARE(fm->Edit8->text(), QString("10-17x+3x²")); // the correction changes no field
     Check(fm->valid3, {fm->Edit8}, {"3x²-17x+10"});
     QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
@@ -193,6 +195,43 @@ private slots:
     QCOMPARE(Focused(), fm->Edit4);
     QTest::keyClicks(Focused(), "0");
     QCOMPARE(fm->Edit4->text(), QString("10x0"));
+  }
+
+  // The same wrong row validated again: the hint works the product out; the
+  // correction shows what was typed; a new exercise starts the count again.
+  void aSlipValidatedAgainIsWorkedOut() {
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false)); // (-3x+2)(5-x)
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    const QStringList slip = {"15x", "3x²", "10", "(-2x)"};
+    const QString rule = "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par un "
+                         "nombre positif est négatif.";
+    Check(fm->valid1, RowOne(), slip);
+    QCOMPARE(TakeMessages(), QStringList{"Contenu de la première fenêtre incorrect"});
+    ExpectHint(rule, fm->Edit1);
+    Check(fm->valid1, RowOne(), slip);
+    TakeMessages();
+    ExpectHint("(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).", fm->Edit1);
+
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    const QStringList lines = TakeMessages().value(0).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(1), QString("Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit 15x) ; "
+                                     "(-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)"));
+
+    // Another text in between: the first line again.
+    Check(fm->valid1, RowOne(), {"15x", "3x²", "10", "(-2x) "});
+    TakeMessages();
+    Check(fm->valid1, RowOne(), slip);
+    TakeMessages();
+    ExpectHint(rule, fm->Edit1);
+
+    // The same product drawn again: nothing of the last exercise is kept.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, RowOne(), slip);
+    TakeMessages();
+    ExpectHint(rule, fm->Edit1);
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    QVERIFY(TakeMessages().value(0).contains("(vous aviez écrit 15x)"));
   }
 
   // The worksheet dialog opens over the window and leaves the exercise alone.
