@@ -1151,6 +1151,21 @@ TEST(WrongRules, CasesFoundMissing) {
   EXPECT_EQ(hint->Kind, HintKind::CopyRowTwo);
 }
 
+// The look-up stops at a part whose right term is the one typed: that is a
+// question of writing, even when a later part's wrong rule gives it.
+// (x+1)(x+3): x is 1 × x, and x × x written x.
+TEST(WrongRules, FindSlipStopsAtARightTerm) {
+  const RuleContext context = ContextOf(Drawn(1, 1, 1, 3, true, true));
+  const std::vector<WrongTerm> slips = RowOneSlips(context);
+  std::vector<Term> right;
+  for (const Product &p : context.Products)
+    right.push_back(p.Value());
+  const WrongTerm *slip = FindSlip(slips, right, {0}, Term{1, 1});
+  ASSERT_TRUE(slip);
+  EXPECT_EQ(slip->Kind, HintKind::SquareAsX);
+  EXPECT_FALSE(FindSlip(slips, right, {2, 0}, Term{1, 1}));
+}
+
 // How a learner's term and expression are read before they are looked up.
 TEST(WrongRules, ReadsWhatALearnerWrites) {
   struct TermCase {
