@@ -20,7 +20,9 @@
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Zoom.h"
+#include "checks.h"
 #include "diagnosis.h"
+#include "drawn.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
@@ -312,8 +314,7 @@ private slots:
   // the letter x, in the hint and in the correction's box; what a screen
   // reader reads, and what the pupil copies, stays the plain text.
   void timesSignStandsApart() {
-    const QString plain = "Indice : Le nombre est juste, pas la puissance de x : x × x = x², et un "
-                          "nombre × x donne un terme en x.";
+    const QString plain = "Indice : (-3x) × (-x) : x × x = x², et non x.";
     StartWorkedExercise();
     PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
             {"3x", "(-15x)", "(-2x)", "10"});
@@ -660,9 +661,34 @@ private slots:
     fm->setZoomPercent(percent);
     const QRect surface = fm->surface->rect();
     QVERIFY(surface.contains(fm->indice->geometry()));
+    QStringList texts;
     for (int kind = 0; kind <= int(HintKind::CopyRowTwo); ++kind) {
       QString text = QString::fromStdString(std::string(HintTemplate(HintKind(kind))));
-      text.replace("{}", "(-100x)");
+      texts << text.replace("{}", "(-100x)");
+    }
+    // The longest hints of the largest numbers, first try and again.
+    auto hintsFor = [&texts](Exercise e, int row, const std::vector<std::string_view> &fields) {
+      Attempts attempts;
+      for (int time = 0; time < 2; ++time) {
+        NoteFailedRow(attempts, e, row, fields);
+        if (const std::optional<Hint> hint = Diagnose(e, row, fields, attempts))
+          texts << QString::fromStdString(hint->Text);
+      }
+    };
+    Exercise large = Drawn(-10, -10, -10, -10, true, true); // (-10x-10)(-10x-10)
+    hintsFor(large, 1, {"", "", "", ""});
+    hintsFor(large, 1, {"(-100x²)", "100x", "100x", "100"});
+    CheckExpansion(large, "100x²", "100x", "100x", "100");
+    hintsFor(large, 2, {"100x²", "0", "100"});
+    Exercise square;
+    square.Level = 3;
+    ScriptedRandom draw(IdentityScript(1, 10, 10, true)); // (10x-10)²
+    DrawCoefficients(square, draw);
+    CheckExpansion(square, "100x²", "(-100x)", "(-100x)", "100");
+    CheckReduction(square, "100x²", "(-200x)", "100");
+    hintsFor(square, 3, {"100x²-100"});
+    QVERIFY(texts.size() > int(HintKind::CopyRowTwo) + 6);
+    for (const QString &text : texts) {
       SetTextWithTimesSign(fm->indice, "Indice : " + text);
       QVERIFY2(fm->indice->heightForWidth(fm->indice->width()) <= fm->indice->height(),
                qPrintable(text));

@@ -32,9 +32,12 @@ private:
   QList<QLineEdit *> RowOne() const { return {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4}; }
   QList<QLineEdit *> RowTwo() const { return {fm->Edit5, fm->Edit6, fm->Edit7}; }
 
+  // The hint as it reads: a «×» is drawn apart in rich text, the words are the same.
   void ExpectHint(const QString &hint, QLineEdit *field) {
     QVERIFY(fm->indice->isVisible());
-    QCOMPARE(fm->indice->text(), "Indice : " + hint);
+    QCOMPARE(fm->indice->accessibleName(), "Indice : " + hint);
+    if (fm->indice->textFormat() == Qt::PlainText)
+      QCOMPARE(fm->indice->text(), "Indice : " + hint);
     QCOMPARE(Focused(), field);
     QCOMPARE(field->cursorPosition(), field->text().size());
   }

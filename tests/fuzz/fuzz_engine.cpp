@@ -171,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     RequireHint(e, 3, {f[7]}, &right.final, 1, HintKind::CopyRowTwo, attempts);
     Require(CheckFinalExpression(e, right.final).Passed, "the right row 3 passes");
   }
-  // The correction with the failed rows marked has its five lines.
-  Require(CorrectionLines(e, attempts).size() == 5, "the correction's lines");
+  // The correction with the failed rows marked has the same lines.
+  Require(CorrectionLines(e, attempts).size() == CorrectionLines(e).size(),
+          "the correction's lines");
   return 0;
 }
