@@ -23,8 +23,9 @@ std::string NumberText(std::int64_t n) {
 // ---------------------------------------------------------------------------
 // The rules. Each is a small function that gives, for one part of a row, the
 // results of a slip and the values its hint names; the tables below hold them
-// with their texts, in the order they are tried. Rules for other exercises
-// (identities) come as further rows of these tables.
+// with their texts, in the order they are tried. The identities of level 3
+// have tables of their own below, tried first; another kind of exercise adds
+// its rules the same way.
 
 template <class R> struct Candidate {
   R result;
