@@ -1,6 +1,9 @@
 // Pictures of the real window for the README, in scripted states:
 //   window_screenshots OUTDIR [SUFFIX]
-// writes OUTDIR/screenshot-hint<SUFFIX>.png (a failed row with its hint),
+// writes OUTDIR/screenshot<SUFFIX>.png (the window in the middle of an
+// exercise, after one solved), screenshot-level3-hint<SUFFIX>.png (an identity
+// expanded as a² + b², with its hint),
+// screenshot-hint<SUFFIX>.png (a failed row with its hint),
 // screenshot-correction<SUFFIX>.png (the correction box),
 // screenshot-zoom200<SUFFIX>.png (the whole window at 200 %) and
 // screenshot-zoom300-hint<SUFFIX>.png (a failed row at 300 % in a window
@@ -29,17 +32,51 @@ int main(int argc, char *argv[]) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   auto save = [&](QWidget *w, const char *name) {
-    const QString path = out.filePath(QString("screenshot-%1%2.png").arg(name, suffix));
+    const QString base = *name ? QString("screenshot-%1").arg(name) : QString("screenshot");
+    const QString path = out.filePath(QString("%1%2.png").arg(base, suffix));
     if (!w->grab().save(path))
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   };
 
-  ScriptedRandom random(DrawScript(2, -3, 2, 5, -1, true, false));
+  auto fill = [](std::initializer_list<std::pair<QLineEdit *, const char *>> texts) {
+    for (auto [field, text] : texts)
+      field->setText(QString::fromUtf8(text));
+  };
+
+  ScriptedRandom random;
   Tfm fm(&random);
   fm.setMessageSink([](const QString &) {});
   fm.resize(790, 490);
   fm.show();
   (void)QTest::qWaitForWindowExposed(&fm);
+
+  // One exercise solved, then (-6+8x)(7-3x) with row 1 passed and row 2 begun.
+  random.Append(DrawScript(1, 3, 5, 2, 7, false, true));
+  fm.Button1->click();
+  fill({{fm.Edit1, "10x²"}, {fm.Edit2, "6x"}, {fm.Edit3, "35x"}, {fm.Edit4, "21"}});
+  fm.valid1->click();
+  fill({{fm.Edit5, "10x²"}, {fm.Edit6, "41x"}, {fm.Edit7, "21"}});
+  fm.valid2->click();
+  fill({{fm.Edit8, "10x²+41x+21"}});
+  fm.valid3->click();
+  random.Append(DrawScript(2, -6, 8, 7, -3, false, false));
+  fm.Button2->click();
+  fill({{fm.Edit1, "(-24x²)"}, {fm.Edit2, "18x"}, {fm.Edit3, "56x"}, {fm.Edit4, "(-42)"}});
+  fm.valid1->click();
+  fill({{fm.Edit5, "(-24x²)"}, {fm.Edit6, "74x"}});
+  fm.Edit7->setFocus();
+  QTest::qWait(50);
+  save(&fm, "");
+
+  // (3x+2)² expanded as a² + b²: row 1 with the two squares only.
+  random.Append(IdentityScript(0, 3, 2, true));
+  fm.niveau3->click();
+  fill({{fm.Edit1, "9x²"}, {fm.Edit2, "4"}});
+  fm.valid1->click();
+  QTest::qWait(50);
+  save(&fm, "level3-hint");
+
+  random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
 
   // (-3x+2)(5-x): row 1 passed, row 2 with row 1's x-terms.
   fm.Button2->click();
