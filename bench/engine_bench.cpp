@@ -69,15 +69,16 @@ void ReportAllocations(benchmark::State &state, long before) {
       benchmark::Counter(double(allocations - before), benchmark::Counter::kAvgIterations);
 }
 
-void WholeExercise(benchmark::State &state) {
-  const auto &pool = Pool();
+// Draws each prepared exercise in turn at `level` and plays its three rows
+// right.
+void PlayRight(benchmark::State &state, const std::vector<Prepared> &pool, int level) {
   std::size_t k = 0;
   const long before = allocations;
   for (auto _ : state) {
     const Prepared &p = pool[k++ % pool.size()];
     ScriptedRandom random(p.script);
     Exercise e;
-    e.Level = 2;
+    e.Level = static_cast<std::int8_t>(level);
     DrawCoefficients(e, random);
     const auto &x = p.right.expansion;
     const auto &r = p.right.reduction;
@@ -89,6 +90,10 @@ void WholeExercise(benchmark::State &state) {
     benchmark::DoNotOptimize(e);
   }
   ReportAllocations(state, before);
+}
+
+void WholeExercise(benchmark::State &state) {
+  PlayRight(state, Pool(), 2);
 }
 BENCHMARK(WholeExercise);
 
@@ -113,25 +118,7 @@ const std::vector<Prepared> &IdentityPool() {
 
 // A whole level-3 exercise played right: (a+b)², (a-b)² or (a+b)(a-b).
 void WholeLevelThreeExercise(benchmark::State &state) {
-  const auto &pool = IdentityPool();
-  std::size_t k = 0;
-  const long before = allocations;
-  for (auto _ : state) {
-    const Prepared &p = pool[k++ % pool.size()];
-    ScriptedRandom random(p.script);
-    Exercise e;
-    e.Level = 3;
-    DrawCoefficients(e, random);
-    const auto &x = p.right.expansion;
-    const auto &r = p.right.reduction;
-    bool passed = CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed;
-    passed &= CheckReduction(e, r[0], r[1], r[2]).Passed;
-    passed &= CheckFinalExpression(e, p.right.final).Passed;
-    if (!passed)
-      state.SkipWithError("a right answer failed");
-    benchmark::DoNotOptimize(e);
-  }
-  ReportAllocations(state, before);
+  PlayRight(state, IdentityPool(), 3);
 }
 BENCHMARK(WholeLevelThreeExercise);
 
