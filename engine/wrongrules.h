@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnosis.h"
 #include "exercise.h"
+#include "hint.h"
 
 // A term as the rules compute it: its number and its power of x (0, 1 or 2).
 struct Term {
