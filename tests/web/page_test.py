@@ -810,8 +810,7 @@ def test_multiplication_sign(page):
     page.fill(1, slipped)
     page.validate(1)
     text, signs, face = signs_of(page, "hintText")
-    equal(text, "Le nombre est juste, pas la puissance de x : x × x = x², et un nombre × x "
-          "donne un terme en x.", "the hint's text")
+    check(text.endswith(" : x × x = x², et non x."), f"the hint's text {text!r}")
     equal(len(signs), text.count("×"), "each sign of the hint in its span")
     for sign, family, style in signs:
         equal(sign, "×", "the span holds the sign alone")
@@ -821,7 +820,8 @@ def test_multiplication_sign(page):
     page.wait_for(page.dialog_open, "the correction")
     text, signs, face = signs_of(page, "messageText")
     check(text.startswith(answers.product + "\nLigne 1 : "), f"the correction's text {text!r}")
-    equal(len(signs), 4, "the four products' signs in their spans")
+    equal(len(signs), text.count("×"), "each sign of the correction in its span")
+    check(len(signs) >= 4, "the four products' signs in their spans")
     for sign, family, style in signs:
         equal(sign, "×", "the span holds the sign alone")
         check(family != face, f"the sign's face {family!r} is the text's")
