@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "Developper.h"
+#include "MessageBox.h"
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
 #include "Zoom.h"
@@ -364,7 +365,7 @@ private slots:
         QVERIFY(label->heightForWidth(label->width()) <= label->height());
         QTest::keyClick(box, Qt::Key_Return);
       });
-      Tfm::ShowMessageBox(fm.get(), text);
+      ShowMessageBox(fm.get(), text);
     });
     QTest::mouseClick(fm->correction, Qt::LeftButton);
     QVERIFY(correction.contains("(-3x)×5") && correction.contains("\n          (-15x) + "));
@@ -718,7 +719,7 @@ private slots:
   }
 
   void messageBoxFollowsTheZoom() {
-    fm->setMessageSink([this](const QString &text) { Tfm::ShowMessageBox(fm.get(), text, 200); });
+    fm->setMessageSink([this](const QString &text) { ShowMessageBox(fm.get(), text, 200); });
     qreal zoomed = 0;
     QTimer::singleShot(0, this, [&] {
       auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

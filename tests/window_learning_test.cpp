@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "Developper.h"
+#include "MessageBox.h"
 #include "WorksheetDialog.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(box);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
       });
-      Tfm::ShowMessageBox(fm.get(), text);
+      ShowMessageBox(fm.get(), text);
     });
     QTest::mouseClick(fm->correction, Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());

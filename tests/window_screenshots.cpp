@@ -20,6 +20,7 @@
 
 #include "Application.h"
 #include "Developper.h"
+#include "MessageBox.h"
 #include "scripted_random.h"
 
 int main(int argc, char *argv[]) {
@@ -98,7 +99,7 @@ int main(int argc, char *argv[]) {
         box->close();
       }
     });
-    Tfm::ShowMessageBox(&fm, text, fm.zoomPercent());
+    ShowMessageBox(&fm, text, fm.zoomPercent());
   });
   fm.correction->click();
 

@@ -12,6 +12,7 @@
 
 #include "Application.h"
 #include "Developper.h"
+#include "MessageBox.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
@@ -487,7 +488,7 @@ private slots:
 
   // The real message box, once: caption, text, no icon, a single "OK".
   void messageBoxIsPlainAndModal() {
-    fm->setMessageSink([this](const QString &text) { Tfm::ShowMessageBox(fm.get(), text); });
+    fm->setMessageSink([this](const QString &text) { ShowMessageBox(fm.get(), text); });
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
       auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "Focus.h"
 #include "Fonts.h"
 #include "InView.h"
+#include "MessageBox.h"
 #include "TermTyping.h"
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
@@ -282,22 +282,6 @@ void Tfm::FormCreate() {
 void Tfm::SetLabelText(QLabel *label, const QString &text) {
   label->setText(text);
   label->adjustSize();
-}
-
-void Tfm::ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent) {
-  QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
-  const QString rich = TimesSignRichText(text);
-  if (!rich.isEmpty()) {
-    box.setTextFormat(Qt::RichText);
-    box.setText(rich);
-    // Read aloud as the plain text, not as its markup.
-    box.setAccessibleDescription(text);
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-      label->setAccessibleName(text);
-  }
-  if (zoomPercent != 100)
-    box.setFont(Zoomed(box.font(), zoomPercent));
-  box.exec();
 }
 
 void Tfm::ShowMessages(const std::vector<std::string_view> &messages) {

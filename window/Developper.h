@@ -39,6 +39,7 @@ struct CheckResult;
 //   InView        on a zoomed surface, the focused control and the hint in
 //                 the part the window shows;
 //   Focus         where the focus goes after a box, and Return on buttons;
+//   MessageBox    the box every message is shown in, by default;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog.
@@ -52,7 +53,8 @@ public:
   explicit Tfm(RandomSource *random = nullptr, QWidget *parent = nullptr);
   ~Tfm() override;
 
-  // Every message goes through here; by default a modal box with one "OK".
+  // Every message goes through here; by default ShowMessageBox, a modal box
+  // with one "OK".
   using MessageSink = std::function<void(const QString &)>;
   void setMessageSink(MessageSink sink);
 
@@ -103,9 +105,6 @@ public:
   // of row 1, the "=" and two "+" of row 2, the "=" of row 3.
   std::array<QLineEdit *, 8> EditFields{};
   std::array<QLabel *, 7> SignLabels{};
-
-  // The message box every message is shown in, its text at the given zoom.
-  static void ShowMessageBox(QWidget *parent, const QString &text, int zoomPercent = 100);
 
 public slots:
   void Button1Click();
