@@ -8,6 +8,7 @@
 #                                 class's tablets on the school's network)
 #   bash scripts/web.sh --build   build only
 #   bash scripts/web.sh --test    build, then play the page in headless Chromium
+#                                 (every tests/web/*_test.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,7 +84,15 @@ cmake --build build-web-cmake
 
 case "$mode" in
   build) echo "The page is in build-web/." ;;
-  test) "$PYTHON" tests/web/page_test.py "$site" ;;
+  test)
+    # Every browser test file, each with its own browser; all run, then any failure fails.
+    status=0
+    for file in tests/web/*_test.py; do
+      echo "-- $file"
+      "$PYTHON" "$file" "$site" || status=1
+    done
+    exit $status
+    ;;
   serve)
     shown=$host
     [[ "$shown" == *:* ]] && shown="[$shown]"
