@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exercise.h"
+#include "hint.h"
+
+// The record of what the learner did, kept for the teacher: every exercise of
+// a sitting, each validation with what was typed and the hint it got, and
+// what the bilan and its CSV export read from it. The window and the page
+// both fill it; the desktop keeps it in SQLite, the page in the browser's
+// storage (through SaveHistory / LoadHistory).
+//
+// Times are given by the caller, in seconds since 1970-01-01 UTC: the engine
+// has no clock. Dates are written in the caller's local time, from the offset
+// it gives (seconds east of UTC, e.g. 3600 in Paris in winter).
+
+// How an exercise ended.
+enum class Outcome : std::int8_t {
+  Unfinished,     // left before "Bravo !" (another exercise drawn, or the sitting ended)
+  FirstTry,       // solved with no failed validation and no correction shown
+  AfterTries,     // solved after failed validations, without the correction
+  WithCorrection, // solved after the correction was shown
+};
+
+// One press of a row's "valider" that the row checked.
+struct Validation {
+  std::vector<std::string> Fields; // what was typed, field by field (row 3: one)
+  bool Passed = false;
+  std::optional<HintKind> Hint; // the hint shown after a failed validation, if any
+  std::int64_t At = 0;
+};
+
+struct ExerciseRecord {
+  std::int8_t Level = 0; // 1, 2 or 3
+  Identity Form = Identity::None;
+  std::string Product; // e.g. "(3x+5)(2-7x)"
+  std::int64_t Started = 0;
+  std::int64_t Ended = 0;                      // the last event of the exercise
+  std::array<std::vector<Validation>, 3> Rows; // rows 1, 2 and 3, in order
+  bool CorrectionShown = false;
+  bool Solved = false; // row 3 passed
+};
+
+// One opening of the program or the page, by one pupil.
+struct Sitting {
+  std::int64_t Started = 0;
+  std::string Pupil; // the name the pupil gave; may be empty
+  std::vector<ExerciseRecord> Exercises;
+};
+
+// Recording, as the events happen. Each is ignored when it does not apply
+// (no exercise yet, the exercise already solved, row not 1..3), so that the
+// record counts exactly as the score line does.
+void RecordExercise(Sitting &sitting, const Exercise &exercise, std::int64_t now);
+void RecordValidation(Sitting &sitting, int row, const std::vector<std::string> &fields,
+                      bool passed, std::optional<HintKind> hint, std::int64_t now);
+void RecordCorrection(Sitting &sitting, std::int64_t now);
+
+Outcome OutcomeOf(const ExerciseRecord &exercise);
+std::string_view OutcomeText(Outcome outcome); // e.g. «réussi du premier coup», «non terminé»
+
+// The figures of a list of exercises (one sitting or the whole history).
+struct Counts {
+  int Started = 0, Solved = 0, FirstTry = 0, AfterTries = 0, WithCorrection = 0, Unfinished = 0;
+};
+struct Summary {
+  Counts All;
+  std::array<Counts, 3> PerLevel; // levels 1, 2, 3
+  // Per row: how many exercises reached it (validated it at least once) and
+  // how many of those passed it at the first validation.
+  std::array<int, 3> RowReached{};
+  std::array<int, 3> RowFirstTry{};
+};
+Summary Summarize(const std::vector<ExerciseRecord> &exercises);
+
+// The slips, in families a teacher reads. Every HintKind belongs to exactly one.
+enum class SlipFamily : std::int8_t {
+  Products,      // «Produits oubliés ou en trop»
+  Signs,         // «Règle des signes»
+  SquareOfX,     // «x × x»
+  MultiplyOrAdd, // «Multiplier ou additionner»
+  LikeTerms,     // «Réduire : termes semblables»
+  Identities,    // «Identités remarquables»
+  Notation,      // «Écriture (notation)»
+};
+inline constexpr int kSlipFamilies = 7;
+
+SlipFamily FamilyOf(HintKind kind);
+std::string_view FamilyName(SlipFamily family);
+
+struct FamilyCount {
+  SlipFamily Family = SlipFamily::Products;
+  int Count = 0;              // failed validations whose hint is of this family
+  std::vector<int> Exercises; // indices in the list given, each once, in order
+};
+// All seven families, in the order of SlipFamily, with their counts.
+std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercises);
+
+// The history for LibreOffice and Excel in French: UTF-8 with a BOM, «;» as
+// separator, CRLF line ends, a French header, then one line per exercise:
+// date, name, level, product, tries for each row, slips for each family, how
+// it ended, duration in seconds. Texts are quoted where they need it.
+std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset);
+
+// A date and time in the caller's local time, e.g. "15/12/2026 19:45".
+std::string DateText(std::int64_t time, std::int64_t utcOffset);
+
+// A versioned text form of the whole history, for storage that keeps texts
+// (the page's). LoadHistory gives back exactly what SaveHistory was given,
+// and nothing (std::nullopt) for a text it cannot read: a damaged text or one
+// from a newer version, which the caller must then leave as it is.
+std::string SaveHistory(const std::vector<Sitting> &history);
+std::optional<std::vector<Sitting>> LoadHistory(std::string_view text);
