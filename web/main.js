@@ -40,6 +40,13 @@ const LEVEL_BUTTONS = ['Button1', 'Button2', 'niveau3'];
 // The row field the x² keys type into: the last one that had the focus.
 let lastField = editFields[0];
 
+// What the pupil does, told to the modules that keep or report it (the
+// record, the platform): 'torvelle:exercise' {level}, 'torvelle:validated'
+// {row (1..3), texts, passed, failed, hint}, 'torvelle:correction' {}.
+function announce(name, detail = {}) {
+  document.dispatchEvent(new CustomEvent(`torvelle:${name}`, { detail }));
+}
+
 function showScore() {
   score.textContent = engine.scoreText();
   score.hidden = false;
@@ -91,6 +98,7 @@ function newExercise(newLevel) {
   correction.disabled = true;
   showScore();
   showStatement();
+  announce('exercise', { level });
 }
 
 function check(row, texts) {
@@ -145,16 +153,19 @@ async function validate(row) {
   await showMessages(result.messages);
   if (failed) {
     const found = engine.hint(row + 1, texts);
+    announce('validated', { row: row + 1, texts, passed: false, failed, hint: found });
     if (found) showHint(row, found);
     else hideHint();
     return;
   }
+  announce('validated', { row: row + 1, texts, passed: result.passed, failed, hint: null });
   if (result.passed) opensNext[row]();
 }
 
 async function showCorrection() {
   engine.scoreCorrectionShown();
   showScore();
+  announce('correction');
   await showMessage(engine.correction().join('\n'));
 }
 
