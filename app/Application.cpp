@@ -5,9 +5,41 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "TorvelleIcon.h"
 
 namespace {
+
+// Qt's messages while the window's application starts, held back: if Qt
+// gives up for want of a display, only the program's own message shows.
+struct HeldMessage {
+  QtMsgType type;
+  QString category, file, function;
+  int line;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+  if (type == QtFatalMsg) {
+    std::fflush(stdout);
+    std::fputs("torvelle : aucun affichage n'a été trouvé, la fenêtre ne peut pas s'ouvrir "
+               "(DISPLAY ou WAYLAND_DISPLAY ne désigne aucun affichage qui réponde).\n"
+               "Sans affichage, « torvelle --worksheet FICHIER.pdf » écrit une fiche "
+               "d'exercices ; voir « torvelle --help ».\n",
+               stderr);
+    std::fflush(stderr);
+    // Qt would abort right after this handler: end before, as a failed command.
+    std::_Exit(kExitNoDisplay);
+  }
+  heldMessages.push_back({type, QString::fromUtf8(context.category),
+                          QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                          context.line, text});
+}
 
 // Loads Qt's French texts once the first window has been painted, from the
 // event loop, and then goes away.
@@ -38,6 +70,20 @@ bool LoadFrenchTranslations() {
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+std::unique_ptr<QApplication> StartWindowApplication(int &argc, char **argv) {
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage &message : std::exchange(heldMessages, {})) {
+    const QByteArray category = message.category.toUtf8(), file = message.file.toUtf8(),
+                     function = message.function.toUtf8();
+    const QMessageLogContext context(file.constData(), message.line, function.constData(),
+                                     category.constData());
+    qt_message_output(message.type, context, message.text);
+  }
+  return app;
 }
 
 void PrepareApplication() {

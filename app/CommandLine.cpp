@@ -70,6 +70,59 @@ void Print(FILE *stream, const QString &text) {
     std::fputc('\n', stream);
 }
 
+// Qt's own options, which every Qt program takes and Qt reads itself when the
+// window's application starts (with one dash or two, as Qt allows): they go
+// to the window, and a command leaves them aside.
+struct QtOption {
+  const char *Name;
+  enum { Flag, Value, ValueOrEquals } Kind; // ValueOrEquals: also «-style=fusion»
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", QtOption::Value},
+    {"platformpluginpath", QtOption::Value},
+    {"platformtheme", QtOption::Value},
+    {"plugin", QtOption::Value},
+    {"qwindowgeometry", QtOption::Value},
+    {"qwindowtitle", QtOption::Value},
+    {"qwindowicon", QtOption::Value},
+    {"reverse", QtOption::Flag},
+    {"session", QtOption::Value},
+    {"testability", QtOption::Flag},
+    {"style", QtOption::ValueOrEquals},
+    {"stylesheet", QtOption::ValueOrEquals},
+    {"widgetcount", QtOption::Flag},
+    {"qmljsdebugger", QtOption::ValueOrEquals},
+    // The X11 platform's.
+    {"display", QtOption::Value},
+    {"geometry", QtOption::Value},
+    {"title", QtOption::Value},
+    {"icon", QtOption::Value},
+    {"name", QtOption::Value},
+    {"visual", QtOption::Value},
+    {"nograb", QtOption::Flag},
+    {"dograb", QtOption::Flag},
+};
+
+// The Qt option an argument names, if any: «-platform», «--style=fusion».
+const QtOption *FindQtOption(const QString &argument, bool *withEquals) {
+  if (!argument.startsWith(QLatin1Char('-')))
+    return nullptr;
+  const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+  const int equals = name.indexOf(QLatin1Char('='));
+  for (const QtOption &option : kQtOptions) {
+    if (name == QLatin1String(option.Name)) {
+      *withEquals = false;
+      return &option;
+    }
+    if (equals > 0 && option.Kind == QtOption::ValueOrEquals &&
+        name.left(equals) == QLatin1String(option.Name)) {
+      *withEquals = true;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 // The options as the command line wrote them: each at most once, with its
 // value for those that take one.
 struct Given {
@@ -77,12 +130,15 @@ struct Given {
   std::vector<QString> Values;
   QString Error; // empty when the arguments read well
   QStringList Positional;
+  QStringList Qt; // Qt's own options, with their values
 };
 
 // Reads the arguments against the options: «--name value», «--name=value»,
-// grouped one-letter flags («-h»), «--» before plain arguments. A value may
-// start with «-» (a negative number) but not with «--», which is the next
-// option. Every mistake gets its own French text.
+// grouped one-letter flags («-h»), «--» before plain arguments, and Qt's own
+// options, whose value is the next argument whatever it is, as for Qt. A
+// value may start with «-» (a negative number) but not with «--», which is
+// the next option. Every mistake gets its own French text, which names an
+// unknown option as it was written.
 Given ReadArguments(const QStringList &arguments, const QList<QCommandLineOption> &options) {
   Given given;
   given.Set.assign(options.size(), false);
@@ -117,6 +173,15 @@ Given ReadArguments(const QStringList &arguments, const QList<QCommandLineOption
       given.Positional << argument;
     } else if (argument == QLatin1String("--")) {
       onlyPlain = true;
+    } else if (bool withEquals = false; const QtOption *qt = FindQtOption(argument, &withEquals)) {
+      given.Qt << argument;
+      if (qt->Kind != QtOption::Flag && !withEquals) {
+        if (i + 1 >= arguments.size()) {
+          given.Error = QStringLiteral("Valeur manquante après « %1 ».").arg(argument);
+          return given;
+        }
+        given.Qt << arguments[++i];
+      }
     } else if (argument.startsWith(QLatin1String("--"))) {
       const int equals = argument.indexOf(QLatin1Char('='));
       const QString written = equals < 0 ? argument : argument.left(equals);
@@ -140,13 +205,14 @@ Given ReadArguments(const QStringList &arguments, const QList<QCommandLineOption
       if (!record(k, written, value))
         return given;
     } else {
-      // One-letter options are flags, and may be grouped: «-hv».
+      // One-letter options are flags, and may be grouped: «-hv». A group
+      // with a letter that is no option is named whole: «-hx».
       for (int c = 1; c < argument.size(); ++c) {
-        const QString written = QLatin1Char('-') + argument[c];
-        const int k = find(argument.mid(c, 1), false);
-        if (k < 0)
-          return unknown(written);
-        if (!record(k, written, QString()))
+        if (find(argument.mid(c, 1), false) < 0)
+          return unknown(argument);
+      }
+      for (int c = 1; c < argument.size(); ++c) {
+        if (!record(find(argument.mid(c, 1), false), QLatin1Char('-') + argument[c], QString()))
           return given;
       }
     }
@@ -156,6 +222,20 @@ Given ReadArguments(const QStringList &arguments, const QList<QCommandLineOption
 
 } // namespace
 
+bool OpensTheWindow(const QStringList &arguments) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("--"))
+      return i + 1 == arguments.size();
+    bool withEquals = false;
+    const QtOption *qt = FindQtOption(arguments[i], &withEquals);
+    if (!qt)
+      return false;
+    if (qt->Kind != QtOption::Flag && !withEquals && ++i >= arguments.size())
+      return false;
+  }
+  return true;
+}
+
 CommandLine ParseCommandLine(const QStringList &arguments) {
   // The parser of Qt only writes the help; the arguments are read by
   // ReadArguments, whose messages are all French.
@@ -164,7 +244,9 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
       QStringLiteral("Torvelle : développer et réduire le produit de deux binômes.\n"
                      "Sans option, ouvre la fenêtre de l'exercice ; avec --worksheet, écrit une "
                      "fiche d'exercices en PDF sans ouvrir de fenêtre. Chaque option se donne "
-                     "au plus une fois."));
+                     "au plus une fois.\n"
+                     "Les options de Qt (-platform, -display, -style, -reverse, -qwindowgeometry…) "
+                     "ouvrent la fenêtre avec l'option donnée, comme dans tout programme Qt."));
   const QCommandLineOption worksheet(
       QStringLiteral("worksheet"),
       QStringLiteral("Écrit une fiche d'exercices (et son corrigé) dans <FICHIER.pdf> ; "
@@ -200,6 +282,7 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     return Error(QStringLiteral("Argument inattendu : « %1 ».").arg(given.Positional.first()));
 
   CommandLine command;
+  command.QtOptions = given.Qt;
   if (given.Set[kHelp]) {
     command.What = CommandLine::Action::Help;
     command.Text = parser.helpText();

@@ -8,13 +8,15 @@
 
 #include "Worksheet.h"
 
-// What `torvelle` is asked to do. With no argument it opens the window; any
-// argument goes through ParseCommandLine, which needs no display:
+// What `torvelle` is asked to do. With no argument, or with Qt's own options
+// only («-platform xcb», «-style fusion», «-reverse»…), it opens the window;
+// the other commands need no display:
 //   torvelle --worksheet FICHIER.pdf [--level 1|2|3] [--count N] [--no-answers] [--seed N]
 //   torvelle --help | --version
 struct CommandLine {
   enum class Action { Window, Worksheet, Help, Version, Error };
   Action What = Action::Window;
+  QStringList QtOptions;    // Qt's own options and their values, as given
   QString File;             // the PDF, for Worksheet
   WorksheetOptions Options; // for Worksheet
   std::optional<std::uint32_t> Seed;
@@ -25,12 +27,16 @@ struct CommandLine {
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
 
-// Reads the arguments (the program's name first), as QCoreApplication::arguments()
-// gives them. Each option may be given once; the sheet's name gets «.pdf» when
-// it has no extension. Bad input (an unknown or repeated option, a missing
-// value, a value out of range, another extension) gives Action::Error with a
-// French message. The help is French once Qt's French texts are loaded
-// (LoadFrenchTranslations).
+// Whether the arguments (the program's name first) open the window: none, or
+// Qt's own options only, each with its value. Anything else is a command or a
+// mistake, for ParseCommandLine.
+bool OpensTheWindow(const QStringList &arguments);
+
+// Reads the arguments (the program's name first), as main receives them; it
+// needs no application object, except for the help's French. Each option may be given once; the
+// sheet's name gets «.pdf» when it has no extension. Bad input (an unknown or repeated option, a
+// missing value, a value out of range, another extension) gives Action::Error with a French
+// message. The help is French once Qt's French texts are loaded (LoadFrenchTranslations).
 CommandLine ParseCommandLine(const QStringList &arguments);
 
 // Carries the command out: prints the help or the version, writes the sheet,
