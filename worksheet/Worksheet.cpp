@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Fonts.h"
+#include "PdfName.h"
 
 namespace {
 
@@ -281,20 +282,16 @@ bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
       *error = message;
     return false;
   };
-  if (path.isEmpty())
-    return fail(QStringLiteral("Il manque le nom du fichier PDF."));
-  const QFileInfo target(path);
-  const QString folder = QDir::toNativeSeparators(target.absolutePath());
-  if (!target.absoluteDir().exists())
-    return fail(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(folder));
-  if (target.isDir())
-    return fail(QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
+  const PdfTarget target = CheckPdfTarget(path);
+  if (!target.Error.isEmpty())
+    return fail(target.Error);
 
   // QSaveFile writes beside the target and renames only on commit; dropped
   // unfinished, it removes its temporary file.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    return fail(QStringLiteral("Impossible d'écrire dans le dossier « %1 ».").arg(folder));
+    return fail(QStringLiteral("Impossible d'écrire dans le dossier « %1 ».")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
   {
     QPdfWriter writer(&file);
     writer.setTitle(WorksheetTitle(options));
@@ -307,5 +304,9 @@ bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
   }
   if (!file.commit())
     return fail(QStringLiteral("Impossible d'enregistrer la fiche « %1 ».").arg(path));
+  if (!KeepPermissions(target))
+    return fail(QStringLiteral("La fiche « %1 » est écrite, mais ses droits d'accès n'ont pas pu "
+                               "être gardés.")
+                    .arg(path));
   return true;
 }
