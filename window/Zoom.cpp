@@ -2,11 +2,36 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QSettings>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
 #include <iterator>
+
+namespace {
+
+// The program's settings file, torvelle/torvelle.conf in the configuration
+// folder, whatever the executable's name.
+constexpr char kSettingsName[] = "torvelle";
+const QString kZoomKey = QStringLiteral("window/zoom");
+
+} // namespace
+
+int RememberedZoom() {
+  const QSettings settings{QLatin1String(kSettingsName), QLatin1String(kSettingsName)};
+  bool ok = false;
+  const int percent = settings.value(kZoomKey).toInt(&ok);
+  if (ok &&
+      std::find(std::begin(kZoomSteps), std::end(kZoomSteps), percent) != std::end(kZoomSteps))
+    return percent;
+  return kZoomSteps[0];
+}
+
+void RememberZoom(int percent) {
+  QSettings settings{QLatin1String(kSettingsName), QLatin1String(kSettingsName)};
+  settings.setValue(kZoomKey, percent);
+}
 
 int NextZoomStep(int percent) {
   for (int step : kZoomSteps) {

@@ -18,6 +18,13 @@ inline constexpr int kZoomSteps[] = {100, 125, 150, 175, 200, 250, 300};
 int NextZoomStep(int percent);
 int PreviousZoomStep(int percent);
 
+// The zoom kept from one run of the program to the next, in the user's
+// settings ($XDG_CONFIG_HOME/torvelle/torvelle.conf, key window/zoom): the
+// step the window had when it last closed, or 100 when there is none or the
+// kept value is not one of kZoomSteps.
+int RememberedZoom();
+void RememberZoom(int percent);
+
 // A designed rectangle or point at a zoom, rounded to whole pixels.
 QRect Zoomed(const QRect &designed, int percent);
 QPoint Zoomed(const QPoint &designed, int percent);
