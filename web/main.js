@@ -101,6 +101,17 @@ function newExercise(newLevel) {
   announce('exercise', { level });
 }
 
+// A field's text as the engine may read it. A lone surrogate (half of a
+// character, which a script or a broken paste can leave in a field) has no
+// UTF-8 form: the conversion to the engine would take the next character
+// with it. It becomes U+FFFD, the replacement character, as the web does
+// wherever text must be well formed.
+function wellFormed(text) {
+  if (typeof text.toWellFormed === 'function') return text.toWellFormed();
+  // With the u flag, a surrogate range matches only the unpaired ones.
+  return text.replace(/[\uD800-\uDFFF]/gu, '\uFFFD');
+}
+
 function check(row, texts) {
   if (row === 0) return engine.checkRow1(...texts);
   if (row === 1) return engine.checkRow2(...texts);
@@ -138,7 +149,7 @@ const opensNext = [
 ];
 
 async function validate(row) {
-  const texts = rows[row].map((field) => field.value);
+  const texts = rows[row].map((field) => wellFormed(field.value));
   const result = check(row, texts);
   const failed = !result.passed && result.messages.length > 0;
   if (failed) {
