@@ -999,6 +999,50 @@ def test_worksheet_form(page):
     page.driver.switch_to.window(main)
 
 
+def test_worksheet_form_fits(page):
+    """At every wide screen's width the form's level list shows each level whole."""
+    try:
+        for width in (700, 1024, 1280, 1366, 1920):
+            page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+            page.load(seed=2)
+            page.click("fiche")
+            # The list beside a copy of it left to its natural width, in the same font.
+            shown, natural, dialog = page.js("""
+                const level = document.getElementById('ficheLevel');
+                const copy = level.cloneNode(true);
+                copy.removeAttribute('id');
+                copy.style.cssText = 'position: absolute; width: auto; max-width: none';
+                level.parentElement.append(copy);
+                const result = [level.getBoundingClientRect().width,
+                                copy.getBoundingClientRect().width,
+                                document.getElementById('ficheDialog').getBoundingClientRect()];
+                copy.remove();
+                return [result[0], result[1], [result[2].left, result[2].right]];""")
+            check(shown >= natural - 0.5,
+                  f"{width} px: the level list is {shown:.1f} px wide, its levels need "
+                  f"{natural:.1f}")
+            check(dialog[0] >= 0 and dialog[1] <= width, f"{width} px: the form at {dialog}")
+            page.click("ficheCancel")
+    finally:
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+
+
+def test_lone_surrogate(page):
+    """Half a character left in a field becomes U+FFFD; the character after it stays."""
+    page.load(seed=6)
+    page.new_exercise(2)
+    page.js("document.getElementById('Edit1').value = '\\uDC00x²';"
+            "document.getElementById('Edit2').value = 'a\\uD800';")
+    page.validate(1)
+    page.click("correction")
+    text = "\n".join(page.messages())
+    check("\ufffdx²" in text, f"the correction shows «\ufffdx²»: {text!r}")
+    check("a\ufffd" in text, f"the correction shows «a\ufffd»: {text!r}")
+    check("\U00010078" not in text, "no character made of the half and the x")
+
+
 def test_worksheet_against_the_solver(page):
     """Every product and every answer of the key, for 40 and 1 exercises, at both levels."""
     for level, count, seed, answers in ((2, 40, 12, True), (1, 40, 2024, True),
@@ -1275,7 +1319,8 @@ WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2, test_whole_e
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
         test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
         test_page_rules, test_enter_on_a_level_button, test_multiplication_sign,
-        test_worksheet_form, test_worksheet_against_the_solver,
+        test_worksheet_form, test_worksheet_form_fits, test_lone_surrogate,
+        test_worksheet_against_the_solver,
         test_worksheet_same_address_and_the_program, test_worksheet_prints,
         test_worksheet_bad_addresses, test_worksheet_copy_link]
 PHONE = [test_engine_unavailable, test_phone_layout, test_worksheet_on_a_phone]
