@@ -16,6 +16,13 @@
 
 #include <set>
 
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "Application.h"
 #include "CommandLine.h"
 #include "PdfName.h"
 #include "Worksheet.h"
@@ -25,17 +32,30 @@
 
 namespace {
 
+// Who a case holds for: root may write any file and make device nodes.
+enum { kAnyone, kRootOnly, kOthersOnly };
+
 struct Run {
   int status = -1;
   QString out, err;
 };
 
+// Environment variables set for one run ("NAME=value"), or unset ("NAME").
+using Environment = QStringList;
+
 // Runs a program with no display, as on a server or in a terminal over ssh.
-Run Execute(const QString &program, const QStringList &arguments) {
+Run Execute(const QString &program, const QStringList &arguments, const Environment &changes = {}) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     environment.remove(QLatin1String(name));
+  for (const QString &change : changes) {
+    const int equals = change.indexOf(QLatin1Char('='));
+    if (equals < 0)
+      environment.remove(change);
+    else
+      environment.insert(change.left(equals), change.mid(equals + 1));
+  }
   process.setProcessEnvironment(environment);
   process.start(program, arguments);
   Run run;
@@ -47,8 +67,8 @@ Run Execute(const QString &program, const QStringList &arguments) {
   return run;
 }
 
-Run Torvelle(const QStringList &arguments) {
-  return Execute(QStringLiteral(TORVELLE_BINARY), arguments);
+Run Torvelle(const QStringList &arguments, const Environment &changes = {}) {
+  return Execute(QStringLiteral(TORVELLE_BINARY), arguments, changes);
 }
 
 // A poppler tool; the suite needs poppler-utils.
@@ -324,6 +344,17 @@ private slots:
         << QStringList{w, QStringLiteral("absent/F")} << QStringLiteral("n'existe pas");
     QTest::newRow("FILE is a folder")
         << QStringList{w, QStringLiteral(".")} << QStringLiteral("est un dossier");
+    QTest::newRow("unknown option with one dash")
+        << QStringList{QStringLiteral("-colour")}
+        << QStringLiteral("Option inconnue : « -colour »");
+    QTest::newRow("unknown letter among flags")
+        << QStringList{QStringLiteral("-hx")} << QStringLiteral("Option inconnue : « -hx »");
+    QTest::newRow("Qt's option without its value")
+        << QStringList{QStringLiteral("-platform")}
+        << QStringLiteral("Valeur manquante après « -platform ».");
+    QTest::newRow("name too long for the system")
+        << QStringList{w, QStringLiteral("F") + QString(300, QLatin1Char('a'))}
+        << QStringLiteral("est trop long pour le système.");
     // Not writable even for root.
     QTest::newRow("folder not writable")
         << QStringList{w, QStringLiteral("/proc/torvelle-fiche.pdf")}
@@ -349,6 +380,142 @@ private slots:
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+  }
+
+  // What the sheet's name already is: a file written over, keeping its
+  // permissions, or anything else refused with its own cause (status 2) and
+  // left as it was. Some cases hold only for root, who may write anything.
+  void existingTargets_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message"); // empty: the sheet is written
+    QTest::addColumn<int>("who");         // kAnyone, kRootOnly or kOthersOnly
+    const QString written;
+    const auto row = [](const char *name, const char *setup, const QString &message, int who) {
+      QTest::newRow(name) << QString::fromUtf8(setup) << message << who;
+    };
+    row("file in 0640: replaced, still 0640", "file0640", written, kAnyone);
+    row("read-only file", "readonly", QStringLiteral("est en lecture seule."), kOthersOnly);
+    row("read-only file, as root: replaced, still read-only", "readonly", written, kRootOnly);
+    row("link to a file: the file replaced, the link kept", "linktofile", written, kAnyone);
+    row("dangling link into a folder: the sheet where it leads", "danglinginfolder", written,
+        kAnyone);
+    row("dangling link, its target's folder missing", "dangling",
+        QStringLiteral("mène à « %1 », dont le dossier « %2 » n'existe pas."), kAnyone);
+    row("named pipe", "fifo", QStringLiteral("n'est pas un fichier ordinaire"), kAnyone);
+    row("link to a named pipe", "linktofifo", QStringLiteral("n'est pas un fichier ordinaire"),
+        kAnyone);
+    row("device node", "device", QStringLiteral("n'est pas un fichier ordinaire"), kRootOnly);
+    row("folder path longer than the system's limit", "deepfolder",
+        QStringLiteral("est trop long pour le système."), kAnyone);
+  }
+
+  void existingTargets() {
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(int, who);
+    const bool root = ::geteuid() == 0;
+    if ((who == kRootOnly && !root) || (who == kOthersOnly && root))
+      QSKIP(root ? "root may write any file" : "only root makes this case");
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("fiche.pdf"));
+    QString file = name; // what the name leads to
+    const QByteArray old = "not a sheet";
+    const auto makeFile = [&old](const QString &path, QFile::Permissions permissions) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+      f.close();
+      QVERIFY(f.setPermissions(permissions));
+    };
+    const QFile::Permissions mode0640 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                        QFile::WriteUser | QFile::ReadGroup;
+    const QFile::Permissions mode0444 =
+        QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    QString deepRoot;
+    if (setup == QLatin1String("file0640")) {
+      makeFile(name, mode0640);
+    } else if (setup == QLatin1String("readonly")) {
+      makeFile(name, mode0444);
+    } else if (setup == QLatin1String("linktofile")) {
+      file = dir.filePath(QStringLiteral("other.pdf"));
+      makeFile(file, mode0640);
+      QVERIFY(QFile::link(file, name));
+    } else if (setup == QLatin1String("danglinginfolder")) {
+      QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("there")));
+      file = dir.filePath(QStringLiteral("there/sheet.pdf"));
+      QVERIFY(QFile::link(file, name));
+    } else if (setup == QLatin1String("dangling")) {
+      file = dir.filePath(QStringLiteral("absent/sheet.pdf"));
+      QVERIFY(QFile::link(file, name));
+      message = message.arg(file, dir.filePath(QStringLiteral("absent")));
+    } else if (setup == QLatin1String("fifo") || setup == QLatin1String("linktofifo")) {
+      if (setup == QLatin1String("linktofifo")) {
+        file = dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(QFile::link(file, name));
+      }
+      QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+    } else if (setup == QLatin1String("device")) {
+      // A copy of /dev/null's node.
+      if (::mknod(QFile::encodeName(name).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("no device nodes here");
+    } else if (setup == QLatin1String("deepfolder")) {
+      // Folders made one inside the other, each by its short name, until the
+      // whole path is longer than the system takes.
+      deepRoot = dir.filePath(QStringLiteral("deep"));
+      QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("deep")));
+      int folder = ::open(QFile::encodeName(deepRoot).constData(), O_DIRECTORY);
+      QVERIFY(folder >= 0);
+      const QByteArray part(200, 'd');
+      QString path = deepRoot;
+      while (path.size() <= PATH_MAX) {
+        QVERIFY(::mkdirat(folder, part.constData(), 0755) == 0);
+        const int inner = ::openat(folder, part.constData(), O_DIRECTORY);
+        ::close(folder);
+        folder = inner;
+        QVERIFY(folder >= 0);
+        path += QLatin1Char('/') + QString::fromLatin1(part);
+      }
+      ::close(folder);
+      file = path + QStringLiteral("/fiche.pdf");
+    }
+    struct stat before;
+    const bool existed = ::stat(QFile::encodeName(file).constData(), &before) == 0;
+
+    const Run run =
+        Torvelle({QStringLiteral("--worksheet"), setup == QLatin1String("deepfolder") ? file : name,
+                  QStringLiteral("--count"), QStringLiteral("1")});
+    if (!deepRoot.isEmpty()) // too deep for QTemporaryDir
+      QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), deepRoot});
+    if (message.isEmpty()) {
+      QVERIFY2(run.status == 0, qPrintable(run.err));
+      QVERIFY(IsPdf(file));
+      struct stat after;
+      QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+      if (existed) {
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+      }
+      // A link stays a link, to the sheet.
+      QCOMPARE(QFileInfo(name).isSymLink(), file != name);
+    } else {
+      QCOMPARE(run.status, kExitBadInput);
+      QVERIFY2(run.err.contains(message), qPrintable(run.err));
+      struct stat after;
+      const bool exists = ::stat(QFile::encodeName(file).constData(), &after) == 0;
+      QCOMPARE(exists, existed);
+      if (exists) {
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(after.st_mode)) {
+          QFile f(file);
+          QVERIFY(f.open(QIODevice::ReadOnly));
+          QCOMPARE(f.readAll(), old);
+        }
+      }
+      // No temporary sheet left beside it.
+      QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fiche.pdf.*")}, QDir::AllEntries),
+               QStringList());
+    }
   }
 
   void pdfNames_data() {
@@ -425,21 +592,139 @@ private slots:
     QVERIFY2(run.err.contains(QStringLiteral("est un dossier")), qPrintable(run.err));
   }
 
+  // Outside a desktop session (no XDG_RUNTIME_DIR: cron, su, some ssh), the
+  // help, the version and a mistake print their text and nothing else.
   void helpAndVersion() {
-    const Run help = Torvelle({QStringLiteral("--help")});
+    const Environment noSession = {QStringLiteral("XDG_RUNTIME_DIR")};
+    const Run help = Torvelle({QStringLiteral("--help")}, noSession);
     QCOMPARE(help.status, 0);
+    QVERIFY2(help.err.isEmpty(), qPrintable(help.err));
     for (const char *text :
          {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2|3>",
           "--count <N>", "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
-          "« .pdf » est ajouté", "au plus une fois"})
+          "« .pdf » est ajouté", "au plus une fois", "Les options de Qt (-platform, -display, "})
       QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage", "Displays", "Display", "help information"})
       QVERIFY2(!help.out.contains(QLatin1String(english)), english);
     QCOMPARE(Torvelle({QStringLiteral("-h")}).out, help.out);
 
-    const Run version = Torvelle({QStringLiteral("--version")});
+    const Run version = Torvelle({QStringLiteral("--version")}, noSession);
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("Torvelle " TORVELLE_VERSION "\n"));
+    QVERIFY2(version.err.isEmpty(), qPrintable(version.err));
+
+    const Run mistake = Torvelle({QStringLiteral("--colour")}, noSession);
+    QCOMPARE(mistake.status, kExitBadInput);
+    QCOMPARE(
+        mistake.err,
+        QStringLiteral("torvelle : Option inconnue : « --colour ».\nVoir « torvelle --help ».\n"));
+  }
+
+  // Qt's own options, with one dash or two, are the window's: alone they open
+  // it (Qt reads them then); beside a command they are left aside.
+  void qtOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<int>("action"); // CommandLine::Action
+    const int window = int(CommandLine::Action::Window);
+    const auto row = [](const char *name, const char *arguments, bool opens, int action) {
+      QTest::newRow(name) << QString::fromUtf8(arguments).split(QLatin1Char(' '),
+                                                                Qt::SkipEmptyParts)
+                          << opens << action;
+    };
+    row("none", "", true, window);
+    row("-platform offscreen", "-platform offscreen", true, window);
+    row("--platform offscreen", "--platform offscreen", true, window);
+    row("-platform xcb -display :1", "-platform xcb -display :1", true, window);
+    row("-reverse", "-reverse", true, window);
+    row("-style fusion", "-style fusion", true, window);
+    row("-style=fusion", "-style=fusion", true, window);
+    row("-stylesheet=s.qss -widgetcount", "-stylesheet=s.qss -widgetcount", true, window);
+    row("window's geometry, title and icon",
+        "-qwindowgeometry 800x600+0+0 -qwindowtitle Torvelle -qwindowicon i.png", true, window);
+    row("X11's -geometry -name -nograb", "-geometry 800x600 -name t -nograb", true, window);
+    row("a value that looks like an option is Qt's", "-qwindowtitle --help", true, window);
+    row("-- alone", "--", true, window);
+    row("Qt's option and --help: the help", "-reverse --help", false,
+        int(CommandLine::Action::Help));
+    row("a sheet, Qt's option left aside", "--worksheet f.pdf -style fusion", false,
+        int(CommandLine::Action::Worksheet));
+    row("Qt's option without its value", "-platform", false, int(CommandLine::Action::Error));
+    row("-style= takes a value, -platform= does not", "-platform=xcb", false,
+        int(CommandLine::Action::Error));
+    row("a longer name is no Qt option", "-platformx xcb", false, int(CommandLine::Action::Error));
+    row("-- then an argument", "-- fiche", false, int(CommandLine::Action::Error));
+  }
+
+  void qtOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, window);
+    QFETCH(int, action);
+    arguments.prepend(QStringLiteral("torvelle"));
+    QCOMPARE(OpensTheWindow(arguments), window);
+    const CommandLine command = ParseCommandLine(arguments);
+    QCOMPARE(int(command.What), action);
+    if (window) {
+      QStringList given = arguments.mid(1);
+      given.removeAll(QStringLiteral("--"));
+      QCOMPARE(command.QtOptions, given);
+    }
+  }
+
+  // With no display, the window cannot open: a French message and status 1,
+  // not Qt's English message and an abort.
+  void noDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("environment");
+    QTest::newRow("no DISPLAY, the default platform") << QStringList() << Environment();
+    QTest::newRow("QT_QPA_PLATFORM=xcb, a display that does not answer")
+        << QStringList()
+        << Environment{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:64999")};
+    QTest::newRow("-platform xcb")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << Environment();
+    QTest::newRow("Qt's options, no DISPLAY")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
+                       QStringLiteral("-reverse")}
+        << Environment();
+  }
+
+  void noDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, environment);
+    const Run run = Torvelle(arguments, environment << QStringLiteral("XDG_RUNTIME_DIR"));
+    QCOMPARE(run.status, kExitNoDisplay); // an abort would have no status
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(QStringLiteral(
+                 "torvelle : aucun affichage n'a été trouvé, la fenêtre ne peut pas s'ouvrir")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("« torvelle --worksheet FICHIER.pdf »")),
+             qPrintable(run.err));
+    for (const char *english : {"qt.qpa", "This application failed", "could not connect"})
+      QVERIFY2(!run.err.contains(QLatin1String(english)), qPrintable(run.err));
+  }
+
+  // «-platform offscreen -style …» opens the window with both in force: Qt
+  // names the style it does not know, and the window stays until closed.
+  void qtOptionsOpenTheWindow() {
+    const ScratchHome home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TORVELLE_BINARY),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                   QStringLiteral("-style"), QStringLiteral("no-such-style"),
+                   QStringLiteral("-reverse")});
+    process.setReadChannel(QProcess::StandardError);
+    QVERIFY(process.waitForStarted());
+    QByteArray err;
+    while (!err.contains("no-such-style") && process.waitForReadyRead(60000))
+      err += process.readAllStandardError();
+    QVERIFY2(err.contains("invalid style override 'no-such-style'"), err.constData());
+    QCOMPARE(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
   }
 
   // The parsing on its own: defaults, and every option given.
