@@ -302,4 +302,27 @@ TEST(Identities, OnlyLevelThreeHasAnIdentity) {
   EXPECT_EQ(IdentityFormula(Identity::Conjugates), "(a+b)(a-b) = a² - b²");
 }
 
+// «Rappel» at each level, line by line: the double distributivity alone, then
+// the three identities after it at level 3 (and only there).
+TEST(Identities, ReminderLinesAtEachLevel) {
+  using Reminder = std::vector<std::string_view>;
+  const Reminder distributivity = {"(a+b)(c+d) = ac + ad + bc + bd"};
+  const Reminder withIdentities = {"(a+b)(c+d) = ac + ad + bc + bd", "(a+b)² = a² + 2ab + b²",
+                                   "(a-b)² = a² - 2ab + b²", "(a+b)(a-b) = a² - b²"};
+  struct Case {
+    const char *name;
+    int level;
+    Reminder lines;
+  } const cases[] = {
+      {"before the first exercise", 0, distributivity},
+      {"level 1", 1, distributivity},
+      {"level 2", 2, distributivity},
+      {"level 3", 3, withIdentities},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReminderLines(c.level), c.lines);
+  }
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "score.h"
 
 namespace {
@@ -71,6 +74,44 @@ TEST(Score, FirstTryAfterAFailedOrCorrectedExercise) {
   ScoreNewExercise(s);
   ScoreSolved(s);
   EXPECT_EQ(ScoreText(s), "Réussis : 5 sur 6 · du premier coup : 3 · avec la correction : 1");
+}
+
+// Once "Bravo !" has counted, nothing about the solved exercise changes the
+// score, its counts or its state (which enables «Correction»): not a later
+// failure, not the correction, not a second "Bravo !".
+TEST(Score, NothingChangesAfterBravo) {
+  const auto state = [](const Score &s) {
+    return std::vector<int>{s.Started, s.Solved,          s.FirstTry, s.WithCorrection,
+                            s.Failed,  s.CorrectionShown, s.Done};
+  };
+  struct Case {
+    const char *name;
+    void (*before)(Score &); // how the exercise was solved
+  } const ways[] = {
+      {"at the first try", [](Score &) {}},
+      {"after a failure", [](Score &s) { ScoreFailedValidation(s); }},
+      {"after the correction", [](Score &s) { ScoreCorrectionShown(s); }},
+  };
+  struct Event {
+    const char *name;
+    void (*event)(Score &);
+  } const events[] = {
+      {"a failed validation", ScoreFailedValidation},
+      {"the correction", ScoreCorrectionShown},
+      {"row 3 passed again", ScoreSolved},
+  };
+  for (const Case &way : ways) {
+    for (const Event &event : events) {
+      SCOPED_TRACE(std::string(way.name) + ", then " + event.name);
+      Score s;
+      ScoreNewExercise(s);
+      way.before(s);
+      ScoreSolved(s);
+      const std::vector<int> solved = state(s);
+      event.event(s);
+      EXPECT_EQ(state(s), solved);
+    }
+  }
 }
 
 TEST(Score, EventsBeforeTheFirstExerciseDoNotCount) {

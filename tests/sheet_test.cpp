@@ -27,6 +27,13 @@ TEST(SeededRandom, GivesTheSameNumbersEverywhere) {
       {"seed 1, below 10", 1, 10, {5, 9, 4, 8, 3, 3, 1, 1, 9, 2, 8, 9}},
       {"largest seed, below 2", 4294967295u, 2, {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1}},
       {"seed 0, below 7", 0, 7, {4, 3, 0, 2, 1, 2, 6, 3, 4, 5, 2, 0}},
+      // Above 2863311532 (2 × 1431655766) a value is redrawn, as the 2nd, 3rd,
+      // 4th and 8th of this seed are: a third of all values.
+      {"seed 1, below 1431655766: biased values redrawn",
+       1,
+       1431655766,
+       {359440079, 491263, 550290313, 1298508491, 630311759, 1013994432, 396591248, 271645483,
+        799981516, 234408177}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
