@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -447,6 +448,36 @@ private slots:
              QPoint(qMin(point.x(), screen.right() + 1 - fm->definitions->width()),
                     qMin(point.y(), screen.bottom() + 1 - fm->definitions->height())));
     fm->definitions->hide();
+  }
+
+  // The zoom kept for the next run: each step comes back; nothing kept, or
+  // anything but a step (an edited or damaged file), opens at 100 %.
+  void zoomIsRemembered_data() {
+    QTest::addColumn<QVariant>("kept"); // invalid: nothing kept
+    QTest::addColumn<int>("opens");
+    for (int step : kZoomSteps)
+      QTest::addRow("%d %%", step) << QVariant(step) << step;
+    QTest::newRow("nothing kept") << QVariant() << 100;
+    QTest::newRow("not a step") << QVariant(110) << 100;
+    QTest::newRow("beyond the steps") << QVariant(400) << 100;
+    QTest::newRow("negative") << QVariant(-150) << 100;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("grand")) << 100;
+  }
+
+  void zoomIsRemembered() {
+    QFETCH(QVariant, kept);
+    QFETCH(int, opens);
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    if (kept.toInt() != 0 && kept.typeId() == QMetaType::Int) {
+      RememberZoom(kept.toInt());
+    } else if (kept.isValid()) {
+      QSettings settings{QStringLiteral("torvelle"), QStringLiteral("torvelle")};
+      settings.setValue(QStringLiteral("window/zoom"), kept);
+    }
+    QCOMPARE(RememberedZoom(), opens);
+    QVERIFY(QFile::exists(config.filePath(QStringLiteral("torvelle/torvelle.conf"))) ||
+            !kept.isValid());
   }
 
   // The keys a user's keyboard sends, and Ctrl with the wheel.

@@ -61,7 +61,8 @@ public:
   const Exercise &exercise() const { return exercise_; }
 
   // The whole designed layout, places and fonts, at one of kZoomSteps. The
-  // window opens at 100 % and keeps its zoom until it closes.
+  // window opens at 100 %; the program gives it the zoom it had when it last
+  // closed (RememberedZoom).
   int zoomPercent() const;
   void setZoomPercent(int percent);
 
