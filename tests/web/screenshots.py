@@ -4,7 +4,8 @@
 
 Writes web-wide.png (1280 × 800) and web-phone.png (360 × 740 at twice the
 density) into out-dir (data/ by default): a level-2 exercise with row 1
-passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
+passed and a slip in row 2, its hint showing, with the three level buttons
+(«Consigne niveau 3» included) in view. Then web-fiche.png: page 1 of
 a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils).
 """
 import base64
@@ -30,6 +31,14 @@ def stage(page):
     page.fill(5, [answers.reduction[0], answers.x_terms[0], ""])
     page.validate(2)
     page.js("document.activeElement.blur()")
+    # The picture shows every level's button and the hint, whole, or is not taken.
+    for id_ in ("Button1", "Button2", "niveau3", "indice"):
+        inside = page.js("""
+            const r = document.getElementById(arguments[0]).getBoundingClientRect();
+            return r.width > 0 && r.top >= 0 && r.left >= 0 &&
+                   r.bottom <= innerHeight && r.right <= innerWidth;""", id_)
+        if not inside:
+            raise SystemExit(f"screenshots.py: {id_} is not in the picture")
 
 
 def main():
@@ -53,11 +62,13 @@ def main():
                 pdf = os.path.join(folder, "fiche.pdf")
                 with open(pdf, "wb") as f:
                     f.write(base64.b64decode(printed["data"]))
-                # Page 1 at 60 dpi, about 500 × 700 pixels, in 64 colours.
+                # Page 1 at 60 dpi, about 500 × 700 pixels, in 64 colours, without the
+                # file dates that would make an unchanged picture look changed.
                 subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1",
                                 "-singlefile", pdf, os.path.join(folder, "page")], check=True)
                 subprocess.run(["/usr/bin/convert", os.path.join(folder, "page.png"), "-colors",
-                                "64", "PNG8:" + os.path.join(out, "web-fiche.png")], check=True)
+                                "64", "-strip", "PNG8:" + os.path.join(out, "web-fiche.png")],
+                               check=True)
             print(os.path.join(out, "web-fiche.png"))
 
 
