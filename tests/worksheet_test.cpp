@@ -414,9 +414,16 @@ private slots:
     QFETCH(QString, message);
     QFETCH(int, who);
     const bool root = ::geteuid() == 0;
-    if ((who == kRootOnly && !root) || (who == kOthersOnly && root))
-      QSKIP(root ? "root may write any file" : "only root makes this case");
+    if (who == kRootOnly && !root)
+      QSKIP("only root makes this case");
+    // Root plays another user through setpriv, as "nobody".
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const bool asNobody = who == kOthersOnly && root;
+    if (asNobody && setpriv.isEmpty())
+      QSKIP("root may write any file, and setpriv is missing");
     QTemporaryDir dir;
+    if (asNobody) // a folder anyone may write in
+      QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
     const QString name = dir.filePath(QStringLiteral("fiche.pdf"));
     QString file = name; // what the name leads to
     const QByteArray old = "not a sheet";
@@ -480,9 +487,15 @@ private slots:
     struct stat before;
     const bool existed = ::stat(QFile::encodeName(file).constData(), &before) == 0;
 
-    const Run run =
-        Torvelle({QStringLiteral("--worksheet"), setup == QLatin1String("deepfolder") ? file : name,
-                  QStringLiteral("--count"), QStringLiteral("1")});
+    const QStringList arguments = {QStringLiteral("--worksheet"),
+                                   setup == QLatin1String("deepfolder") ? file : name,
+                                   QStringLiteral("--count"), QStringLiteral("1")};
+    const Run run = asNobody ? Execute(setpriv, QStringList{QStringLiteral("--reuid=65534"),
+                                                            QStringLiteral("--regid=65534"),
+                                                            QStringLiteral("--clear-groups"),
+                                                            QStringLiteral(TORVELLE_BINARY)} +
+                                                    arguments)
+                             : Torvelle(arguments);
     if (!deepRoot.isEmpty()) // too deep for QTemporaryDir
       QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), deepRoot});
     if (message.isEmpty()) {
