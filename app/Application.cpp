@@ -18,10 +18,14 @@ namespace {
 // gives up for want of a display, only the program's own message shows.
 struct HeldMessage {
   QtMsgType type;
-  QString category, file, function;
+  QByteArray category, file, function; // null where Qt gave none
   int line;
   QString text;
 };
+
+const char *OrNull(const QByteArray &bytes) {
+  return bytes.isNull() ? nullptr : bytes.constData();
+}
 std::vector<HeldMessage> heldMessages;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
@@ -36,9 +40,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     // Qt would abort right after this handler: end before, as a failed command.
     std::_Exit(kExitNoDisplay);
   }
-  heldMessages.push_back({type, QString::fromUtf8(context.category),
-                          QString::fromUtf8(context.file), QString::fromUtf8(context.function),
-                          context.line, text});
+  heldMessages.push_back({type, QByteArray(context.category), QByteArray(context.file),
+                          QByteArray(context.function), context.line, text});
 }
 
 // Loads Qt's French texts once the first window has been painted, from the
@@ -77,10 +80,8 @@ std::unique_ptr<QApplication> StartWindowApplication(int &argc, char **argv) {
   auto app = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);
   for (const HeldMessage &message : std::exchange(heldMessages, {})) {
-    const QByteArray category = message.category.toUtf8(), file = message.file.toUtf8(),
-                     function = message.function.toUtf8();
-    const QMessageLogContext context(file.constData(), message.line, function.constData(),
-                                     category.constData());
+    const QMessageLogContext context(OrNull(message.file), message.line, OrNull(message.function),
+                                     OrNull(message.category));
     qt_message_output(message.type, context, message.text);
   }
   return app;
