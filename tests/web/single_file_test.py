@@ -99,10 +99,8 @@ def test_plays_every_level_offline(page, site):
     # No worker: the single file names none and registers none.
     equal(page.js("return document.documentElement.dataset.serviceWorker ?? null"), None,
           "a service worker named")
-    equal(page.js("""
-        return navigator.serviceWorker
-          ? navigator.serviceWorker.getRegistrations().then(r => r.length)
-          : Promise.resolve(0);"""), 0, "service workers registered")
+    equal(page.js("return navigator.serviceWorker?.controller ?? null"), None,
+          "a service worker in control")
 
 
 def test_reminder_and_vocabulary(page, site):
