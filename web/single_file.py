@@ -218,7 +218,8 @@ def bundle(site, boot, pages, work):
             raise Refused(f"{boot} does not import ./single-views.js")
     out = os.path.join(work, "bundle.js")
     meta = os.path.join(work, "meta.json")
-    run = subprocess.run([os.environ.get("ESBUILD", "esbuild"), "single-boot.js", "--bundle", "--format=esm", "--minify",
+    esbuild = os.environ.get("ESBUILD", "esbuild")
+    run = subprocess.run([esbuild, "single-boot.js", "--bundle", "--format=esm", "--minify",
                           "--legal-comments=none", "--log-level=warning", f"--outfile={out}",
                           f"--metafile={meta}"], cwd=work, capture_output=True, text=True)
     if run.returncode != 0 or run.stderr.strip():

@@ -23,10 +23,10 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
-from page_test import (BRAVO, DEFINITIONS, REMINDER, REMINDER_LEVEL_3, ROOT, ROW1_PASSED,  # noqa: E402,E501
-                       ROW2_PASSED, ROW3_WRONG, Failure, Page, check, check_sheet, equal,
-                       open_sheet, pdf_info, pdf_pages, play_exercise, read_sheet,
-                       sheet_products)
+from page_test import (  # noqa: E402
+    BRAVO, DEFINITIONS, REMINDER, REMINDER_LEVEL_3, ROOT, ROW1_PASSED, ROW2_PASSED, ROW3_WRONG,
+    Failure, Page, check, check_sheet, equal, open_sheet, pdf_info, pdf_pages, play_exercise,
+    read_sheet, sheet_products)
 
 SINGLE = "torvelle.html"
 RULES = "regles-ecriture.pdf"
@@ -116,7 +116,7 @@ def test_reminder_and_vocabulary(page, site):
 
 
 def test_sheet_from_the_form(page, site):
-    """«Fiche…» opens the sheet from the same file, in a tab of its own; «Torvelle» goes back."""
+    """«Fiche…» opens the sheet from the same file in a tab of its own; «Torvelle» goes back."""
     offline(page.driver)
     page.load(seed=2)
     main = page.driver.current_window_handle
