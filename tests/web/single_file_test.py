@@ -116,7 +116,7 @@ def test_reminder_and_vocabulary(page, site):
 
 
 def test_sheet_from_the_form(page, site):
-    """«Fiche…» opens the sheet from the same file in a tab of its own; «Torvelle» goes back."""
+    """«Fiche…» opens the sheet from the same file, in a new tab; «Torvelle» goes back."""
     offline(page.driver)
     page.load(seed=2)
     main = page.driver.current_window_handle
