@@ -15,8 +15,8 @@ Links to the site's other files become data: addresses that download them.
 
 The build fails, saying why, when something would still be fetched: a module
 that is not bundled (an import() of a computed name, a script of another
-kind), a page's reference to a file that is not in the site, a style sheet's
-url() or @import. The file's Content-Security-Policy allows its inline script
+kind), a page's reference to a file that is not in the site, a module that
+names a page by its file, a style sheet's url() or @import. The file's Content-Security-Policy allows its inline script
 and style elements by their SHA-256 hashes, WebAssembly, and data: images.
 """
 import base64
@@ -238,6 +238,11 @@ def bundle(site, boot, pages, work):
     if left:
         raise Refused("modules of the site that no page reaches by a fixed import, "
                       f"so not in the single file: {', '.join(left)}")
+    # An address written in a module would lead out of the single file.
+    for page in site.pages:
+        if re.search(r"[\"'`](\./)?" + re.escape(page), code):
+            raise Refused(f"a module names {page}, which the single file does not have: "
+                          "name it in the page instead (as «Fiche…» does with data-href)")
     if "</script" in code.lower():
         raise Refused("the bundle holds «</script», which would end its element")
     return code

@@ -271,6 +271,9 @@ def test_build_refuses_what_it_cannot_carry(site):
          "const name = 'extra';\nimport(`./${name}.js`);\n", "extra",
          "import"),
         ("a module no page reaches", "", "extra", "extra.js"),
+        ("a page named in a module",
+         "import('./extra.js');\nwindow.open('fiche.html?level=1');\n", "extra",
+         "fiche.html"),
         ("a page's missing file", None, None, "missing.png"),
     ]
     for name, code, module, said in cases:
