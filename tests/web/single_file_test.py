@@ -243,7 +243,18 @@ def test_rules_of_writing(page, site):
     equal(link[2], RULES, "the file's link downloads the PDF")
     check(link[1].startswith("data:application/pdf;base64,"), f"the file's link {link[1][:40]}")
     with open(pdf, "rb") as f:
-        equal(base64.b64decode(link[1].split(",", 1)[1]), f.read(), "the file's PDF")
+        expected = f.read()
+    equal(base64.b64decode(link[1].split(",", 1)[1]), expected, "the file's PDF")
+    # A click saves it, as a browser's download.
+    with tempfile.TemporaryDirectory(prefix="torvelle-download-") as folder:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": folder})
+        page.click("regles")
+        saved = os.path.join(folder, RULES)
+        page.wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == len(expected),
+                      "the downloaded rules")
+        with open(saved, "rb") as f:
+            equal(f.read(), expected, "the downloaded PDF")
     # The served page links the PDF beside it, for a tab of its own.
     with browser.served(site) as url:
         served = Page(page.driver, url)
