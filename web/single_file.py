@@ -1,9 +1,10 @@
 """Writes torvelle.html: the whole built site in one file that opens by itself.
 
-    python3 single_file.py SITE BOOT OUT WORK
+    python3 single_file.py SITE BOOT OUT WORK [FILES]
 
 SITE is the built site (build-web/), BOOT the start module (web/single.js),
-OUT the file to write, WORK a scratch folder; $ESBUILD names esbuild when it is
+OUT the file to write, WORK a scratch folder, FILES the site's files as the
+build lists them, a,b,c (every file of SITE when it is left out); $ESBUILD names esbuild when it is
 not on the PATH. Every HTML page of SITE becomes
 a view of the one file: index.html the default one, any other NAME.html the
 view that the address names with «?NAME» (fiche.html: torvelle.html?fiche&…).
@@ -68,10 +69,13 @@ def csp_hash(text):
 
 
 class Site:
-    def __init__(self, root, output):
+    def __init__(self, root, output, files=None):
         self.root = root
-        self.pages = sorted(f for f in os.listdir(root) if f.endswith(".html")
-                            and f != output)
+        # The build's own list when it gives one, so that a file left in the
+        # folder by an older build is not taken for part of the site.
+        self.files = sorted(files if files is not None else
+                            (f for f in os.listdir(root) if f != output))
+        self.pages = [f for f in self.files if f.endswith(".html")]
         if DEFAULT_PAGE not in self.pages:
             raise Refused(f"no {DEFAULT_PAGE} in {root}")
         self.pages.remove(DEFAULT_PAGE)
@@ -92,7 +96,7 @@ class Site:
             view = self.view_of(path)
             return f"?{view}" + (f"&{query}" if query else ""), {}
         file = os.path.join(self.root, path)
-        if query or not os.path.isfile(file) or os.path.dirname(path):
+        if query or path not in self.files or not os.path.isfile(file):
             raise Refused(f"{page}: {attribute}=\"{value}\" is not a file of the site")
         if attribute == "href":
             # Opened from a file, a link to a document downloads it.
@@ -185,11 +189,11 @@ def bundle(site, boot, pages, work):
     """One module: the start module and every module the pages reach."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    scripts = [f for f in os.listdir(site.root) if f.endswith(".js")]
+    scripts = [f for f in site.files if f.endswith(".js")]
     for name in scripts:
         shutil.copy(os.path.join(site.root, name), os.path.join(work, name))
     engines = []
-    for name in os.listdir(site.root):
+    for name in site.files:
         if not name.endswith(".wasm"):
             continue
         stem = name[:-len(".wasm")]
@@ -248,8 +252,8 @@ def bundle(site, boot, pages, work):
     return code
 
 
-def single_file(site_dir, boot, out, work):
-    site = Site(site_dir, os.path.basename(out))
+def single_file(site_dir, boot, out, work, files=None):
+    site = Site(site_dir, os.path.basename(out), files)
     pages = []
     for page in site.pages:
         found = read_page(site, page)
@@ -309,11 +313,12 @@ def single_file(site_dir, boot, out, work):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
+    files = sys.argv[5].split(",") if len(sys.argv) == 6 else None
     try:
-        single_file(*sys.argv[1:])
+        single_file(*sys.argv[1:5], files)
     except Refused as why:
         print(f"single_file.py: {why}", file=sys.stderr)
         return 1
