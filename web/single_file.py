@@ -81,6 +81,13 @@ class Site:
         self.pages.remove(DEFAULT_PAGE)
         self.pages.insert(0, DEFAULT_PAGE)
 
+    def path(self, name, page):
+        """The file of the site that a page names in its head, or the build fails."""
+        name = name.removeprefix("./")
+        if name not in self.files or not os.path.isfile(os.path.join(self.root, name)):
+            raise Refused(f"{page}: {name} is not a file of the site")
+        return os.path.join(self.root, name)
+
     def view_of(self, page):
         return "index" if page == DEFAULT_PAGE else page[:-len(".html")]
 
@@ -164,8 +171,8 @@ def read_page(site, page):
     return found
 
 
-def inline_css(site, name):
-    with open(os.path.join(site.root, name), encoding="utf-8") as f:
+def inline_css(site, name, page):
+    with open(site.path(name, page), encoding="utf-8") as f:
         css = f.read()
     for url in re.findall(r"url\(\s*['\"]?([^'\")]*)", css):
         if not url.startswith("data:"):
@@ -266,10 +273,10 @@ def single_file(site_dir, boot, out, work, files=None):
     styles = {}
     for page, found in pages:
         for name in found["styles"]:
-            styles.setdefault(name, []).append(site.view_of(page))
+            styles.setdefault(name, [page, []])[1].append(site.view_of(page))
     style_elements = []
-    for name, views in styles.items():
-        css = inline_css(site, name).strip()
+    for name, (page, views) in styles.items():
+        css = inline_css(site, name, page).strip()
         if "</style" in css.lower():
             raise Refused(f"{name} holds «</style»")
         style_elements.append((css, " ".join(views)))
@@ -291,7 +298,7 @@ def single_file(site_dir, boot, out, work, files=None):
     head.append(f"<title>{html.escape(default['title'])}</title>")
     for icon in default["icons"]:
         icon = dict(icon)
-        icon["href"] = data_url(os.path.join(site.root, icon["href"]))
+        icon["href"] = data_url(site.path(icon["href"], DEFAULT_PAGE))
         head.append(f"<link{attribute_text(icon)}>")
     for css, views in style_elements:
         head.append(f'<style data-views="{views}" media="not all">{css}</style>')
