@@ -29,7 +29,7 @@ export function sheetAddress(sheet) {
   });
   // The sheet's page, as the button names it: fiche.html beside the page,
   // or a view of the same file («?fiche») in the single file.
-  const page = button.dataset.href ?? 'fiche.html';
+  const page = button.dataset.href;
   return `${page}${page.includes('?') ? '&' : '?'}${query}`;
 }
 
