@@ -14,6 +14,9 @@ level buttons accept a click (the page's "torvelle-ready" mark), counted from
 the start of navigation; a first visit fetches everything, a second one in the
 same profile comes from the service worker.
 
+The single file torvelle.html: its size, raw and gzip-compressed, and its
+time to interactive when opened from disk (file://), a fresh profile each run.
+
 Worksheet: a 40-exercise sheet with its key (fiche.html), in one browser, a
 new seed each run: the time the page takes to draw it with the engine and lay
 out its pages (the page's "fiche" measure), and from the start of navigation
@@ -31,6 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 
 ENGINE = ("engine.js", "engine.wasm")
+SINGLE = "torvelle.html"
 
 
 def wait_ready(driver):
@@ -96,6 +100,12 @@ def main():
                     sheet_drawn.append(drawn)
                     sheet_shown.append(shown)
     fetched.add("sw.js")
+    # The single file, opened from disk.
+    single_ready = []
+    for _ in range(runs):
+        with browser.chromium(1280, 800) as driver:
+            driver.get("file://" + os.path.join(site, SINGLE))
+            single_ready.append(wait_ready(driver)["ready"])
 
     rows = []
     for name in sorted(fetched):
@@ -115,7 +125,7 @@ def main():
     print(f"{'engine (js + wasm)':<24}{engine[0]:>10}{engine[1]:>10}")
     print(f"{'page (the rest)':<24}{page[0]:>10}{page[1]:>10}")
     print(f"{'total of a first visit':<24}{everything[0]:>10}{everything[1]:>10}")
-    cached = [n for n in sorted(os.listdir(site)) if not n.startswith(".")]
+    cached = [n for n in sorted(os.listdir(site)) if not n.startswith(".") and n != SINGLE]
     cached_raw = sum(os.path.getsize(os.path.join(site, n)) for n in cached)
     cached_gzip = sum(len(gzip.compress(open(os.path.join(site, n), "rb").read(), 9))
                       for n in cached)
@@ -130,8 +140,13 @@ def main():
     print(f"first contentful paint, first visit   {spread(paints)}")
     print(f"load to interactive, first visit      {spread(first)}")
     print(f"load to interactive, from the worker  {spread(second)}")
+    print(f"load to interactive, the single file  {spread(single_ready)}")
     print(f"40-exercise sheet, drawn and laid out {spread(sheet_drawn)}")
     print(f"40-exercise sheet, from navigation    {spread(sheet_shown)}")
+    single = open(os.path.join(site, SINGLE), "rb").read()
+    single_gzip = len(gzip.compress(single, 9))
+    print(f"\n{SINGLE}: {len(single)} B raw, {single_gzip} B with gzip, against the 320 kB "
+          f"raw limit ({'within' if len(single) <= 320 * 1024 else 'OVER'})")
     budget = 150 * 1024
     print(f"\ncompressed: {everything[1]} B for a first visit, {cached_gzip} B for every file, "
           f"against the 150 kB aim ({'within' if cached_gzip <= budget else 'OVER'})")

@@ -16,14 +16,15 @@
 set -euo pipefail
 
 # libxkbcommon-dev is asked for by Qt's CMake files; without it every
-# configure prints "Could NOT find XKB". qt6-svg-dev draws the larger icons.
+# configure prints "Could NOT find XKB". qt6-svg-dev draws the larger icons;
+# python3 writes the pupils' page of rules as a PDF.
 run=(
-  cmake g++ ninja-build
+  cmake g++ ninja-build python3
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libxkbcommon-dev
   fonts-liberation fonts-comic-neue
 )
 package=(dpkg-dev file)
-web=(emscripten nodejs chromium chromium-driver python3-selenium imagemagick librsvg2-bin poppler-utils)
+web=(emscripten nodejs esbuild chromium chromium-driver python3-selenium imagemagick librsvg2-bin poppler-utils)
 test=(
   "${package[@]}" "${web[@]}"
   clang libclang-rt-dev clang-format libgtest-dev

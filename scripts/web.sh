@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web page: installs what is missing, builds the engine to WebAssembly and
-# the page into build-web/, then serves it on http://127.0.0.1:8080.
+# the page into build-web/ (with torvelle.html, the whole page in one file),
+# then serves it on http://127.0.0.1:8080.
 #   bash scripts/web.sh           build and serve (Ctrl+C stops the server)
 #   bash scripts/web.sh --port 8000 --host 0.0.0.0
 #                                 serve on another port or address (0.0.0.0:
@@ -48,6 +49,7 @@ PYTHON=/usr/bin/python3
 missing=()
 command -v em++ >/dev/null || missing+=(emscripten)
 command -v node >/dev/null || missing+=(nodejs)
+command -v esbuild >/dev/null || missing+=(esbuild)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
 [ -x /usr/bin/convert ] || missing+=(imagemagick)
@@ -79,7 +81,7 @@ export EM_CACHE="${EM_CACHE:-/usr/share/emscripten/cache}"
 # folder as it is; CMake's own files stay beside it.
 site="$PWD/build-web"
 emcmake cmake -S web -B build-web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DTORVELLE_SITE_DIR="$site" >/dev/null
+  -DTORVELLE_SITE_DIR="$site" -DPython3_EXECUTABLE="$PYTHON" >/dev/null
 cmake --build build-web-cmake
 
 case "$mode" in

@@ -32,6 +32,7 @@ expected=(
   share/man/man6/torvelle.6.gz
   share/doc/torvelle/copyright
   share/doc/torvelle/changelog.gz
+  share/doc/torvelle/regles-ecriture.pdf
 )
 status=0
 fail() {

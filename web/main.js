@@ -242,8 +242,10 @@ async function start() {
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(() => {
+  // The served page names its worker; the single file has none.
+  const worker = document.documentElement.dataset.serviceWorker;
+  if (worker && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register(worker).catch(() => {
       // Without the worker the page still works; it only won't work offline.
     });
   }

@@ -1,5 +1,6 @@
 // «Fiche…»: a small form (level, number of exercises, «Avec le corrigé») that
-// opens a printable sheet at fiche.html?level=L&count=N&seed=S&answers=1|0.
+// opens a printable sheet at fiche.html?level=L&count=N&seed=S&answers=1|0
+// (in the single file, torvelle.html?fiche&level=L&…).
 // The seed is drawn here, so that the address gives the very same sheet again;
 // the sheet itself is drawn by the engine on that page.
 
@@ -26,7 +27,10 @@ export function sheetAddress(sheet) {
     seed: sheet.seed,
     answers: sheet.answers ? 1 : 0,
   });
-  return `fiche.html?${query}`;
+  // The sheet's page, as the button names it: fiche.html beside the page,
+  // or a view of the same file («?fiche») in the single file.
+  const page = button.dataset.href;
+  return `${page}${page.includes('?') ? '&' : '?'}${query}`;
 }
 
 function freshSeed() {

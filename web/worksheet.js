@@ -245,8 +245,10 @@ start().catch((error) => {
   console.error(error);
 });
 
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').catch(() => {
+// The served page names its worker; the single file has none.
+const worker = document.documentElement.dataset.serviceWorker;
+if (worker && 'serviceWorker' in navigator) {
+  navigator.serviceWorker.register(worker).catch(() => {
     // Without the worker the sheet still shows; it only won't show offline.
   });
 }

@@ -80,7 +80,7 @@ DESIGN = {
     "Edit7": (440, 312, 73, 31), "valid2": (655, 312, 65, 25),
     "Edit8": (248, 368, 193, 31), "valid3": (655, 368, 65, 25),
     "Panel1": (8, 112, 769, 57), "correction": (615, 72, 103, 25),
-    "fiche": (496, 24, 103, 25),
+    "fiche": (496, 24, 103, 25), "regles": (615, 24, 103, 25),
     "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
     "indice": (40, 406, 737, 46), "score": (40, 180, None, None),
 }
@@ -520,7 +520,8 @@ def test_keyboard_only(page):
             break
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
-                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche"],
+                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
+                  "regles"],
           "keyboard order with row 2 open")
 
 

@@ -7,6 +7,9 @@ density) into out-dir (data/ by default): a level-2 exercise with row 1
 passed and a slip in row 2, its hint showing, with the three level buttons
 («Consigne niveau 3» included) in view. Then web-fiche.png: page 1 of
 a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils).
+Then the teachers' guide's pictures, from the single file torvelle.html
+opened from disk (1024 × 640): guide-correction.png, the worked correction
+after a slip, and guide-fiche-form.png, the form of «Fiche…».
 """
 import base64
 import os
@@ -41,6 +44,34 @@ def stage(page):
             raise SystemExit(f"screenshots.py: {id_} is not in the picture")
 
 
+def reduced(path):
+    """The picture in 128 colours: a screenshot's few tints, a third of the bytes."""
+    subprocess.run(["/usr/bin/convert", path, "+dither", "-colors", "128", "PNG8:" + path],
+                   check=True)
+    print(path)
+
+
+def guide_pictures(site, out):
+    with browser.chromium(1024, 640) as driver:
+        page = Page(driver, "file://" + os.path.join(site, "torvelle.html"))
+        page.load(seed=SEED)
+        answers = page.new_exercise(2)
+        page.fill(1, answers.expansion)
+        page.validate(1)
+        page.fill(5, [answers.reduction[0], answers.x_terms[0], answers.reduction[2]])
+        page.validate(2)
+        page.click("correction")
+        page.wait_for(page.dialog_open, "the correction")
+        driver.save_screenshot(os.path.join(out, "guide-correction.png"))
+        reduced(os.path.join(out, "guide-correction.png"))
+        page.click("messageOK")
+        page.wait_for(lambda: not page.dialog_open(), "the correction to close")
+        page.click("fiche")
+        page.js("document.activeElement.blur()")
+        driver.save_screenshot(os.path.join(out, "guide-fiche-form.png"))
+        reduced(os.path.join(out, "guide-fiche-form.png"))
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "data")
@@ -70,6 +101,7 @@ def main():
                                 "64", "-strip", "PNG8:" + os.path.join(out, "web-fiche.png")],
                                check=True)
             print(os.path.join(out, "web-fiche.png"))
+    guide_pictures(site, out)
 
 
 if __name__ == "__main__":
