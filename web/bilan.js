@@ -274,11 +274,19 @@ function refresh(focusId = null) {
   if (focusId) document.getElementById(focusId)?.focus();
 }
 
+// Today in the browser's local time, as 2026-12-15.
+function localDay() {
+  const today = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${today.getFullYear()}-${two(today.getMonth() + 1)}-${two(today.getDate())}`;
+}
+
+// The engine's CSV bytes, as they are.
 function download() {
   const csv = record.engine.recordCsv(utcOffset());
   const link = element('a', {
     href: URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' })),
-    download: `torvelle-historique-${new Date().toISOString().slice(0, 10)}.csv`,
+    download: `torvelle-historique-${localDay()}.csv`,
   });
   document.body.append(link);
   link.click();

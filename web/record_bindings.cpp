@@ -134,8 +134,14 @@ void ClearHistory(double now, bool onScreen) {
   CurrentScore() = ScoreOf(Current());
 }
 
-std::string Csv(double utcOffset) {
-  return HistoryCsv(History(), Seconds(utcOffset));
+// The CSV's bytes as they are: a string would lose its BOM on the way to
+// JavaScript, whose UTF-8 decoder drops it.
+val Csv(double utcOffset) {
+  const std::string csv = HistoryCsv(History(), Seconds(utcOffset));
+  val bytes = val::global("Uint8Array").new_(csv.size());
+  bytes.call<void>("set", val(emscripten::typed_memory_view(
+                              csv.size(), reinterpret_cast<const unsigned char *>(csv.data()))));
+  return bytes;
 }
 
 val Numbers(const std::vector<int> &numbers) {
