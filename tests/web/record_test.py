@@ -56,7 +56,15 @@ LATER = "Date.now = ((now) => () => now() + 90 * 60 * 1000)(Date.now);"
 class RecordPage(Page):
     """The page with the bilan's moves, and its storage at hand."""
 
+    def load(self, seed=None):
+        """Loads the page as a reload does: the storage stays as it is."""
+        self.driver.get(self.url + ("" if seed is None else f"?seed={seed}"))
+        self.wait_for(lambda: self.js("return document.documentElement.dataset.ready === 'true'"),
+                      "the engine to load")
+
     def clear_storage(self):
+        """Leaves the page first: its last writes may reach the storage later."""
+        self.driver.get("about:blank")
         origin = self.url.rstrip("/")
         self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
             "origin": origin, "storageTypes": "local_storage"})
@@ -75,6 +83,8 @@ class RecordPage(Page):
         return sorted(self.storage())
 
     def store(self, key, text):
+        """Writes into the storage from the sheet's page, which keeps no record."""
+        self.driver.get(self.url + "fiche.html")
         self.driver.execute_cdp_cmd("DOMStorage.setDOMStorageItem", {
             "storageId": {"securityOrigin": self.url.rstrip("/"), "isLocalStorage": True},
             "key": key, "value": text})
@@ -371,6 +381,7 @@ def test_clear_keeps_the_exercise_on_screen(page):
     page.open_bilan()
     page.click("bilanClear")
     page.click("bilanConfirmYes")
+    page.wait_for(lambda: len(page.bilan()["exercises"]) < 2, "the bilan cleared")
     equal(len(page.bilan()["exercises"]), 1, "the exercise on screen kept")
     page.close_bilan()
     page.solve(answers, rows=(2, 3))
@@ -383,6 +394,7 @@ def test_storage_disabled(page):
     script = page.before_load(STORAGE_DISABLED)
     try:
         page.load(seed=18)
+        equal(page.stored_keys(), [], "nothing written at the start")
         products = play_sitting(page)
         equal(page.score(), "Réussis : 2 sur 3 · du premier coup : 1 · avec la correction : 0",
               "the score line without storage")
@@ -429,7 +441,6 @@ BAD_TEXTS = [
 def test_unreadable_history(page):
     """Bad data is kept under another key, never overwritten; a new history starts."""
     for name, bad in BAD_TEXTS:
-        page.load(seed=20)
         page.clear_storage()
         page.store(KEY, bad)
         page.load(seed=20)
