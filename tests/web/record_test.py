@@ -440,7 +440,14 @@ BAD_TEXTS = [
 
 def test_unreadable_history(page):
     """Bad data is kept under another key, never overwritten; a new history starts."""
-    for name, bad in BAD_TEXTS:
+    # A real history cut short, as a storage damaged in the middle of a write.
+    page.clear_storage()
+    page.load(seed=20)
+    page.solve(page.new_exercise(2))
+    whole = page.stored()
+    check(whole and whole.endswith("\n"), "a history kept")
+    cut = [("cut short", whole[:len(whole) // 2])]
+    for name, bad in BAD_TEXTS + cut:
         page.clear_storage()
         page.store(KEY, bad)
         page.load(seed=20)
