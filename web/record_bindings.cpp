@@ -23,8 +23,6 @@ using emscripten::val;
 
 namespace {
 
-// The last kind of HintKind: a number the page hands back above it is no hint.
-constexpr int kLastHintKind = static_cast<int>(HintKind::CopyRowTwo);
 // How many sittings the bilan's chart of first tries shows, the latest last.
 constexpr std::size_t kChartSittings = 10;
 
@@ -97,7 +95,8 @@ void NewExercise(double now) {
 
 void Validated(int row, const val &texts, bool passed, int kind, double now) {
   std::optional<HintKind> hint;
-  if (kind >= 0 && kind <= kLastHintKind)
+  // A number the page hands back outside the kinds is no hint.
+  if (kind >= 0 && kind <= static_cast<int>(kLastHintKind))
     hint = static_cast<HintKind>(kind);
   RecordValidation(Current(), row, emscripten::vecFromJSArray<std::string>(texts), passed, hint,
                    Seconds(now));
