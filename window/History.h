@@ -93,3 +93,13 @@ private:
   std::string storedPupil_;
   std::vector<StoredExercise> storedExercises_;
 };
+
+// The name a CSV export is written under: «.csv» added to a name with no
+// extension, «.csv» in any case kept, any other extension refused with a
+// French message in `error` (and an empty result).
+QString CsvFileName(const QString &path, QString *error);
+
+// Writes the history as HistoryCsv, with the local UTC offset of now,
+// through QSaveFile: the file is whole or not written at all. On failure,
+// `error` says why in French.
+bool WriteHistoryCsv(const QString &path, const std::vector<Sitting> &history, QString *error);
