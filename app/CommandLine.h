@@ -12,12 +12,13 @@
 // only («-platform xcb», «-style fusion», «-reverse»…), it opens the window;
 // the other commands need no display:
 //   torvelle --worksheet FICHIER.pdf [--level 1|2|3] [--count N] [--no-answers] [--seed N]
+//   torvelle --history FICHIER.csv
 //   torvelle --help | --version
 struct CommandLine {
-  enum class Action { Window, Worksheet, Help, Version, Error };
+  enum class Action { Window, Worksheet, History, Help, Version, Error };
   Action What = Action::Window;
   QStringList QtOptions;    // Qt's own options and their values, as given
-  QString File;             // the PDF, for Worksheet
+  QString File;             // the PDF, for Worksheet; the CSV, for History
   WorksheetOptions Options; // for Worksheet
   std::optional<std::uint32_t> Seed;
   QString Text; // the help, the version or the error message

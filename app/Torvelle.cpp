@@ -7,6 +7,8 @@
 #include "Zoom.h"
 
 int main(int argc, char *argv[]) {
+  // Names the data folder (~/.local/share/torvelle), whatever the binary is called.
+  QCoreApplication::setApplicationName(QStringLiteral("torvelle"));
   QStringList arguments;
   for (int k = 0; k < argc; ++k)
     arguments << QString::fromLocal8Bit(argv[k]);

@@ -6,7 +6,8 @@ Bytes: every file a first visit fetches, then every file of the page (the
 service worker caches them all, the larger icons included), raw and
 gzip-compressed (level 9, as a
 static host would send them), split into the engine (engine.js and
-engine.wasm) and the page (the rest).
+engine.wasm) and the page (the rest); the bilan's code (bilan.js, bilan.css),
+which only «Bilan» loads, is counted apart and must not be in a first visit.
 
 Time: headless Chromium, a fresh profile for each run, served from the local
 loopback server. "Interactive" is the moment the engine is loaded and the
@@ -35,6 +36,8 @@ import browser  # noqa: E402
 
 ENGINE = ("engine.js", "engine.wasm")
 SINGLE = "torvelle.html"
+# Loaded only when «Bilan» is pressed, never by a first visit.
+BILAN = ("bilan.js", "bilan.css")
 
 
 def wait_ready(driver):
@@ -106,6 +109,8 @@ def main():
         with browser.chromium(1280, 800) as driver:
             driver.get("file://" + os.path.join(site, SINGLE))
             single_ready.append(wait_ready(driver)["ready"])
+    if fetched & set(BILAN):
+        raise RuntimeError(f"a first visit fetched the bilan's code: {sorted(fetched & set(BILAN))}")
 
     rows = []
     for name in sorted(fetched):
@@ -125,6 +130,9 @@ def main():
     print(f"{'engine (js + wasm)':<24}{engine[0]:>10}{engine[1]:>10}")
     print(f"{'page (the rest)':<24}{page[0]:>10}{page[1]:>10}")
     print(f"{'total of a first visit':<24}{everything[0]:>10}{everything[1]:>10}")
+    bilan = [(len(data), len(gzip.compress(data, 9)))
+             for data in (open(os.path.join(site, name), "rb").read() for name in BILAN)]
+    print(f"{'bilan (when opened)':<24}{sum(b[0] for b in bilan):>10}{sum(b[1] for b in bilan):>10}")
     cached = [n for n in sorted(os.listdir(site)) if not n.startswith(".") and n != SINGLE]
     cached_raw = sum(os.path.getsize(os.path.join(site, n)) for n in cached)
     cached_gzip = sum(len(gzip.compress(open(os.path.join(site, n), "rb").read(), 9))

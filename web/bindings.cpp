@@ -1,7 +1,7 @@
 // The engine as the web page sees it: one exercise and one score, as the
 // window holds them, and the functions the page calls. Texts cross as UTF-8
 // strings; a check answers {messages: [...], passed: bool}, a hint
-// {field, text} or null. A failed check keeps its row's texts here, so that
+// {field, text, kind} or null. A failed check keeps its row's texts here, so that
 // the hint works out a slip made again and the correction marks what was typed.
 // The worksheet page asks for a whole sheet at once.
 #include <emscripten/bind.h>
@@ -17,6 +17,7 @@
 #include "checks.h"
 #include "correction.h"
 #include "diagnosis.h"
+#include "drill.h"
 #include "exercise.h"
 #include "identity.h"
 #include "random.h"
@@ -102,6 +103,7 @@ val HintFor(int row, const val &array) {
   val object = val::object();
   object.set("field", hint->Field);
   object.set("text", hint->Text);
+  object.set("kind", static_cast<int>(hint->Kind)); // for the record
   return object;
 }
 
@@ -204,6 +206,14 @@ std::string Reminder() {
 }
 
 } // namespace
+
+const Exercise &CurrentExercise() {
+  return TheDrill().exercise;
+}
+
+Score &CurrentScore() {
+  return TheDrill().score;
+}
 
 EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("seed", &Seed);

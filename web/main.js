@@ -7,6 +7,7 @@ import { setTextWithSigns, showMessage, showMessages } from './dialog.js';
 import { insertSquare, watchTyping } from './typing.js';
 import { setUpVocabulary } from './vocabulary.js';
 import { setUpWorksheetForm } from './worksheet-form.js';
+import { startRecord } from './record.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -161,15 +162,16 @@ async function validate(row) {
     if (row === 2) engine.scoreSolved();
   }
   showScore();
+  // Announced before the messages, so that the validation is kept as it
+  // happens, even when the page is closed with a message open.
+  const found = failed ? engine.hint(row + 1, texts) : null;
+  announce('validated', { row: row + 1, texts, passed: result.passed, failed, hint: found });
   await showMessages(result.messages);
   if (failed) {
-    const found = engine.hint(row + 1, texts);
-    announce('validated', { row: row + 1, texts, passed: false, failed, hint: found });
     if (found) showHint(row, found);
     else hideHint();
     return;
   }
-  announce('validated', { row: row + 1, texts, passed: result.passed, failed, hint: null });
   if (result.passed) opensNext[row]();
 }
 
@@ -237,6 +239,7 @@ async function start() {
   // A replayable draw for tests (?seed=N); otherwise the clock seeds it.
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
+  startRecord(engine, showScore);
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits());
   document.documentElement.dataset.ready = 'true';

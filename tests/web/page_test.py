@@ -109,6 +109,11 @@ class Page:
         self.url = url
 
     def load(self, seed=None):
+        # Each load starts a sitting of its own: the record kept in the
+        # browser's storage would otherwise bring the last score line back
+        # (record_test.py checks that it does).
+        self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
+            "origin": self.url.rstrip("/"), "storageTypes": "local_storage"})
         self.driver.get(self.url + ("" if seed is None else f"?seed={seed}"))
         self.wait_for(lambda: self.js("return document.documentElement.dataset.ready === 'true'"),
                       "the engine to load")
@@ -521,7 +526,7 @@ def test_keyboard_only(page):
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
-                  "regles"],
+                  "bilan", "regles"],
           "keyboard order with row 2 open")
 
 

@@ -1,0 +1,383 @@
+// The bilan: what the pupil did in this sitting, read from the engine's
+// record, in place of the drill until it is closed. The pupil's name, the
+// date, the summary, the slips by family as a bar chart, the exercises with
+// how each ended, the last sittings' share solved at the first try; printed
+// on A4, the history downloaded as the engine's CSV, or cleared after a
+// confirmation. Loaded only when «Bilan» is pressed.
+
+const SVG = 'http://www.w3.org/2000/svg';
+const LEVELS = ['Niveau 1', 'Niveau 2', 'Niveau 3'];
+const COUNTS = [
+  ['started', 'commencés'],
+  ['solved', 'réussis'],
+  ['firstTry', 'du premier coup'],
+  ['afterTries', 'après des essais'],
+  ['withCorrection', 'avec la correction'],
+  ['unfinished', 'non terminés'],
+];
+const NOT_KEPT =
+  "Cette séance n'est pas gardée : ce navigateur ne permet pas d'enregistrer sur cet appareil " +
+  '(stockage désactivé, plein ou navigation privée). Téléchargez le CSV pour la garder.';
+const SET_ASIDE =
+  "L'historique trouvé sur cet appareil était illisible : il est gardé à part, sans être " +
+  'effacé, et un nouvel historique a commencé.';
+const PRIVACY =
+  "Rien ne quitte cet appareil : l'historique reste dans ce navigateur, et le CSV n'est " +
+  'enregistré que si vous le téléchargez.';
+const PUPIL_LENGTH = 60;
+
+let record = null;
+let view = null;
+let confirmBox = null;
+let title = '';
+
+// The browser's offset from UTC now, in seconds east.
+const utcOffset = () => -new Date().getTimezoneOffset() * 60;
+
+function element(tag, properties = {}, children = []) {
+  const node = document.createElement(tag);
+  Object.assign(node, properties);
+  node.append(...children);
+  return node;
+}
+
+function svgElement(tag, attributes = {}, text = null) {
+  const node = document.createElementNS(SVG, tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  if (text !== null) node.textContent = text;
+  return node;
+}
+
+function button(id, text, action) {
+  const node = element('button', { type: 'button', id, textContent: text });
+  node.addEventListener('click', action);
+  return node;
+}
+
+function share(part, whole) {
+  return whole > 0 ? Math.round((100 * part) / whole) : 0;
+}
+
+function countsLine(counts) {
+  return COUNTS.map(([key, name], k) =>
+    k === 0 ? `Exercices ${name} : ${counts[key]}` : `${name} : ${counts[key]}`,
+  ).join(' · ');
+}
+
+function levelsTable(levels) {
+  const head = element('tr', {}, [
+    element('th', { scope: 'col', textContent: 'Niveau' }),
+    ...COUNTS.map(([, name]) => element('th', { scope: 'col', textContent: name })),
+  ]);
+  const rows = levels
+    .map((counts, k) => [counts, k])
+    .filter(([counts]) => counts.started > 0)
+    .map(([counts, k]) =>
+      element('tr', {}, [
+        element('th', { scope: 'row', textContent: LEVELS[k] }),
+        ...COUNTS.map(([key]) => element('td', { textContent: String(counts[key]) })),
+      ]),
+    );
+  // In a box of its own that scrolls sideways on a phone, not the whole page.
+  return element('div', { className: 'table' }, [
+    element('table', { id: 'bilanLevels' }, [
+      element('thead', {}, [head]),
+      element('tbody', {}, rows),
+    ]),
+  ]);
+}
+
+function rowsLine(rows) {
+  const parts = rows
+    .map((row, k) => [row, k])
+    .filter(([row]) => row.reached > 0)
+    .map(
+      ([row, k]) =>
+        `ligne ${k + 1} : ${row.firstTry} sur ${row.reached} (${share(row.firstTry, row.reached)} %)`,
+    );
+  return parts.length ? `Lignes validées du premier coup : ${parts.join(' · ')}` : '';
+}
+
+// The seven families as horizontal bars, the longest for the largest count.
+function familiesChart(families) {
+  const rowHeight = 26;
+  const labelWidth = 250;
+  const barWidth = 300;
+  const height = families.length * rowHeight + 4;
+  const most = Math.max(1, ...families.map((f) => f.count));
+  const total = families.reduce((sum, f) => sum + f.count, 0);
+  const chart = svgElement('svg', {
+    id: 'bilanFamilies',
+    viewBox: `0 0 ${labelWidth + barWidth + 60} ${height}`,
+    role: 'img',
+    'aria-label': `Erreurs par famille : ${families.map((f) => `${f.name} ${f.count}`).join(', ')}`,
+  });
+  families.forEach((family, k) => {
+    const y = k * rowHeight + 2;
+    const width = (barWidth * family.count) / most;
+    chart.append(
+      svgElement('text', { x: labelWidth - 8, y: y + 17, class: 'label' }, family.name),
+      svgElement('rect', { x: labelWidth, y: y + 4, width: barWidth, height: 16, class: 'track' }),
+    );
+    if (family.count > 0)
+      chart.append(
+        svgElement('rect', { x: labelWidth, y: y + 4, width, height: 16, class: 'bar' }),
+      );
+    chart.append(
+      svgElement(
+        'text',
+        { x: labelWidth + width + 6, y: y + 17, class: 'count' },
+        String(family.count),
+      ),
+    );
+  });
+  return [chart, total];
+}
+
+// The last sittings' share solved at the first try, one bar each.
+function sittingsChart(sittings) {
+  const width = 600;
+  const height = 150;
+  const top = 20;
+  const bottom = 30;
+  const slot = width / Math.max(sittings.length, 1);
+  const barWidth = Math.min(40, slot * 0.6);
+  const chart = svgElement('svg', {
+    id: 'bilanSittings',
+    viewBox: `0 0 ${width} ${height}`,
+    role: 'img',
+    'aria-label':
+      'Part des exercices réussis du premier coup : ' +
+      sittings
+        .map((s) => `${s.date} ${share(s.firstTry, s.started)} %`)
+        .join(', '),
+  });
+  const base = height - bottom;
+  chart.append(svgElement('line', { x1: 0, y1: base, x2: width, y2: base, class: 'axis' }));
+  sittings.forEach((sitting, k) => {
+    const percent = share(sitting.firstTry, sitting.started);
+    const barHeight = ((base - top) * percent) / 100;
+    const middle = slot * k + slot / 2;
+    chart.append(
+      svgElement('rect', {
+        x: middle - barWidth / 2,
+        y: base - barHeight,
+        width: barWidth,
+        height: barHeight,
+        class: 'bar',
+      }),
+      svgElement('text', { x: middle, y: base - barHeight - 5, class: 'value' }, `${percent} %`),
+      svgElement('text', { x: middle, y: height - 10, class: 'date' }, sitting.date.slice(0, 5)),
+    );
+  });
+  return chart;
+}
+
+function exerciseItem(exercise) {
+  const tries = exercise.tries
+    .map((count, k) => [count, k])
+    .filter(([count]) => count > 0)
+    .map(([count, k]) => `ligne ${k + 1} : ${count} essai${count > 1 ? 's' : ''}`);
+  const parts = [
+    element('span', { className: 'product', textContent: exercise.product }),
+    ` · niveau ${exercise.level} · `,
+    element('strong', { textContent: exercise.outcome }),
+  ];
+  if (tries.length) parts.push(` · ${tries.join(', ')}`);
+  if (exercise.slips.length) parts.push(` · erreurs : ${exercise.slips.join(', ')}`);
+  return element('li', {}, parts);
+}
+
+function heading(text) {
+  return element('h2', { textContent: text });
+}
+
+function content() {
+  const bilan = record.engine.recordBilan(utcOffset());
+  const status = record.status();
+  const parts = [];
+
+  const pupil = element('input', {
+    id: 'bilanPupil',
+    type: 'text',
+    value: bilan.pupil,
+    maxLength: PUPIL_LENGTH,
+    autocomplete: 'off',
+    spellcheck: false,
+  });
+  pupil.addEventListener('change', () => {
+    record.setPupil(pupil.value.trim());
+    refresh('bilanPupil');
+  });
+  parts.push(
+    element('p', { className: 'pupil' }, [
+      element('label', { htmlFor: 'bilanPupil', textContent: "Nom de l'élève : " }),
+      pupil,
+    ]),
+    element('p', { id: 'bilanDate', textContent: `Séance du ${bilan.date}` }),
+  );
+  const notes = [];
+  if (status.setAside) notes.push(SET_ASIDE);
+  if (!status.kept) notes.push(NOT_KEPT);
+  if (notes.length)
+    parts.push(element('p', { id: 'bilanStorage', role: 'status', textContent: notes.join(' ') }));
+
+  const summary = bilan.summary;
+  parts.push(heading('Résumé'));
+  if (summary.all.started === 0) {
+    parts.push(element('p', { id: 'bilanSummary', textContent: 'Aucun exercice dans cette séance.' }));
+  } else {
+    parts.push(element('p', { id: 'bilanSummary', textContent: countsLine(summary.all) }));
+    parts.push(levelsTable(summary.levels));
+    const rows = rowsLine(summary.rows);
+    if (rows) parts.push(element('p', { id: 'bilanRows', textContent: rows }));
+  }
+
+  parts.push(heading('Erreurs par famille'));
+  const [chart, total] = familiesChart(bilan.families);
+  parts.push(chart);
+  const where = bilan.families
+    .filter((family) => family.count > 0)
+    .map((family) => `${family.name} : exercice${family.exercises.length > 1 ? 's' : ''} ${family.exercises.join(', ')}`);
+  parts.push(
+    element('p', {
+      id: 'bilanFamiliesText',
+      textContent: total === 0 ? 'Aucune erreur repérée.' : where.join(' · '),
+    }),
+  );
+
+  parts.push(heading('Exercices'));
+  if (bilan.exercises.length)
+    parts.push(element('ol', { id: 'bilanExercises' }, bilan.exercises.map(exerciseItem)));
+  else parts.push(element('p', { textContent: 'Aucun exercice.' }));
+
+  parts.push(heading('Dernières séances : part réussie du premier coup'));
+  if (bilan.sittings.length) parts.push(sittingsChart(bilan.sittings));
+  else parts.push(element('p', { textContent: 'Aucune séance avec un exercice.' }));
+  parts.push(
+    element('p', {
+      id: 'bilanHistory',
+      textContent:
+        `Historique sur cet appareil : ${bilan.history.sittings} séance` +
+        `${bilan.history.sittings > 1 ? 's' : ''}, ${bilan.history.exercises} exercice` +
+        `${bilan.history.exercises > 1 ? 's' : ''}.`,
+    }),
+    element('p', { id: 'bilanPrivacy', textContent: PRIVACY }),
+  );
+  return parts;
+}
+
+// Draws the bilan again from the record, keeping the focus where it was.
+function refresh(focusId = null) {
+  const body = view.querySelector('.sheet-body');
+  body.replaceChildren(...content());
+  if (focusId) document.getElementById(focusId)?.focus();
+}
+
+// Today in the browser's local time, as 2026-12-15.
+function localDay() {
+  const today = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${today.getFullYear()}-${two(today.getMonth() + 1)}-${two(today.getDate())}`;
+}
+
+// The engine's CSV bytes, as they are.
+function download() {
+  const csv = record.engine.recordCsv(utcOffset());
+  const link = element('a', {
+    href: URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' })),
+    download: `torvelle-historique-${localDay()}.csv`,
+  });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+function makeConfirmBox() {
+  const box = element('dialog', { id: 'bilanConfirm' }, [
+    element('p', { className: 'caption', id: 'bilanConfirmTitle', textContent: 'Torvelle' }),
+    element('p', {
+      id: 'bilanConfirmText',
+      textContent:
+        "Effacer tout l'historique de cet appareil ? Les séances effacées ne pourront pas " +
+        'être retrouvées.',
+    }),
+    element('div', { className: 'buttons' }, [
+      button('bilanConfirmYes', 'Effacer', () => box.close('yes')),
+      button('bilanConfirmNo', 'Annuler', () => box.close('no')),
+    ]),
+  ]);
+  box.setAttribute('aria-labelledby', 'bilanConfirmTitle');
+  box.setAttribute('aria-describedby', 'bilanConfirmText');
+  box.addEventListener('close', () => {
+    if (box.returnValue === 'yes') {
+      record.clear();
+      refresh();
+    }
+    document.getElementById('bilanClear').focus();
+  });
+  document.body.append(box);
+  return box;
+}
+
+function askToClear() {
+  confirmBox ??= makeConfirmBox();
+  confirmBox.returnValue = '';
+  confirmBox.showModal();
+  document.getElementById('bilanConfirmNo').focus();
+}
+
+function close() {
+  view.hidden = true;
+  document.documentElement.classList.remove('bilan-open');
+  document.getElementById('fm').hidden = false;
+  document.title = title;
+  document.getElementById('bilan').focus();
+}
+
+function makeView() {
+  const tools = element('div', { className: 'tools' }, [
+    button('bilanPrint', 'Imprimer', () => window.print()),
+    button('bilanCsv', 'Télécharger (CSV)', download),
+    button('bilanClear', "Effacer l'historique", askToClear),
+    button('bilanClose', 'Fermer', close),
+  ]);
+  const sheet = element('div', { className: 'sheet' }, [
+    element('h1', { id: 'bilanTitle', tabIndex: -1, textContent: 'Bilan — Torvelle' }),
+    element('div', { className: 'sheet-body' }),
+  ]);
+  const section = element('section', { id: 'bilanView', hidden: true }, [tools, sheet]);
+  section.setAttribute('aria-labelledby', 'bilanTitle');
+  section.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !confirmBox?.open) close();
+  });
+  document.body.append(section);
+  return section;
+}
+
+function stylesLoaded() {
+  const link = element('link', { rel: 'stylesheet', href: 'bilan.css' });
+  const loaded = new Promise((resolve) => {
+    link.addEventListener('load', resolve);
+    link.addEventListener('error', resolve);
+  });
+  document.head.append(link);
+  return loaded;
+}
+
+let styles = null;
+
+export async function openBilan(givenRecord) {
+  record = givenRecord;
+  styles ??= stylesLoaded();
+  await styles;
+  view ??= makeView();
+  refresh();
+  title ||= document.title;
+  document.title = 'Bilan — Torvelle';
+  document.getElementById('fm').hidden = true;
+  document.documentElement.classList.add('bilan-open');
+  view.hidden = false;
+  document.getElementById('bilanTitle').focus();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+struct Exercise;
+struct Score;
+
+// The page's one exercise and one score (bindings.cpp), for the record's
+// bindings, which record the exercise drawn and give the score back after a
+// reload.
+const Exercise &CurrentExercise();
+Score &CurrentScore();
