@@ -3,7 +3,8 @@
 // strings; a check answers {messages: [...], passed: bool}, a hint
 // {field, text} or null. A failed check keeps its row's texts here, so that
 // the hint works out a slip made again and the correction marks what was typed.
-// The worksheet page asks for a whole sheet at once.
+// The worksheet page asks for a whole sheet at once; a series (a link's or a
+// SCORM package's) is drawn whole, then played one exercise after another.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -32,6 +33,7 @@ struct Drill {
   Attempts attempts; // the rows' last failed texts
   std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>();
   Score score;
+  std::vector<Exercise> series; // the series being played, if any
 };
 
 Drill &TheDrill() {
@@ -192,6 +194,50 @@ val Sheet(const val &level, const val &count, const val &seed, const val &answer
   return result;
 }
 
+// A series as a link asks for it: {messages, passed}, and when it passed
+// {count, seed, levels: [the level of each exercise]}. The exercises are drawn
+// with the seed, as a sheet of the same parameters, and kept for
+// SeriesExercise.
+val StartSeries(const val &level, const val &count, const val &seed) {
+  const std::optional<std::string> texts[3] = {Parameter(level), Parameter(count), Parameter(seed)};
+  std::optional<std::string_view> views[3];
+  for (int k = 0; k < 3; ++k) {
+    if (texts[k])
+      views[k] = *texts[k];
+  }
+  const SheetRequestCheck check = ReadSheetRequest(views[0], views[1], views[2], "1");
+  Drill &d = TheDrill();
+  d.series.clear();
+  val result = val::object();
+  val messages = val::array();
+  for (const std::string &message : check.Messages)
+    messages.call<void>("push", message);
+  result.set("messages", messages);
+  result.set("passed", check.Passed);
+  if (!check.Passed)
+    return result;
+  SeededRandom random(check.Request.Seed);
+  d.series = DrawSheet(check.Request.Level, check.Request.Count, random);
+  val levels = val::array();
+  for (const Exercise &exercise : d.series)
+    levels.call<void>("push", static_cast<int>(exercise.Level));
+  result.set("count", static_cast<int>(d.series.size()));
+  result.set("seed", check.Request.Seed);
+  result.set("levels", levels);
+  return result;
+}
+
+// Makes exercise `index` (from 0) of the series the exercise in progress, as
+// drawn; false when there is no such exercise.
+bool SeriesExercise(int index) {
+  Drill &d = TheDrill();
+  if (index < 0 || index >= static_cast<int>(d.series.size()))
+    return false;
+  d.exercise = d.series[static_cast<std::size_t>(index)];
+  d.attempts = {};
+  return true;
+}
+
 // What «Rappel» shows at the current exercise's level, one line each.
 std::string Reminder() {
   std::string text;
@@ -224,4 +270,6 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("reminder", &Reminder);
   emscripten::function("sheetLimits", &SheetLimits);
   emscripten::function("sheet", &Sheet);
+  emscripten::function("startSeries", &StartSeries);
+  emscripten::function("seriesExercise", &SeriesExercise);
 }
