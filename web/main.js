@@ -85,9 +85,17 @@ function showStatement() {
   editFields[0].focus();
 }
 
-function newExercise(newLevel) {
-  level = newLevel;
-  engine.newExercise(level);
+// Where a level button's exercise comes from: a draw at the button's level,
+// or the next one of a series (series.js), which gives its level (0: none).
+let drawNext = (buttonLevel) => {
+  engine.newExercise(buttonLevel);
+  return buttonLevel;
+};
+
+function newExercise(buttonLevel) {
+  const drawn = drawNext(buttonLevel);
+  if (!drawn) return;
+  level = drawn;
   engine.scoreNewExercise();
   resetRows();
   // A row button left by the previous exercise would check this one against
@@ -228,10 +236,23 @@ async function start() {
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits());
+  // «Pour Moodle…»: the form and its zip library load when it first opens.
+  $('scorm').addEventListener('click', () =>
+    import('./scorm-form.js').then((form) => form.openScormForm()),
+  );
+  $('scorm').disabled = false;
+  // A series from a link or a SCORM package's page (series.js).
+  const inPackage = document.documentElement.dataset.scorm !== undefined;
+  const link = new URLSearchParams(location.search);
+  if (inPackage || ['level', 'forms', 'max', 'count'].some((name) => link.has(name))) {
+    const { playSeries } = await import('./series.js');
+    await playSeries(engine, { newExercise, drawWith: (draw) => (drawNext = draw) });
+  }
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
-  if ('serviceWorker' in navigator) {
+  // A package's page is served by the platform, which keeps no worker script.
+  if ('serviceWorker' in navigator && !inPackage) {
     navigator.serviceWorker.register('sw.js').catch(() => {
       // Without the worker the page still works; it only won't work offline.
     });
