@@ -23,7 +23,7 @@ run=(
   fonts-liberation fonts-comic-neue
 )
 package=(dpkg-dev file)
-web=(emscripten nodejs chromium chromium-driver python3-selenium imagemagick librsvg2-bin poppler-utils)
+web=(emscripten nodejs npm libxml2-utils chromium chromium-driver python3-selenium imagemagick librsvg2-bin poppler-utils)
 test=(
   "${package[@]}" "${web[@]}"
   clang libclang-rt-dev clang-format libgtest-dev
