@@ -4,7 +4,7 @@
 // {field, text} or null. A failed check keeps its row's texts here, so that
 // the hint works out a slip made again and the correction marks what was typed.
 // The worksheet page asks for a whole sheet at once; a series (a link's or a
-// SCORM package's) is drawn whole, then played one exercise after another.
+// SCORM package's) is such a sheet, played one exercise after another.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -156,7 +156,8 @@ std::optional<std::string> Parameter(const val &value) {
 
 // The sheet an address asks for: {messages, passed}, and when it passed
 // {level, count, seed, answers, exercises: [{product, key: [3 lines]}]}, the
-// exercises drawn with the seed as the program's --seed draws them.
+// exercises drawn with the seed as the program's --seed draws them. The
+// exercises are kept for SeriesExercise: a series is a sheet played.
 val Sheet(const val &level, const val &count, const val &seed, const val &answers) {
   const std::optional<std::string> texts[4] = {Parameter(level), Parameter(count), Parameter(seed),
                                                Parameter(answers)};
@@ -181,7 +182,8 @@ val Sheet(const val &level, const val &count, const val &seed, const val &answer
   result.set("answers", request.WithAnswers);
   SeededRandom random(request.Seed);
   val exercises = val::array();
-  for (const Exercise &exercise : DrawSheet(request.Level, request.Count, random)) {
+  TheDrill().series = DrawSheet(request.Level, request.Count, random);
+  for (const Exercise &exercise : TheDrill().series) {
     val item = val::object();
     item.set("product", exercise.Product);
     val key = val::array();
@@ -194,41 +196,8 @@ val Sheet(const val &level, const val &count, const val &seed, const val &answer
   return result;
 }
 
-// A series as a link asks for it: {messages, passed}, and when it passed
-// {count, seed, levels: [the level of each exercise]}. The exercises are drawn
-// with the seed, as a sheet of the same parameters, and kept for
-// SeriesExercise.
-val StartSeries(const val &level, const val &count, const val &seed) {
-  const std::optional<std::string> texts[3] = {Parameter(level), Parameter(count), Parameter(seed)};
-  std::optional<std::string_view> views[3];
-  for (int k = 0; k < 3; ++k) {
-    if (texts[k])
-      views[k] = *texts[k];
-  }
-  const SheetRequestCheck check = ReadSheetRequest(views[0], views[1], views[2], "1");
-  Drill &d = TheDrill();
-  d.series.clear();
-  val result = val::object();
-  val messages = val::array();
-  for (const std::string &message : check.Messages)
-    messages.call<void>("push", message);
-  result.set("messages", messages);
-  result.set("passed", check.Passed);
-  if (!check.Passed)
-    return result;
-  SeededRandom random(check.Request.Seed);
-  d.series = DrawSheet(check.Request.Level, check.Request.Count, random);
-  val levels = val::array();
-  for (const Exercise &exercise : d.series)
-    levels.call<void>("push", static_cast<int>(exercise.Level));
-  result.set("count", static_cast<int>(d.series.size()));
-  result.set("seed", check.Request.Seed);
-  result.set("levels", levels);
-  return result;
-}
-
-// Makes exercise `index` (from 0) of the series the exercise in progress, as
-// drawn; false when there is no such exercise.
+// Makes exercise `index` (from 0) of the last sheet drawn the exercise in
+// progress, as drawn; false when there is no such exercise.
 bool SeriesExercise(int index) {
   Drill &d = TheDrill();
   if (index < 0 || index >= static_cast<int>(d.series.size()))
@@ -270,6 +239,5 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("reminder", &Reminder);
   emscripten::function("sheetLimits", &SheetLimits);
   emscripten::function("sheet", &Sheet);
-  emscripten::function("startSeries", &StartSeries);
   emscripten::function("seriesExercise", &SeriesExercise);
 }

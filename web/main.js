@@ -85,8 +85,7 @@ function showStatement() {
   editFields[0].focus();
 }
 
-// Where a level button's exercise comes from: a draw at the button's level,
-// or the next one of a series (series.js), which gives its level (0: none).
+// A level button's exercise: drawn at its level, or a series' next (level 0: none).
 let drawNext = (buttonLevel) => {
   engine.newExercise(buttonLevel);
   return buttonLevel;
@@ -236,22 +235,19 @@ async function start() {
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits());
-  // «Pour Moodle…»: the form and its zip library load when it first opens.
-  $('scorm').addEventListener('click', () =>
-    import('./scorm-form.js').then((form) => form.openScormForm()),
-  );
+  // «Pour Moodle…» loads its form and zip library when it opens.
+  $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm());
   $('scorm').disabled = false;
-  // A series from a link or a SCORM package's page (series.js).
+  // A series: a link's, or a SCORM package's page.
   const inPackage = document.documentElement.dataset.scorm !== undefined;
-  const link = new URLSearchParams(location.search);
-  if (inPackage || ['level', 'forms', 'max', 'count'].some((name) => link.has(name))) {
+  if (inPackage || /[?&](level|forms|max|count)=/.test(location.search)) {
     const { playSeries } = await import('./series.js');
     await playSeries(engine, { newExercise, drawWith: (draw) => (drawNext = draw) });
   }
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
-  // A package's page is served by the platform, which keeps no worker script.
+  // A package has no worker script.
   if ('serviceWorker' in navigator && !inPackage) {
     navigator.serviceWorker.register('sw.js').catch(() => {
       // Without the worker the page still works; it only won't work offline.

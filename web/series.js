@@ -49,13 +49,14 @@ export async function playSeries(engine, drill) {
     resume = connect(settings).resume;
   }
   const seed = resume?.seed ?? params.get('seed') ?? freshSeed();
-  const series = engine.startSeries(params.get('level'), params.get('count'), seed);
+  // A series is the sheet of the same level, count and seed, played.
+  const series = engine.sheet(params.get('level'), params.get('count'), seed, '1');
   if (!series.passed) {
     // A wrong link: say why, and leave the free drill as it is.
     showMessages(series.messages);
     return false;
   }
-  const count = series.count;
+  const count = series.exercises.length;
   let done = resume?.done ?? '';
   let corrected = resume?.corrected ?? false;
   let shown = 0; // the exercise on screen, from 1
@@ -99,7 +100,7 @@ export async function playSeries(engine, drill) {
     line.textContent = `Exercice ${shown} sur ${count}`;
     line.hidden = false;
     tell();
-    return series.levels[index];
+    return series.level;
   });
 
   document.addEventListener('torvelle:correction', () => {
@@ -121,7 +122,7 @@ export async function playSeries(engine, drill) {
     // A series already finished, given back by the platform.
     finish();
   } else {
-    drill.newExercise(series.levels[done.length]);
+    drill.newExercise(series.level);
   }
   return true;
 }
