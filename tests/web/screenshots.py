@@ -5,7 +5,8 @@
 Writes web-wide.png (1280 × 800) and web-phone.png (360 × 740 at twice the
 density) into out-dir (data/ by default): a level-2 exercise with row 1
 passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
-a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils).
+a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils), and
+web-scorm-form.png: the «Pour Moodle…» form.
 """
 import base64
 import os
@@ -30,6 +31,22 @@ def stage(page):
     page.fill(5, [answers.reduction[0], answers.x_terms[0], ""])
     page.validate(2)
     page.js("document.activeElement.blur()")
+
+
+def scorm_form(url, out):
+    """The «Pour Moodle…» form with the README's example filled in."""
+    with browser.chromium(1280, 800) as driver:
+        page = Page(driver, url)
+        page.load()
+        page.click("scorm")
+        page.wait_for(lambda: page.js(
+            "return !!document.getElementById('scormDialog')?.open"), "the form")
+        page.js("document.getElementById('scormName').value = arguments[0];"
+                "document.getElementById('scormCount').value = '12';"
+                "document.activeElement.blur()", "Développer et réduire : niveau 2")
+        path = os.path.join(out, "web-scorm-form.png")
+        page.el("scormDialog").screenshot(path)
+        print(path)
 
 
 def main():
@@ -59,6 +76,7 @@ def main():
                 subprocess.run(["/usr/bin/convert", os.path.join(folder, "page.png"), "-colors",
                                 "64", "PNG8:" + os.path.join(out, "web-fiche.png")], check=True)
             print(os.path.join(out, "web-fiche.png"))
+        scorm_form(url, out)
 
 
 if __name__ == "__main__":
