@@ -520,8 +520,8 @@ def test_keyboard_only(page):
             break
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
-                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche"],
-          "keyboard order with row 2 open")
+                  "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche", "scorm"],
+          "keyboard order with row 2 open (the teacher's «Pour Moodle…» last)")
 
 
 def wide_geometry(page, state):

@@ -22,6 +22,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import browser  # noqa: E402
 from drill import LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -236,6 +237,28 @@ def test_platform_error_shown_in_one_line(driver, url, site):
     equal(cmi["core"]["lesson_status"], "incomplete", "the other values still reach it")
 
 
+def download_from_the_form(driver, page, downloads, count):
+    """Fills the open form with the test's settings (`count` exercises) and downloads."""
+    fields = {"scormName": TITLE, "scormLevel": "2", "scormCount": count, "scormPass": "60"}
+    driver.execute_script("for (const [id, v] of Object.entries(arguments[0]))"
+                          " document.getElementById(id).value = v;", fields)
+    page.click("scormDownload")
+
+
+def open_form(driver, page):
+    page.click("scorm")
+    wait_for(lambda: driver.execute_script(
+        "return document.getElementById('scormDialog')?.open"), "the form")
+
+
+def downloaded(downloads, site):
+    made = os.path.join(downloads, PACKAGE)
+    wait_for(lambda: os.path.exists(made) and not any(
+        n.endswith(".crdownload") for n in os.listdir(downloads)), "the download")
+    with open(made, "rb") as f, open(os.path.join(site, "script", PACKAGE), "rb") as g:
+        check(f.read() == g.read(), "the form's package is the script's, byte for byte")
+
+
 def test_form_makes_the_same_package(driver, url, site):
     downloads = tempfile.mkdtemp(prefix="torvelle-downloads-")
     try:
@@ -250,31 +273,48 @@ def test_form_makes_the_same_package(driver, url, site):
         for name in ("scorm-form.js", "scorm-package.js", "fflate.js", "series.js", "scorm.js"):
             check(name not in loaded(), f"{name} loaded before the form opens")
         equal(page.text("scorm"), "Pour Moodle…", "the button")
-        page.click("scorm")
-        wait_for(lambda: driver.execute_script(
-            "return document.getElementById('scormDialog')?.open"), "the form")
+        open_form(driver, page)
         equal(page.focused(), "scormName", "focus in the form")
         values = driver.execute_script(
             "return ['scormName', 'scormLevel', 'scormCount', 'scormPass']"
             ".map(id => document.getElementById(id).value)")
         equal(values, ["Développer et réduire : niveau 2", "2", "10", "50"], "the defaults")
-        fields = {"scormName": TITLE, "scormLevel": "2", "scormCount": "41", "scormPass": "60"}
-        driver.execute_script("for (const [id, v] of Object.entries(arguments[0]))"
-                              " document.getElementById(id).value = v;", fields)
-        page.click("scormDownload")
+        driver.execute_script("const l = document.getElementById('scormLevel');"
+                              "l.value = '3'; l.dispatchEvent(new Event('change'));")
+        equal(page.js("return document.getElementById('scormName').value"),
+              "Développer et réduire : niveau 3", "the default title follows the level")
+        download_from_the_form(driver, page, downloads, "41")
         equal(page.text("scormError"),
               "Le nombre d'exercices doit être un entier de 1 à 40, pas « 41 ».", "a bad count")
-        driver.execute_script("document.getElementById('scormCount').value = '3'")
-        page.click("scormDownload")
-        made = os.path.join(downloads, PACKAGE)
-        wait_for(lambda: os.path.exists(made) and not any(
-            n.endswith(".crdownload") for n in os.listdir(downloads)), "the download")
+        check(driver.execute_script("return document.getElementById('scormDialog').open"),
+              "the form stays open")
+        download_from_the_form(driver, page, downloads, "3")
+        downloaded(downloads, site)
         check(not driver.execute_script("return document.getElementById('scormDialog').open"),
               "the form closes")
         equal(page.focused(), "scorm", "focus back on the button")
-        with open(made, "rb") as f, open(os.path.join(site, "script", PACKAGE), "rb") as g:
-            check(f.read() == g.read(), "the form's package is the script's, byte for byte")
         check("fflate.js" in loaded(), "the zip library loaded with the form")
+    finally:
+        shutil.rmtree(downloads, ignore_errors=True)
+
+
+def test_form_works_offline(driver, url, site):
+    downloads = tempfile.mkdtemp(prefix="torvelle-downloads-")
+    try:
+        with browser.served(os.path.join(site, "site")) as own:
+            driver.get(own + "index.html")
+            page = Drill(driver)
+            page.wait_ready()
+            wait_for(lambda: driver.execute_script("return !!navigator.serviceWorker.controller"),
+                     "the service worker", timeout=20)
+        # The server is gone: the page and the form come from the worker.
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        driver.get(own + "index.html")
+        page.wait_ready()
+        open_form(driver, page)
+        download_from_the_form(driver, page, downloads, "3")
+        downloaded(downloads, site)
     finally:
         shutil.rmtree(downloads, ignore_errors=True)
 
@@ -426,6 +466,7 @@ TESTS = [
     test_no_platform_gives_the_banner,
     test_platform_error_shown_in_one_line,
     test_form_makes_the_same_package,
+    test_form_works_offline,
 ]
 PLAIN = [test_script_bad_options, test_manifest_against_the_schemas, test_package_layout]
 
