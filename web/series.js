@@ -49,14 +49,17 @@ export async function playSeries(engine, drill) {
     resume = connect(settings).resume;
   }
   const seed = resume?.seed ?? params.get('seed') ?? freshSeed();
-  // A series is the sheet of the same level, count and seed, played.
-  const series = engine.sheet(params.get('level'), params.get('count'), seed, '1');
+  // A series is version A of the sheet of the same parameters, played.
+  const asked = { answers: '1', seed };
+  for (const name of SERIES_PARAMETERS) asked[name] = params.get(name);
+  const series = engine.sheet(asked);
   if (!series.passed) {
     // A wrong link: say why, and leave the free drill as it is.
     showMessages(series.messages);
     return false;
   }
-  const count = series.exercises.length;
+  const exercises = series.sheets[0];
+  const count = exercises.length;
   let done = resume?.done ?? '';
   let corrected = resume?.corrected ?? false;
   let shown = 0; // the exercise on screen, from 1
@@ -100,7 +103,7 @@ export async function playSeries(engine, drill) {
     line.textContent = `Exercice ${shown} sur ${count}`;
     line.hidden = false;
     tell();
-    return series.level;
+    return exercises[index].level;
   });
 
   document.addEventListener('torvelle:correction', () => {
@@ -122,7 +125,7 @@ export async function playSeries(engine, drill) {
     // A series already finished, given back by the platform.
     finish();
   } else {
-    drill.newExercise(series.level);
+    drill.newExercise(exercises[done.length].level);
   }
   return true;
 }

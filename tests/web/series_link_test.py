@@ -4,8 +4,8 @@
 
 A series is played to its end as a pupil would, with the level buttons
 bringing its next exercise: the line above the exercise, the exercises in the
-order of the sheet drawn from the same seed (fiche.html with the same
-parameters), the score at the end. Without the parameters the page is the
+order of the sheet of the same parameters (version A, drawn by the engine),
+the score at the end. Without the parameters the page is the
 free drill; a wrong link says why and leaves the free drill.
 """
 import os
@@ -13,15 +13,22 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import solver  # noqa: E402
 from drill import LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
 
 
-def sheet_products(driver, url, level, count, seed):
-    driver.get(f"{url}fiche.html?level={level}&count={count}&seed={seed}&answers=0")
-    wait_for(lambda: driver.execute_script(
-        "return document.documentElement.dataset.ready === 'true'"), "the sheet")
-    return driver.execute_script(
-        "return [...document.querySelectorAll('.exercise .product')].map(p => p.textContent)")
+def sheet_products(driver, url, **asked):
+    """Version A of the sheet of the same parameters, drawn by a fresh engine."""
+    driver.get(url + "index.html")
+    Drill(driver).wait_ready()
+    asked = {name: str(value) for name, value in asked.items()}
+    asked["answers"] = "1"
+    sheet = driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        import('./engine.js').then((m) => m.default())
+          .then((engine) => done(engine.sheet(arguments[0])));""", asked)
+    check(sheet["passed"], f"the sheet {asked}: {sheet['messages']}")
+    return [(e["product"], e["level"]) for e in sheet["sheets"][0]]
 
 
 def open_series(driver, url, query):
@@ -32,7 +39,7 @@ def open_series(driver, url, query):
 
 
 def test_series_played_to_its_end(driver, url, site):
-    products = sheet_products(driver, url, 2, 4, 31)
+    products = [p for p, _ in sheet_products(driver, url, level=2, count=4, seed=31)]
     equal(len(products), 4, "products of the sheet")
     page = open_series(driver, url, "level=2&count=4&seed=31")
     # Exercise 1 is on screen at once, solved at the first try.
@@ -67,6 +74,25 @@ def test_series_played_to_its_end(driver, url, site):
     wait_for(lambda: page.focused() == "serie", "the focus on the series' end")
     equal(page.text("score"), "Réussis : 3 sur 4 · du premier coup : 1 · avec la correction : 1",
           "the drill's own score line")
+
+
+def test_mixed_levels_forms_and_max(driver, url, site):
+    asked = dict(level="3,1", forms="difference", max=4, count=5, seed=77)
+    expected = sheet_products(driver, url, **asked)
+    equal([level for _, level in expected], [3, 3, 3, 1, 1], "the levels shared out in order")
+    page = open_series(driver, url, "&".join(f"{k}={v}" for k, v in asked.items()))
+    for number, (product, level) in enumerate(expected, start=1):
+        equal(page.text("serie"), f"Exercice {number} sur 5", f"exercise {number}'s line")
+        equal(page.product(), product, f"exercise {number}")
+        numbers = [abs(v) for factor in solver.parse_product(product) for v, _ in factor]
+        check(all(n <= 4 for n in numbers), f"{product}: numbers within max")
+        if level == 3:
+            check(product.endswith("²") and "-" in product, f"{product} is an (a-b)²")
+        page.solve()
+        # The level button of another level still brings the series' next.
+        page.click(LEVEL_BUTTONS[2])
+    equal(page.text("serie"), "Fin de la série : 5 sur 5 réussis sans la correction (100 %)",
+          "the end")
 
 
 def test_series_ending_on_an_unsolved_exercise(driver, url, site):
@@ -118,7 +144,9 @@ def test_without_parameters_the_free_drill(driver, url, site):
 
 def test_wrong_links(driver, url, site):
     cases = [
-        ("level=7&count=3", "Le niveau doit être 1, 2 ou 3, pas « 7 »."),
+        ("level=7&count=3", "Le niveau doit être 1, 2 ou 3, pas « 7 »"),
+        ("level=3&forms=cube&count=3", "Les identités (forms)"),
+        ("level=1&max=11&count=3", "Le plus grand nombre (max) doit être un entier de 2 à 10"),
         ("level=2&count=41", "Le nombre d'exercices doit être un entier de 1 à 40, pas « 41 »."),
         ("level=2&count=abc", "pas « abc »"),
         ("count=5", "niveau (level)"),
@@ -152,6 +180,7 @@ def test_series_on_a_phone_width(driver, url, site):
 
 TESTS = [
     test_series_played_to_its_end,
+    test_mixed_levels_forms_and_max,
     test_series_ending_on_an_unsolved_exercise,
     test_one_exercise_series,
     test_each_link_its_own_draw_without_a_seed,
