@@ -1,7 +1,7 @@
 // Writes the SCORM package of a series from the built page, as the page's
 // «Pour Moodle…» form does (web/scorm-package.js, run on build-web/).
 //   node --experimental-detect-module scripts/scorm.mjs SITE OUT [name value]...
-// with the names level, count, pass and title. A bad value: its French
+// with the names level, forms, max, count, pass and title. A bad value: its French
 // message on standard error, exit status 2, and no file.
 import { readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, basename, join, resolve } from 'node:path';
@@ -12,7 +12,10 @@ const texts = {};
 for (let k = 0; k + 1 < pairs.length; k += 2) texts[pairs[k]] = pairs[k + 1];
 
 const scorm = await import(pathToFileURL(join(resolve(site), 'scorm-package.js')).href);
-const { settings, messages } = scorm.readPackageSettings(texts);
+// The page's engine checks the series' choices, as in the browser.
+const { default: createEngine } = await import(pathToFileURL(join(resolve(site), 'engine.js')).href);
+const engine = await createEngine({ wasmBinary: readFileSync(join(site, 'engine.wasm')) });
+const { settings, messages } = scorm.readPackageSettings(texts, engine);
 if (!settings) {
   for (const message of messages) console.error(`scorm.sh : ${message}`);
   process.exit(2);
@@ -30,5 +33,5 @@ try {
   console.error(`scorm.sh : le paquet n'a pas pu être écrit dans ${out} : ${error.message}`);
   process.exit(1);
 }
-console.log(`${out} : ${settings.title}, niveau ${settings.level}, ${settings.count} exercices, ` +
+console.log(`${out} : « ${settings.title} », ${settings.count} exercices, ` +
   `réussi à partir de ${settings.pass} %, ${zip.length} octets.`);

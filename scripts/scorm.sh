@@ -3,16 +3,19 @@
 # same zip as the page's «Pour Moodle…» form makes, from the page built in
 # build-web/ (built here if needed).
 #   bash scripts/scorm.sh OUT.zip [--level N] [--count K] [--pass P] [--title T]
-# --level 1, 2 or 3 (default 2), --count 1 to 40 exercises (default 10),
-# --pass the pass mark in % from 0 to 100 (default 50), --title the activity's
-# title (default «Développer et réduire : niveau N»). A bad option: a French
-# message, exit status 2, and no file.
+#                                 [--forms F] [--max M]
+# --level 1, 2 or 3, or a list played in its order such as 1,2,3 (default 2),
+# --count 1 to 40 exercises (default 10), --pass the pass mark in % from 0 to
+# 100 (default 50), --title the activity's title (default «Développer et
+# réduire : niveau N»), --forms the identities of level 3 (sum, difference,
+# conjugates), --max the largest number drawn (2 to 10), as a series link
+# takes them. A bad option: a French message, exit status 2, and no file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 fail() {
   echo "scorm.sh : $1" >&2
-  echo "usage : bash scripts/scorm.sh PAQUET.zip [--level N] [--count K] [--pass P] [--title TITRE]" >&2
+  echo "usage : bash scripts/scorm.sh PAQUET.zip [--level N] [--count K] [--pass P] [--title TITRE] [--forms F] [--max M]" >&2
   exit 2
 }
 
@@ -21,7 +24,7 @@ declare -A given=()
 pairs=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --level | --count | --pass | --title)
+    --level | --count | --pass | --title | --forms | --max)
       name=${1#--}
       [ $# -ge 2 ] || fail "l'option $1 attend une valeur."
       [ -z "${given[$name]+set}" ] || fail "l'option $1 est donnée deux fois."
@@ -29,7 +32,7 @@ while [ $# -gt 0 ]; do
       pairs+=("$name" "$2")
       shift
       ;;
-    --level=* | --count=* | --pass=* | --title=*)
+    --level=* | --count=* | --pass=* | --title=* | --forms=* | --max=*)
       name=${1%%=*}
       name=${name#--}
       [ -z "${given[$name]+set}" ] || fail "l'option --$name est donnée deux fois."

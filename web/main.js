@@ -236,7 +236,7 @@ async function start() {
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits());
   // «Pour Moodle…» loads its form and zip library when it opens.
-  $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm());
+  $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm(engine));
   $('scorm').disabled = false;
   // A series: a link's, or a SCORM package's page.
   const inPackage = document.documentElement.dataset.scorm !== undefined;

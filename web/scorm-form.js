@@ -4,9 +4,8 @@
 // scorm-package.js. Loaded, with the zip library, only when the form opens.
 import {
   DEFAULT_COUNT,
+  DEFAULT_LEVEL,
   DEFAULT_PASS,
-  LEVELS,
-  MAX_COUNT,
   PAGE_FILES,
   defaultTitle,
   makePackage,
@@ -20,6 +19,7 @@ const LEVEL_NAMES = {
   1: 'Niveau 1 : nombres positifs',
   2: 'Niveau 2 : nombres positifs et négatifs',
   3: 'Niveau 3 : identités remarquables',
+  '1,2,3': 'Niveaux 1, 2 puis 3, dans cet ordre',
 };
 
 const FORM = `
@@ -30,7 +30,7 @@ const FORM = `
     <label for="scormLevel">Niveau :</label>
     <select id="scormLevel"></select>
     <label for="scormCount">Nombre d'exercices :</label>
-    <input id="scormCount" type="number" inputmode="numeric" min="1" max="${MAX_COUNT}" step="1">
+    <input id="scormCount" type="number" inputmode="numeric" min="1" max="40" step="1">
     <label for="scormPass">Seuil de réussite (%) :</label>
     <input id="scormPass" type="number" inputmode="numeric" min="0" max="100" step="1">
   </div>
@@ -42,6 +42,7 @@ const FORM = `
 
 let dialog = null;
 let busy = false;
+let engine = null;
 
 function close() {
   dialog.close();
@@ -67,7 +68,7 @@ async function download() {
     level: $('scormLevel').value,
     count: $('scormCount').value,
     pass: $('scormPass').value,
-  });
+  }, engine);
   if (!settings) {
     showError(messages);
     return;
@@ -100,16 +101,19 @@ function build() {
   dialog.innerHTML = FORM;
   document.body.append(dialog);
   const level = $('scormLevel');
-  for (const n of LEVELS) level.add(new Option(LEVEL_NAMES[n], String(n)));
-  level.value = '2';
-  $('scormName').value = defaultTitle(2);
+  for (const [value, name] of Object.entries(LEVEL_NAMES)) level.add(new Option(name, value));
+  level.value = DEFAULT_LEVEL;
+  // The default title names the levels as the engine does.
+  const titleFor = (levels) =>
+    defaultTitle(engine.sheet({ level: levels, count: '1', seed: '0', answers: '1' }).levelsText);
+  $('scormName').value = titleFor(level.value);
   $('scormCount').value = String(DEFAULT_COUNT);
   $('scormPass').value = String(DEFAULT_PASS);
   // The title follows the level until the teacher writes one of her own.
   let shownLevel = level.value;
   level.addEventListener('change', () => {
     const name = $('scormName');
-    if (name.value.trim() === defaultTitle(shownLevel)) name.value = defaultTitle(level.value);
+    if (name.value.trim() === titleFor(shownLevel)) name.value = titleFor(level.value);
     shownLevel = level.value;
   });
   $('scormDownload').addEventListener('click', download);
@@ -128,7 +132,9 @@ function build() {
   }
 }
 
-export function openScormForm() {
+// `pageEngine` is the page's engine, whose reader checks the series' choices.
+export function openScormForm(pageEngine) {
+  engine = pageEngine;
   if (!dialog) build();
   if (dialog.open) return;
   $('scormError').hidden = true;

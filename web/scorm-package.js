@@ -1,17 +1,19 @@
-// The SCORM 1.2 package of a series: its settings and their French messages,
-// its imsmanifest.xml, its files and its zip. The page's «Pour Moodle…» form
-// (in the browser) and scripts/scorm.sh (in Node, on build-web/) both make it
-// here, from the same files, so that the same settings give the same bytes:
-// the zip's dates are fixed, and the pupil's draw is made when the series
-// starts, not in the package.
+// The SCORM 1.2 package of a series: its settings and their French messages
+// (the series' own from the engine's reader), its imsmanifest.xml, its files
+// and its zip. The page's «Pour Moodle…» form (in the browser) and
+// scripts/scorm.sh (in Node, on build-web/) both make it here, from the same
+// files, so that the same settings give the same bytes: the zip's dates are
+// fixed, and the pupil's draw is made when the series starts, not in the
+// package.
 import { strToU8, zipSync } from './fflate.js';
 
-export const LEVELS = [1, 2, 3];
-export const MAX_COUNT = 40;
+export const DEFAULT_LEVEL = '2';
 export const DEFAULT_COUNT = 10;
 export const DEFAULT_PASS = 50;
 // The manifest's titles hold at most 200 characters.
 export const MAX_TITLE = 200;
+// The series' own parameters, read by the engine.
+const SERIES = ['level', 'forms', 'max', 'count'];
 
 // The files the pupil's page needs, as the web build writes them: the page
 // without the teacher's sheet and form, nor the offline worker.
@@ -39,8 +41,9 @@ export const MANIFEST = 'imsmanifest.xml';
 // in every time zone.
 const ZIP_DATE = new Date(2020, 0, 1, 12, 0, 0);
 
-export function defaultTitle(level) {
-  return `Développer et réduire : niveau ${level}`;
+// "niveau 2", "niveaux 1, 2 et 3", from the engine's "Niveau 2"…
+export function defaultTitle(levelsText) {
+  return `Développer et réduire : ${levelsText.charAt(0).toLowerCase()}${levelsText.slice(1)}`;
 }
 
 function quoted(text) {
@@ -48,30 +51,20 @@ function quoted(text) {
   return `« ${characters.length > 40 ? `${characters.slice(0, 40).join('')}…` : text} »`;
 }
 
-function wholeNumber(text, low, high) {
-  if (!/^\d{1,4}$/.test(text)) return null;
-  const value = Number(text);
-  return value >= low && value <= high ? value : null;
-}
-
-// Reads the settings as texts (undefined or null for a default): {level,
-// count, pass, title}. Returns {settings, messages}; settings is null when a
-// message says what is wrong.
-export function readPackageSettings(texts) {
-  const messages = [];
+// Reads the settings as texts (undefined or null for a default): the series'
+// level (one or a list), forms, max and count, read by the engine's own
+// reader (engine.sheet), then the pass mark and the title. Returns {settings,
+// messages}; settings is null when a message says what is wrong.
+export function readPackageSettings(texts, engine) {
   const given = (name) => texts[name] !== undefined && texts[name] !== null;
-  const levelText = given('level') ? String(texts.level).trim() : '2';
-  const level = wholeNumber(levelText, LEVELS[0], LEVELS[LEVELS.length - 1]);
-  if (level === null)
-    messages.push(`Le niveau doit être 1, 2 ou 3, pas ${quoted(levelText)}.`);
-  const countText = given('count') ? String(texts.count).trim() : String(DEFAULT_COUNT);
-  const count = wholeNumber(countText, 1, MAX_COUNT);
-  if (count === null)
-    messages.push(
-      `Le nombre d'exercices doit être un entier de 1 à ${MAX_COUNT}, pas ${quoted(countText)}.`,
-    );
+  const asked = { seed: '0', answers: '1' };
+  for (const name of SERIES) asked[name] = given(name) ? String(texts[name]).trim() : null;
+  asked.level ??= DEFAULT_LEVEL;
+  asked.count ??= String(DEFAULT_COUNT);
+  const series = engine.sheet(asked);
+  const messages = [...series.messages];
   const passText = given('pass') ? String(texts.pass).trim() : String(DEFAULT_PASS);
-  const pass = wholeNumber(passText, 0, 100);
+  const pass = /^\d{1,3}$/.test(passText) && Number(passText) <= 100 ? Number(passText) : null;
   if (pass === null)
     messages.push(
       `Le seuil de réussite doit être un entier de 0 à 100 (en %), pas ${quoted(passText)}.`,
@@ -83,17 +76,25 @@ export function readPackageSettings(texts) {
   else if (Array.from(title).length > MAX_TITLE)
     messages.push(`Le titre doit avoir au plus ${MAX_TITLE} caractères.`);
   if (messages.length > 0) return { settings: null, messages };
-  if (title === '') title = defaultTitle(level);
-  return { settings: { level, count, pass, title }, messages };
+  if (title === '') title = defaultTitle(series.levelsText);
+  const settings = { level: series.levels.join(','), count: series.count, pass, title };
+  // Forms and max only when asked for, as a link would carry them.
+  if (asked.forms !== null) settings.forms = series.forms.join(',');
+  if (asked.max !== null) settings.max = series.max;
+  return { settings, messages };
 }
 
 export function packageName(settings) {
-  return `torvelle-niveau-${settings.level}-${settings.count}.zip`;
+  return `torvelle-niveau-${settings.level.replace(/,/g, '-')}-${settings.count}.zip`;
 }
 
 // What the package's page reads to play the series (series.js, scorm.js).
 export function seriesSettings(settings) {
-  return `level=${settings.level}&count=${settings.count}&pass=${settings.pass}`;
+  const query = [`level=${settings.level}`];
+  if (settings.forms !== undefined) query.push(`forms=${settings.forms}`);
+  if (settings.max !== undefined) query.push(`max=${settings.max}`);
+  query.push(`count=${settings.count}`, `pass=${settings.pass}`);
+  return query.join('&');
 }
 
 function xml(text) {
@@ -108,7 +109,7 @@ function xml(text) {
 // listing every file of the package; the pass mark as the masteryscore.
 export function manifestText(settings, files) {
   const title = xml(settings.title);
-  const id = `torvelle-niveau-${settings.level}-${settings.count}`;
+  const id = packageName(settings).replace(/\.zip$/, '');
   const listed = files.map((file) => `      <file href="${xml(file)}"/>\n`).join('');
   return `<?xml version="1.0" encoding="UTF-8"?>
 <manifest identifier="${id}" version="1.0"

@@ -329,8 +329,12 @@ def scorm_sh(*args, cwd=None):
 def test_script_bad_options(site):
     out = os.path.join(site, "bad.zip")
     cases = [
-        ([out, "--level", "4"], "Le niveau doit être 1, 2 ou 3, pas « 4 »."),
-        ([out, "--level", "1,2"], "Le niveau doit être 1, 2 ou 3"),
+        ([out, "--level", "4"], "Le niveau doit être 1, 2 ou 3, pas « 4 »"),
+        ([out, "--level", "1,1"], "Le niveau doit être 1, 2 ou 3, pas « 1,1 »"),
+        ([out, "--level", "3", "--forms", "cube"], "Les identités (forms)"),
+        ([out, "--max", "11"], "Le plus grand nombre (max) doit être un entier de 2 à 10"),
+        ([out, "--level", "3", "--forms", "sum", "--max", "2", "--count", "10"],
+         "au plus 4 exercices"),
         ([out, "--count", "0"], "Le nombre d'exercices doit être un entier de 1 à 40, pas « 0 »."),
         ([out, "--count", "41"], "de 1 à 40, pas « 41 »"),
         ([out, "--pass", "101"], "Le seuil de réussite doit être un entier de 0 à 100"),
@@ -434,6 +438,17 @@ def test_package_layout(site):
     with zipfile.ZipFile(plain) as z:
         check('data-scorm="level=2&amp;count=10&amp;pass=50"' in z.read("index.html").decode(),
               "the default series")
+    # A series' other choices, as a link takes them.
+    mixed = os.path.join(site, "torvelle-niveau-3-1-5.zip")
+    done = scorm_sh(mixed, "--level", "3,1", "--forms", "difference", "--max", "4",
+                    "--count", "5")
+    equal(done.returncode, 0, done.stderr)
+    text = manifest_of(mixed)
+    equal(re.findall(r"<title>(.*?)</title>", text)[0], "Développer et réduire : niveaux 3 et 1",
+          "the default title of two levels")
+    with zipfile.ZipFile(mixed) as z:
+        check('data-scorm="level=3,1&amp;forms=difference&amp;max=4&amp;count=5&amp;pass=50"'
+              in z.read("index.html").decode(), "the mixed series")
 
 
 # ------------------------------------------------------------ the test folder
