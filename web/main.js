@@ -227,7 +227,7 @@ async function start() {
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
-  setUpWorksheetForm(engine.sheetLimits());
+  setUpWorksheetForm(engine.sheetLimits(), engine);
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
