@@ -337,6 +337,11 @@ std::vector<Exercise> DrawVersion(const SeriesRequest &request, const std::vecto
   return sheet;
 }
 
+void Say(SeriesRequestCheck &check, std::string_view parameter, std::string message) {
+  check.Messages.push_back(std::move(message));
+  check.Parameters.push_back(parameter);
+}
+
 bool SameProducts(const std::vector<Exercise> &a, const std::vector<Exercise> &b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const Exercise &x, const Exercise &y) { return x.Product == y.Product; });
@@ -493,7 +498,6 @@ std::string QuotedValue(std::string_view text) {
 
 SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
   SeriesRequestCheck check;
-  std::vector<std::string> &messages = check.Messages;
   SeriesRequestTexts t = texts;
   // An empty value is as good as none.
   for (std::optional<std::string_view> *value :
@@ -502,15 +506,16 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
       value->reset();
   }
   if (!t.Level && !t.Count && !t.Seed && !t.Answers) {
-    messages.push_back("Cette adresse ne demande aucune fiche. Créez-en une avec le bouton "
-                       "« Fiche… » de Torvelle.");
+    Say(check, "",
+        "Cette adresse ne demande aucune fiche. Créez-en une avec le bouton "
+        "« Fiche… » de Torvelle.");
     return check;
   }
   SeriesRequest &request = check.Request;
 
   bool levelsRead = false;
   if (!t.Level) {
-    messages.push_back(
+    Say(check, "level",
         "Il manque le niveau (level) dans l'adresse de la fiche : " + LevelChoices() + ".");
   } else {
     request.Levels.clear();
@@ -520,7 +525,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
     }
     levelsRead = GoodLevels(request.Levels);
     if (!levelsRead)
-      messages.push_back(LevelMessage(*t.Level));
+      Say(check, "level", LevelMessage(*t.Level));
   }
 
   bool formsRead = true;
@@ -536,7 +541,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
     }
     formsRead = GoodForms(request.Forms);
     if (!formsRead)
-      messages.push_back(FormsMessage(*t.Forms));
+      Say(check, "forms", FormsMessage(*t.Forms));
   }
 
   bool maxRead = true;
@@ -546,29 +551,29 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
     if (maxRead)
       request.Max = static_cast<int>(*value);
     else
-      messages.push_back(MaxMessage(*t.Max));
+      Say(check, "max", MaxMessage(*t.Max));
   }
 
   if (!t.Count) {
-    messages.push_back(
+    Say(check, "count",
         "Il manque le nombre d'exercices (count) dans l'adresse de la fiche : " + kCounts + ".");
   } else if (const auto value = ReadWholeNumber(*t.Count, kSheetMaxCount); value && *value >= 1) {
     request.Count = static_cast<int>(*value);
     if (levelsRead && formsRead && maxRead &&
         !Fills(request.Levels, request.Forms, request.Max, request.Count))
-      messages.push_back(CountUnfilledMessage(SeriesLargestCount(request), *t.Count));
+      Say(check, "count", CountUnfilledMessage(SeriesLargestCount(request), *t.Count));
   } else {
-    messages.push_back(CountMessage(*t.Count));
+    Say(check, "count", CountMessage(*t.Count));
   }
 
   const std::string seeds = "un entier de 0 à " + std::to_string(kMaxSeed);
   if (!t.Seed) {
-    messages.push_back(
+    Say(check, "seed",
         "Il manque la graine du tirage (seed) dans l'adresse de la fiche : " + seeds + ".");
   } else if (const auto value = ReadWholeNumber(*t.Seed, kMaxSeed)) {
     request.Seed = static_cast<std::uint32_t>(*value);
   } else {
-    messages.push_back("La graine doit être " + seeds + ", pas " + QuotedValue(*t.Seed) + ".");
+    Say(check, "seed", "La graine doit être " + seeds + ", pas " + QuotedValue(*t.Seed) + ".");
   }
 
   if (t.Versions) {
@@ -576,19 +581,20 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
     if (value && *value >= 1)
       request.Versions = static_cast<int>(*value);
     else
-      messages.push_back(VersionsMessage(*t.Versions));
+      Say(check, "versions", VersionsMessage(*t.Versions));
   }
 
   if (!t.Answers) {
-    messages.push_back("Il manque le choix du corrigé (answers) dans l'adresse de la fiche : "
-                       "1 avec le corrigé, 0 sans.");
+    Say(check, "answers",
+        "Il manque le choix du corrigé (answers) dans l'adresse de la fiche : "
+        "1 avec le corrigé, 0 sans.");
   } else if (const auto value = ReadWholeNumber(*t.Answers, 1)) {
     request.WithAnswers = *value == 1;
   } else {
-    messages.push_back("Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas " +
-                       QuotedValue(*t.Answers) + ".");
+    Say(check, "answers",
+        "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas " + QuotedValue(*t.Answers) + ".");
   }
 
-  check.Passed = messages.empty();
+  check.Passed = check.Messages.empty();
   return check;
 }

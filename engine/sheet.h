@@ -125,6 +125,9 @@ struct SeriesRequestTexts {
 struct SeriesRequestCheck {
   SeriesRequest Request;             // meaningful only when Passed
   std::vector<std::string> Messages; // in French, in the order of the parameters
+  // The parameter each message is about, "level" … "answers" as in an
+  // address; empty for the message of texts that ask for no sheet.
+  std::vector<std::string_view> Parameters;
   bool Passed = false;
 };
 

@@ -169,6 +169,36 @@ val Messages(const std::vector<std::string> &texts) {
   return messages;
 }
 
+// The request's texts read by the engine: {messages, parameters, passed},
+// `parameters` naming the parameter of each message, as the form needs it.
+SeriesRequestCheck Checked(const val &query) {
+  constexpr const char *kNames[7] = {"level", "forms",    "max",    "count",
+                                     "seed",  "versions", "answers"};
+  std::optional<std::string> texts[7];
+  std::optional<std::string_view> views[7];
+  for (int k = 0; k < 7; ++k) {
+    texts[k] = Parameter(query, kNames[k]);
+    if (texts[k])
+      views[k] = *texts[k];
+  }
+  return ReadSeriesRequest({views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
+}
+
+val CheckResultOf(const SeriesRequestCheck &check) {
+  val result = val::object();
+  result.set("messages", Messages(check.Messages));
+  val parameters = val::array();
+  for (std::string_view parameter : check.Parameters)
+    parameters.call<void>("push", std::string(parameter));
+  result.set("parameters", parameters);
+  result.set("passed", check.Passed);
+  return result;
+}
+
+val SeriesCheck(const val &query) {
+  return CheckResultOf(Checked(query));
+}
+
 // The series that {level, forms, max, count, seed, versions, answers} (texts,
 // or null when absent, as an address gives them) asks for: {messages, passed},
 // and when it passed {levels, forms, max, count, seed, versions, answers,
@@ -273,4 +303,5 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("sheetLimits", &SheetLimits);
   emscripten::function("sheet", &Sheet);
   emscripten::function("seriesExercise", &SeriesExercise);
+  emscripten::function("seriesCheck", &SeriesCheck);
 }

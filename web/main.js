@@ -234,7 +234,7 @@ async function start() {
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
-  setUpWorksheetForm(engine.sheetLimits());
+  setUpWorksheetForm(engine.sheetLimits(), engine);
   // «Pour Moodle…» loads its form and zip library when it opens.
   $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm(engine));
   $('scorm').disabled = false;
