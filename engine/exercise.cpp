@@ -13,17 +13,11 @@ std::int32_t DrawNumber(RandomSource &random) {
 void DrawIdentity(Exercise &e, RandomSource &random) {
   constexpr Identity kForms[3] = {Identity::SquareOfSum, Identity::SquareOfDifference,
                                   Identity::Conjugates};
-  e.Form = kForms[random.Below(3)];
+  const Identity form = kForms[random.Below(3)];
   const std::int32_t a = DrawNumber(random); // the coefficient of x
   const std::int32_t b = DrawNumber(random); // the number
   const bool xFirst = random.Below(2) == 0;
-  // The term written second carries the sign: (ax+b), (ax-b), (b+ax), (b-ax).
-  const std::int32_t first = xFirst ? a : b;
-  const std::int32_t second = xFirst ? b : a;
-  e.A = e.C = first;
-  e.B = e.Form == Identity::SquareOfDifference ? -second : second;
-  e.D = e.Form == Identity::SquareOfSum ? second : -second;
-  e.FirstXFirst = e.SecondXFirst = xFirst;
+  SetIdentity(e, form, a, b, xFirst);
 }
 
 } // namespace
@@ -51,6 +45,19 @@ void DrawCoefficients(Exercise &exercise, RandomSource &random) {
     e.SecondXFirst = random.Below(2) == 0;
     // Whatever the orientations, the reduced expression must keep an x-term.
   } while (e.A * e.C + e.B * e.D == 0 || e.A * e.D + e.B * e.C == 0);
+  e.Product = ProductText(e);
+}
+
+void SetIdentity(Exercise &exercise, Identity form, std::int32_t a, std::int32_t b, bool xFirst) {
+  Exercise &e = exercise;
+  e.Form = form;
+  // The term written second carries the sign: (ax+b), (ax-b), (b+ax), (b-ax).
+  const std::int32_t first = xFirst ? a : b;
+  const std::int32_t second = xFirst ? b : a;
+  e.A = e.C = first;
+  e.B = form == Identity::SquareOfDifference ? -second : second;
+  e.D = form == Identity::SquareOfSum ? second : -second;
+  e.FirstXFirst = e.SecondXFirst = xFirst;
   e.Product = ProductText(e);
 }
 

@@ -58,6 +58,12 @@ struct Exercise {
 // x first gives «(3x+2)(3x-2)»; form 1, a = 2, b = 5, number first «(5-2x)²».
 void DrawCoefficients(Exercise &exercise, RandomSource &random);
 
+// Sets A..D, both orientations and Product for an identity: a the
+// coefficient of x, b the number (both positive), xFirst for x first in both
+// factors. (Conjugates, 3, 2, true) gives «(3x+2)(3x-2)», (SquareOfDifference,
+// 2, 5, false) «(5-2x)²». Level is left as it is.
+void SetIdentity(Exercise &exercise, Identity form, std::int32_t a, std::int32_t b, bool xFirst);
+
 // One factor, e.g. (3, 5, true) -> "(3x+5)", (7, -1, false) -> "(7-x)".
 std::string FormatFactor(std::int32_t first, std::int32_t second, bool xFirst);
 

@@ -11,25 +11,93 @@
 
 class RandomSource;
 
-// A sheet of exercises for a class and its answer key: which sheets can be
-// asked for, the draw and the key's texts. The program's PDF and the web
-// page's sheet both come from here, so that the same level, count and seed
-// give the same sheet in both.
+// A series of exercises for a class, and its answer key: which series can be
+// asked for, reading a request from its texts, the draw and the key's texts.
+// The program's PDF, its command line and the web page's sheet all come from
+// here, so that the same request gives the same exercises everywhere.
 
-// The levels a sheet can have: kSheetLowestLevel..kSheetHighestLevel.
+// The levels a series can have: kSheetLowestLevel..kSheetHighestLevel.
 inline constexpr int kSheetLowestLevel = 1;
 inline constexpr int kSheetHighestLevel = 3;
 inline constexpr int kSheetMaxCount = 40;
 inline constexpr int kSheetDefaultCount = 12;
+// The largest number drawn: kSeriesLowestMax..kSeriesHighestMax; the drill's
+// own draw goes up to kSeriesHighestMax.
+inline constexpr int kSeriesLowestMax = 2;
+inline constexpr int kSeriesHighestMax = 10;
+inline constexpr int kSeriesMaxVersions = 2;
 
 bool IsSheetLevel(int level);
 
-// Draws `count` exercises at `level` with the engine's own draw, never the
-// same product twice. An unknown level gives no exercise; the count is held
-// to 0..kSheetMaxCount. A source that keeps repeating itself (only a scripted
-// one can) ends the sheet early rather than looping: after 1000 repeats in a
-// row the sheet keeps the exercises it has.
+// What a teacher asks for. Levels in the order of the series, each at most
+// once; Forms the identities of level 3, any non-empty set. E.g. levels
+// {1, 2, 3}, forms {SquareOfSum, Conjugates}, max 5, count 10, two versions:
+// exercises 1–4 at level 1, 5–7 at level 2, 8–10 among (a+b)² and (a+b)(a-b),
+// every number from 1 to 5, then a sheet B of the same kinds.
+struct SeriesRequest {
+  std::vector<int> Levels{2};
+  std::vector<Identity> Forms{Identity::SquareOfSum, Identity::SquareOfDifference,
+                              Identity::Conjugates};
+  int Max = kSeriesHighestMax;
+  int Count = kSheetDefaultCount;
+  std::uint32_t Seed = 0;
+  int Versions = 1;
+  bool WithAnswers = true;
+};
+
+// The name of an identity in a request: "sum", "difference", "conjugates";
+// empty for None.
+std::string_view SeriesFormName(Identity form);
+
+// How many exercises each level of the request gets, in the order of
+// request.Levels: the count shared out as evenly as possible, the first
+// levels taking the remainder. Levels {1, 2, 3}, count 10 -> {4, 3, 3}.
+std::vector<int> SeriesShares(const SeriesRequest &request);
+
+// The largest count the request's levels, forms and max can fill with
+// exercises that all differ (kSheetMaxCount for most requests; fewer with
+// small numbers: level 3, forms {SquareOfSum}, max 2 -> 4). 0 for a request
+// whose levels, forms or max are out of range. request.Count is not read.
+int SeriesLargestCount(const SeriesRequest &request);
+
+// What is wrong with a request built in code (a dialog, a form), in French,
+// one message per parameter; empty when it can be drawn. The same messages as
+// ReadSeriesRequest gives for the same values.
+std::vector<std::string> SeriesRequestProblems(const SeriesRequest &request);
+
+// Draws the exercises of version 'A' or 'B' of a request that has no
+// problems; nothing otherwise (an unknown version too). The source is read
+// from its start: version B is drawn after A, from the same source, so that a
+// seed gives both. B has the levels and forms of A, exercise by exercise, its
+// own numbers, and differs from A.
+//
+// Never the same expansion twice in a sheet: «(7-x)²» and «(x-7)²», or
+// «(2+4x)(4+4x)» and «(8x+4)(2x+2)», are the same expansion. The numbers are
+// drawn below Max as DrawCoefficients draws them below 10, with its rule that
+// the x-term never cancels at levels 1 and 2; at level 3 the form is drawn
+// among Forms, in the order sum, difference, conjugates. With one level, the
+// three forms and max 10 the draw is DrawCoefficients', an expansion drawn
+// again being drawn anew. A source that keeps repeating itself (only a
+// scripted one can) gets, after 1000 repeats in a row, the choice among the
+// first 64 expansions left, in a fixed order.
+//
+//   SeededRandom random(12);
+//   DrawSeries({{2}, {}, 10, 4, 12}, 'A', random)  // «(-4x+4)(-3x-8)», …
+std::vector<Exercise> DrawSeries(const SeriesRequest &request, char version, RandomSource &random);
+
+// Versions A and B (as many as request.Versions) from one source: the same
+// exercises as DrawSeries(request, 'A') and DrawSeries(request, 'B').
+std::vector<std::vector<Exercise>> DrawSeriesVersions(const SeriesRequest &request,
+                                                      RandomSource &random);
+
+// `count` exercises at `level` with the drill's numbers: DrawSeries with that
+// one level, the three forms and max 10. An unknown level gives no exercise;
+// the count is held to 0..kSheetMaxCount.
 std::vector<Exercise> DrawSheet(int level, int count, RandomSource &random);
+
+// The levels as a sheet's header names them: "Niveau 2", "Niveaux 1, 2 et 3",
+// "Niveaux 3 et 1".
+std::string SeriesLevelsText(const std::vector<int> &levels);
 
 // The key of one exercise: its three rows with the answers exactly as the
 // rows take them, row 1 in the order of the distributive law, as the
@@ -37,26 +105,39 @@ std::vector<Exercise> DrawSheet(int level, int count, RandomSource &random);
 //   "= (-15x) + 3x² + 10 + (-2x)", "= 3x² + (-17x) + 10", "= 3x²-17x+10".
 std::array<std::string, 3> SheetKeyLines(const Exercise &exercise);
 
-// A sheet as an address asks for it: level, count, seed and answers (1 with
-// the key, 0 without), e.g. "level=2&count=12&seed=7&answers=1".
-struct SheetRequest {
-  int Level = 0;
-  int Count = 0;
-  std::uint32_t Seed = 0;
-  bool WithAnswers = true;
+// A whole number in decimal digits only, at most `max`: leading zeros are
+// fine, any length («0000000000000000000007» is 7); a sign, a space or a
+// value above `max` («18446744073709551617» included) gives nothing.
+std::optional<std::uint64_t> ReadWholeNumber(std::string_view text, std::uint64_t max);
+
+// « text » as a message quotes it: cut after 40 bytes, at a character's
+// start, with «…».
+std::string QuotedValue(std::string_view text);
+
+// A request as texts, as an address or a command line gives them
+// (std::nullopt when absent, and an empty text is as good as none), e.g.
+// level "1,2,3", forms "sum,conjugates", max "5", count "12", seed "7",
+// versions "2", answers "1" (with the key) or "0".
+struct SeriesRequestTexts {
+  std::optional<std::string_view> Level, Forms, Max, Count, Seed, Versions, Answers;
 };
 
-struct SheetRequestCheck {
-  SheetRequest Request;              // meaningful only when Passed
+struct SeriesRequestCheck {
+  SeriesRequest Request;             // meaningful only when Passed
   std::vector<std::string> Messages; // in French, in the order of the parameters
+  // The parameter each message is about, "level" … "answers" as in an
+  // address; empty for the message of texts that ask for no sheet.
+  std::vector<std::string_view> Parameters;
   bool Passed = false;
 };
 
-// Reads the four parameters as texts (std::nullopt when absent). Numbers are
-// decimal digits only. Each missing or bad parameter gets its own message;
-// an address with none of them gets one message saying that it asks for no
-// sheet.
-SheetRequestCheck ReadSheetRequest(std::optional<std::string_view> level,
-                                   std::optional<std::string_view> count,
-                                   std::optional<std::string_view> seed,
-                                   std::optional<std::string_view> answers);
+// Reads a request. Level, count, seed and answers must be there; forms, max
+// and versions default to the three identities, 10 and 1. Numbers as
+// ReadWholeNumber reads them; lists separated by commas, each item once, in
+// any order for forms. Each missing or bad parameter gets its own message
+// naming it and what it takes (a bad value quoted with QuotedValue); a count
+// the choices cannot fill with different exercises says how many they can;
+// texts with none of the four required get one message saying that they ask
+// for no sheet. E.g. {"1,2", "sum", "5", "10", "7", "2", "1"} passes;
+// level "4" gives «Le niveau doit être 1, 2 ou 3, pas « 4 ».».
+SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts);

@@ -25,7 +25,8 @@ run=(
   fonts-liberation fonts-comic-neue
 )
 package=(dpkg-dev file)
-web=(emscripten nodejs esbuild chromium chromium-driver python3-selenium imagemagick librsvg2-bin poppler-utils)
+web=(emscripten nodejs npm esbuild libxml2-utils chromium chromium-driver python3-selenium imagemagick
+  librsvg2-bin poppler-utils)
 test=(
   "${package[@]}" "${web[@]}"
   clang libclang-rt-dev clang-format libgtest-dev

@@ -50,6 +50,7 @@ missing=()
 command -v em++ >/dev/null || missing+=(emscripten)
 command -v node >/dev/null || missing+=(nodejs)
 command -v esbuild >/dev/null || missing+=(esbuild)
+command -v npm >/dev/null || missing+=(npm)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v ninja >/dev/null || missing+=(ninja-build)
 [ -x /usr/bin/convert ] || missing+=(imagemagick)
@@ -60,6 +61,7 @@ if [ "$mode" = test ]; then
   [ -x /usr/bin/chromedriver ] || missing+=(chromium-driver)
   "$PYTHON" -c 'import selenium' 2>/dev/null || missing+=(python3-selenium)
   command -v pdftotext >/dev/null || missing+=(poppler-utils)
+  command -v xmllint >/dev/null || missing+=(libxml2-utils)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -76,6 +78,18 @@ export NODE_PATH=/usr/share/nodejs
 # cache, it is read as it is.
 export EM_CACHE="${EM_CACHE:-/usr/share/emscripten/cache}"
 [ -w "$EM_CACHE" ] || export EM_FROZEN_CACHE=1
+
+# The packages from npm, as the lock files pin them: the page's zip library,
+# and for the tests the SCORM platform (scorm-again) and the SCORM schemas.
+npm_ci() {
+  local dir=$1
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+    [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+}
+npm_ci web
+[ "$mode" = test ] && npm_ci tests/web
 
 # The page alone goes to build-web/, so that a static host can serve that
 # folder as it is; CMake's own files stay beside it.

@@ -15,6 +15,20 @@ namespace {
 
 using Lines = std::array<std::string, 3>;
 
+SeriesRequest Request(std::vector<int> levels, int count, std::uint32_t seed, bool withAnswers) {
+  SeriesRequest request;
+  request.Levels = std::move(levels);
+  request.Count = count;
+  request.Seed = seed;
+  request.WithAnswers = withAnswers;
+  return request;
+}
+
+std::string LevelWrong(const std::string &value) {
+  return "Le niveau doit être 1, 2 ou 3, pas « " + value +
+         " » ; plusieurs niveaux se séparent par des virgules, chacun une fois : « 1,2,3 ».";
+}
+
 // The generator's numbers are fixed by the seed alone, whatever the standard
 // library: these were worked out by hand from mt19937's definition.
 TEST(SeededRandom, GivesTheSameNumbersEverywhere) {
@@ -112,15 +126,23 @@ TEST(DrawSheet, BadLevelsAndCounts) {
   }
 }
 
-// A source that repeats one product ends the sheet with the one it has.
-TEST(DrawSheet, EndsWithARepeatingSource) {
+// A source that repeats one product still fills the sheet, each exercise
+// with an expansion of its own, and ends.
+TEST(DrawSheet, FillsTheSheetWithARepeatingSource) {
   class Constant final : public RandomSource {
   public:
     int Below(int) override { return 0; }
   } random;
-  const std::vector<Exercise> sheet = DrawSheet(1, kSheetMaxCount, random);
-  ASSERT_EQ(sheet.size(), 1u);
-  EXPECT_EQ(sheet[0].Product, "(x+1)(x+1)");
+  for (int level = kSheetLowestLevel; level <= kSheetHighestLevel; ++level) {
+    SCOPED_TRACE(level);
+    const std::vector<Exercise> sheet = DrawSheet(level, kSheetMaxCount, random);
+    ASSERT_EQ(sheet.size(), std::size_t(kSheetMaxCount));
+    EXPECT_EQ(sheet[0].Product, level == 3 ? "(x+1)²" : "(x+1)(x+1)");
+    std::set<std::string> expansions;
+    for (const Exercise &e : sheet)
+      expansions.insert(answers::Solve(e).final);
+    EXPECT_EQ(expansions.size(), sheet.size());
+  }
 }
 
 TEST(SheetKeyLines, WorkedExercise) {
@@ -160,31 +182,39 @@ TEST(SheetKeyLines, AgreeWithTheSolverAndTheCorrection) {
   }
 }
 
-TEST(ReadSheetRequest, ReadsGoodAddresses) {
+TEST(ReadSeriesRequest, ReadsGoodAddresses) {
   struct Case {
     const char *name;
     const char *level, *count, *seed, *answers;
-    SheetRequest request;
+    SeriesRequest request;
   } const cases[] = {
-      {"level 1 with the key", "1", "12", "7", "1", {1, 12, 7, true}},
-      {"level 3, the identities", "3", "30", "3", "1", {3, 30, 3, true}},
-      {"level 2 without", "2", "40", "0", "0", {2, 40, 0, false}},
-      {"largest seed, one exercise", "2", "1", "4294967295", "1", {2, 1, 4294967295u, true}},
-      {"leading zeros", "02", "007", "0012", "1", {2, 7, 12, true}},
+      {"level 1 with the key", "1", "12", "7", "1", Request({1}, 12, 7, true)},
+      {"level 3, the identities", "3", "30", "3", "1", Request({3}, 30, 3, true)},
+      {"level 2 without", "2", "40", "0", "0", Request({2}, 40, 0, false)},
+      {"largest seed, one exercise", "2", "1", "4294967295", "1",
+       Request({2}, 1, 4294967295u, true)},
+      {"leading zeros", "02", "007", "0012", "1", Request({2}, 7, 12, true)},
+      {"a seed of 22 characters, leading zeros", "1", "12", "0000000000000000000007", "01",
+       Request({1}, 12, 7, true)},
+      {"levels in the teacher's order", "3,1", "5", "9", "1", Request({3, 1}, 5, 9, true)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const SheetRequestCheck check = ReadSheetRequest(c.level, c.count, c.seed, c.answers);
+    const SeriesRequestCheck check =
+        ReadSeriesRequest({c.level, {}, {}, c.count, c.seed, {}, c.answers});
     EXPECT_TRUE(check.Passed);
     EXPECT_TRUE(check.Messages.empty());
-    EXPECT_EQ(check.Request.Level, c.request.Level);
+    EXPECT_EQ(check.Request.Levels, c.request.Levels);
+    EXPECT_EQ(check.Request.Forms, SeriesRequest().Forms);
+    EXPECT_EQ(check.Request.Max, 10);
+    EXPECT_EQ(check.Request.Versions, 1);
     EXPECT_EQ(check.Request.Count, c.request.Count);
     EXPECT_EQ(check.Request.Seed, c.request.Seed);
     EXPECT_EQ(check.Request.WithAnswers, c.request.WithAnswers);
   }
 }
 
-TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
+TEST(ReadSeriesRequest, SaysWhatIsMissingOrWrong) {
   using Text = std::optional<std::string_view>;
   const Text none;
   struct Case {
@@ -212,9 +242,9 @@ TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
        "7",
        "1",
        {"Il manque le niveau (level) dans l'adresse de la fiche : 1, 2 ou 3."}},
-      {"level 0", "0", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « 0 »."}},
-      {"level too high", "4", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « 4 »."}},
-      {"level with a sign", "+1", "12", "7", "1", {"Le niveau doit être 1, 2 ou 3, pas « +1 »."}},
+      {"level 0", "0", "12", "7", "1", {LevelWrong("0")}},
+      {"level too high", "4", "12", "7", "1", {LevelWrong("4")}},
+      {"level with a sign", "+1", "12", "7", "1", {LevelWrong("+1")}},
       {"count missing",
        "1",
        none,
@@ -276,8 +306,7 @@ TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
        "99",
        "1e3",
        "2",
-       {"Le niveau doit être 1, 2 ou 3, pas « x ».",
-        "Le nombre d'exercices doit être un entier de 1 à 40, pas « 99 ».",
+       {LevelWrong("x"), "Le nombre d'exercices doit être un entier de 1 à 40, pas « 99 ».",
         "La graine doit être un entier de 0 à 4294967295, pas « 1e3 ».",
         "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « 2 »."}},
       {"a long value is cut",
@@ -298,7 +327,8 @@ TEST(ReadSheetRequest, SaysWhatIsMissingOrWrong) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const SheetRequestCheck check = ReadSheetRequest(c.level, c.count, c.seed, c.answers);
+    const SeriesRequestCheck check =
+        ReadSeriesRequest({c.level, {}, {}, c.count, c.seed, {}, c.answers});
     EXPECT_FALSE(check.Passed);
     EXPECT_EQ(check.Messages, c.messages);
   }

@@ -3,7 +3,8 @@
 // strings; a check answers {messages: [...], passed: bool}, a hint
 // {field, text, kind} or null. A failed check keeps its row's texts here, so that
 // the hint works out a slip made again and the correction marks what was typed.
-// The worksheet page asks for a whole sheet at once.
+// The worksheet page asks for a whole series at once; a series link or a
+// SCORM package plays version A of it, one exercise after another.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -33,6 +34,7 @@ struct Drill {
   Attempts attempts; // the rows' last failed texts
   std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>();
   Score score;
+  std::vector<Exercise> series; // the series being played, if any
 };
 
 Drill &TheDrill() {
@@ -144,54 +146,130 @@ val SheetLimits() {
   limits.set("highestLevel", kSheetHighestLevel);
   limits.set("maxCount", kSheetMaxCount);
   limits.set("defaultCount", kSheetDefaultCount);
+  limits.set("lowestMax", kSeriesLowestMax);
+  limits.set("highestMax", kSeriesHighestMax);
+  limits.set("maxVersions", kSeriesMaxVersions);
+  val forms = val::array();
+  for (Identity form : SeriesRequest().Forms)
+    forms.call<void>("push", std::string(SeriesFormName(form)));
+  limits.set("forms", forms);
   return limits;
 }
 
-// An address's parameter: a string, or null when the address has none.
-std::optional<std::string> Parameter(const val &value) {
+// A parameter of `query`: a string, or nothing when it is absent or null.
+std::optional<std::string> Parameter(const val &query, const char *name) {
+  const val value = query[name];
   if (!value.isString())
     return std::nullopt;
   return value.as<std::string>();
 }
 
-// The sheet an address asks for: {messages, passed}, and when it passed
-// {level, count, seed, answers, exercises: [{product, key: [3 lines]}]}, the
-// exercises drawn with the seed as the program's --seed draws them.
-val Sheet(const val &level, const val &count, const val &seed, const val &answers) {
-  const std::optional<std::string> texts[4] = {Parameter(level), Parameter(count), Parameter(seed),
-                                               Parameter(answers)};
-  std::optional<std::string_view> views[4];
-  for (int k = 0; k < 4; ++k) {
+val Messages(const std::vector<std::string> &texts) {
+  val messages = val::array();
+  for (const std::string &message : texts)
+    messages.call<void>("push", message);
+  return messages;
+}
+
+// The request's texts read by the engine: {messages, parameters, passed},
+// `parameters` naming the parameter of each message, as the form needs it.
+SeriesRequestCheck Checked(const val &query) {
+  constexpr const char *kNames[7] = {"level", "forms",    "max",    "count",
+                                     "seed",  "versions", "answers"};
+  std::optional<std::string> texts[7];
+  std::optional<std::string_view> views[7];
+  for (int k = 0; k < 7; ++k) {
+    texts[k] = Parameter(query, kNames[k]);
     if (texts[k])
       views[k] = *texts[k];
   }
-  const SheetRequestCheck check = ReadSheetRequest(views[0], views[1], views[2], views[3]);
+  return ReadSeriesRequest({views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
+}
+
+val CheckResultOf(const SeriesRequestCheck &check) {
   val result = val::object();
-  val messages = val::array();
-  for (const std::string &message : check.Messages)
-    messages.call<void>("push", message);
-  result.set("messages", messages);
+  result.set("messages", Messages(check.Messages));
+  val parameters = val::array();
+  for (std::string_view parameter : check.Parameters)
+    parameters.call<void>("push", std::string(parameter));
+  result.set("parameters", parameters);
+  result.set("passed", check.Passed);
+  return result;
+}
+
+val SeriesCheck(const val &query) {
+  return CheckResultOf(Checked(query));
+}
+
+// The series that {level, forms, max, count, seed, versions, answers} (texts,
+// or null when absent, as an address gives them) asks for: {messages, passed},
+// and when it passed {levels, forms, max, count, seed, versions, answers,
+// levelsText, sheets: [[{product, level, key: [3 lines]}], …]}, one sheet per version,
+// drawn with the seed as the program's --seed draws them. Version A is kept
+// for SeriesExercise: the page plays it as a series.
+val Sheet(const val &query) {
+  constexpr const char *kNames[7] = {"level", "forms",    "max",    "count",
+                                     "seed",  "versions", "answers"};
+  std::optional<std::string> texts[7];
+  std::optional<std::string_view> views[7];
+  for (int k = 0; k < 7; ++k) {
+    texts[k] = Parameter(query, kNames[k]);
+    if (texts[k])
+      views[k] = *texts[k];
+  }
+  const SeriesRequestCheck check =
+      ReadSeriesRequest({views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
+  val result = val::object();
+  result.set("messages", Messages(check.Messages));
   result.set("passed", check.Passed);
   if (!check.Passed)
     return result;
-  const SheetRequest &request = check.Request;
-  result.set("level", request.Level);
+  const SeriesRequest &request = check.Request;
+  val levels = val::array();
+  for (int level : request.Levels)
+    levels.call<void>("push", level);
+  val forms = val::array();
+  for (Identity form : request.Forms)
+    forms.call<void>("push", std::string(SeriesFormName(form)));
+  result.set("levels", levels);
+  result.set("levelsText", SeriesLevelsText(request.Levels));
+  result.set("forms", forms);
+  result.set("max", request.Max);
   result.set("count", request.Count);
   result.set("seed", request.Seed);
+  result.set("versions", request.Versions);
   result.set("answers", request.WithAnswers);
   SeededRandom random(request.Seed);
-  val exercises = val::array();
-  for (const Exercise &exercise : DrawSheet(request.Level, request.Count, random)) {
-    val item = val::object();
-    item.set("product", exercise.Product);
-    val key = val::array();
-    for (const std::string &line : SheetKeyLines(exercise))
-      key.call<void>("push", line);
-    item.set("key", key);
-    exercises.call<void>("push", item);
+  val sheets = val::array();
+  const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(request, random);
+  TheDrill().series = versions.empty() ? std::vector<Exercise>{} : versions.front();
+  for (const std::vector<Exercise> &version : versions) {
+    val exercises = val::array();
+    for (const Exercise &exercise : version) {
+      val item = val::object();
+      item.set("product", exercise.Product);
+      item.set("level", static_cast<int>(exercise.Level));
+      val key = val::array();
+      for (const std::string &line : SheetKeyLines(exercise))
+        key.call<void>("push", line);
+      item.set("key", key);
+      exercises.call<void>("push", item);
+    }
+    sheets.call<void>("push", exercises);
   }
-  result.set("exercises", exercises);
+  result.set("sheets", sheets);
   return result;
+}
+
+// Makes exercise `index` (from 0) of the last series drawn (its version A)
+// the exercise in progress, as drawn; false when there is no such exercise.
+bool SeriesExercise(int index) {
+  Drill &d = TheDrill();
+  if (index < 0 || index >= static_cast<int>(d.series.size()))
+    return false;
+  d.exercise = d.series[static_cast<std::size_t>(index)];
+  d.attempts = {};
+  return true;
 }
 
 // What «Rappel» shows at the current exercise's level, one line each.
@@ -234,4 +312,6 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("reminder", &Reminder);
   emscripten::function("sheetLimits", &SheetLimits);
   emscripten::function("sheet", &Sheet);
+  emscripten::function("seriesExercise", &SeriesExercise);
+  emscripten::function("seriesCheck", &SeriesCheck);
 }

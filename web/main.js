@@ -86,9 +86,16 @@ function showStatement() {
   editFields[0].focus();
 }
 
-function newExercise(newLevel) {
-  level = newLevel;
-  engine.newExercise(level);
+// A level button's exercise: drawn at its level, or a series' next (level 0: none).
+let drawNext = (buttonLevel) => {
+  engine.newExercise(buttonLevel);
+  return buttonLevel;
+};
+
+function newExercise(buttonLevel) {
+  const drawn = drawNext(buttonLevel);
+  if (!drawn) return;
+  level = drawn;
   engine.scoreNewExercise();
   resetRows();
   // A row button left by the previous exercise would check this one against
@@ -241,13 +248,22 @@ async function start() {
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
   startRecord(engine, showScore);
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
-  setUpWorksheetForm(engine.sheetLimits());
+  setUpWorksheetForm(engine.sheetLimits(), engine);
+  // «Pour Moodle…» loads its form and zip library when it opens.
+  $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm(engine));
+  $('scorm').disabled = false;
+  // A series: a link's, or a SCORM package's page.
+  const inPackage = document.documentElement.dataset.scorm !== undefined;
+  if (inPackage || /[?&](level|forms|max|count)=/.test(location.search)) {
+    const { playSeries } = await import('./series.js');
+    await playSeries(engine, { newExercise, drawWith: (draw) => (drawNext = draw) });
+  }
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');
 
-  // The served page names its worker; the single file has none.
+  // The served page names its worker; the single file and a package have none.
   const worker = document.documentElement.dataset.serviceWorker;
-  if (worker && 'serviceWorker' in navigator) {
+  if (worker && !inPackage && 'serviceWorker' in navigator) {
     navigator.serviceWorker.register(worker).catch(() => {
       // Without the worker the page still works; it only won't work offline.
     });

@@ -1,8 +1,11 @@
-// «Fiche…»: a small form (level, number of exercises, «Avec le corrigé») that
-// opens a printable sheet at fiche.html?level=L&count=N&seed=S&answers=1|0
-// (in the single file, torvelle.html?fiche&level=L&…).
-// The seed is drawn here, so that the address gives the very same sheet again;
-// the sheet itself is drawn by the engine on that page.
+// «Fiche…»: a small form (levels, identities of level 3, largest number,
+// number of exercises, two versions, «Avec le corrigé», the seed) that opens
+// a printable sheet at fiche.html?level=…&forms=…&max=…&count=…&seed=…&versions=…&answers=…
+// (in the single file, torvelle.html?fiche&level=…&…),
+// or copies the link of a session on this page, index.html?level=…&forms=…&max=…&count=….
+// The engine reads the choices as it reads the sheet's address, and its
+// messages are the form's; the choices are kept in the browser for the next
+// time (the seed is not: each opening draws a new one).
 
 const $ = (id) => document.getElementById(id);
 
@@ -11,30 +14,129 @@ const LEVEL_NAMES = {
   2: 'Niveau 2 : nombres positifs et négatifs',
   3: 'Niveau 3 : identités remarquables',
 };
+const FORM_NAMES = { sum: '(a+b)²', difference: '(a-b)²', conjugates: '(a+b)(a-b)' };
 const DEFAULT_LEVEL = 2;
+const STORAGE_KEY = 'torvelle.worksheet';
 
 const button = $('fiche');
 const dialog = $('ficheDialog');
-const level = $('ficheLevel');
+const max = $('ficheMax');
 const count = $('ficheCount');
+const versions = $('ficheVersions');
 const answers = $('ficheAnswers');
+const seed = $('ficheSeed');
 const error = $('ficheError');
+const status = $('ficheStatus');
+
+let levelBoxes = [];
+let formBoxes = [];
+
+// An address's query with the lists' commas as they are.
+function query(parameters) {
+  return Object.entries(parameters)
+    .map(([name, value]) => `${name}=${encodeURIComponent(value).replaceAll('%2C', ',')}`)
+    .join('&');
+}
 
 export function sheetAddress(sheet) {
-  const query = new URLSearchParams({
+  const parameters = query({
     level: sheet.level,
+    ...(sheet.forms ? { forms: sheet.forms } : {}),
+    ...(sheet.max ? { max: sheet.max } : {}),
     count: sheet.count,
     seed: sheet.seed,
+    ...(sheet.versions && String(sheet.versions) !== '1' ? { versions: sheet.versions } : {}),
     answers: sheet.answers ? 1 : 0,
   });
   // The sheet's page, as the button names it: fiche.html beside the page,
   // or a view of the same file («?fiche») in the single file.
   const page = button.dataset.href;
-  return `${page}${page.includes('?') ? '&' : '?'}${query}`;
+  return `${page}${page.includes('?') ? '&' : '?'}${parameters}`;
+}
+
+// The link that plays the series on this page, without a seed: each pupil
+// gets exercises of the same kinds, drawn afresh.
+export function sessionAddress(series) {
+  return `index.html?${query({
+    level: series.level, forms: series.forms, max: series.max, count: series.count,
+  })}`;
 }
 
 function freshSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
+}
+
+// The form's choices as the texts of an address.
+function choices() {
+  return {
+    level: levelBoxes.filter((box) => box.checked).map((box) => box.value).join(','),
+    forms: formBoxes.filter((box) => box.checked).map((box) => box.value).join(','),
+    max: max.value.trim(),
+    count: count.value.trim(),
+    seed: seed.value.trim(),
+    versions: versions.checked ? '2' : '1',
+    answers: answers.checked ? '1' : '0',
+  };
+}
+
+function remember(chosen) {
+  try {
+    const { seed: _, ...kept } = chosen;
+    localStorage.setItem(STORAGE_KEY, JSON.stringify(kept));
+  } catch {
+    // No storage (private browsing, refused): the form starts as new next time.
+  }
+}
+
+// The choices kept last time, when the engine still reads them as a sheet.
+function restore(engine) {
+  let kept;
+  try {
+    kept = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? 'null');
+  } catch {
+    return;
+  }
+  if (!kept || typeof kept !== 'object') return;
+  const texts = {};
+  for (const name of ['level', 'forms', 'max', 'count', 'versions', 'answers']) {
+    if (typeof kept[name] !== 'string') return;
+    texts[name] = kept[name];
+  }
+  if (!engine.seriesCheck({ ...texts, seed: '0' }).passed) return;
+  const levels = texts.level.split(',');
+  for (const box of levelBoxes) box.checked = levels.includes(box.value);
+  const forms = texts.forms.split(',');
+  for (const box of formBoxes) box.checked = forms.includes(box.value);
+  max.value = texts.max;
+  count.value = texts.count;
+  versions.checked = texts.versions === '2';
+  answers.checked = texts.answers === '1';
+}
+
+function showError(messages) {
+  error.textContent = messages.join(' ');
+  error.hidden = false;
+}
+
+function clearError() {
+  error.hidden = true;
+  status.textContent = '';
+  for (const field of [max, count, seed]) field.removeAttribute('aria-invalid');
+}
+
+// The choices when the engine reads them as a series; otherwise its messages
+// show, the first field at fault takes the focus, and nothing is returned.
+function checked(engine) {
+  clearError();
+  const chosen = choices();
+  const check = engine.seriesCheck(chosen);
+  if (check.passed) return chosen;
+  showError(check.messages);
+  const fields = { max, count, seed };
+  const wrong = check.parameters.map((name) => fields[name]).filter(Boolean);
+  for (const field of wrong) field.setAttribute('aria-invalid', 'true');
+  (wrong[0] ?? levelBoxes[0]).focus();
+  return null;
 }
 
 function close() {
@@ -42,22 +144,18 @@ function close() {
   button.focus();
 }
 
-function create(limits) {
-  const text = count.value.trim();
-  const n = Number(text);
-  if (!/^\d+$/.test(text) || n < 1 || n > limits.maxCount) {
-    error.textContent =
-      `Le nombre d'exercices doit être un entier de 1 à ${limits.maxCount}.`;
-    error.hidden = false;
-    count.setAttribute('aria-invalid', 'true');
-    count.focus();
-    return;
-  }
+function create(engine) {
+  const chosen = checked(engine);
+  if (!chosen) return;
+  remember(chosen);
   const address = sheetAddress({
-    level: Number(level.value),
-    count: n,
-    seed: freshSeed(),
-    answers: answers.checked,
+    level: chosen.level,
+    forms: chosen.forms,
+    max: chosen.max,
+    count: chosen.count,
+    seed: chosen.seed,
+    versions: chosen.versions,
+    answers: chosen.answers === '1',
   });
   close();
   // A tab of its own, so that the exercise in progress stays; where tabs
@@ -67,34 +165,98 @@ function create(limits) {
   else location.assign(address);
 }
 
-// `limits` come from the engine: the levels a sheet can have and its size.
-export function setUpWorksheetForm(limits) {
-  for (let n = limits.lowestLevel; n <= limits.highestLevel; ++n)
-    level.add(new Option(LEVEL_NAMES[n] ?? `Niveau ${n}`, String(n)));
+async function copySession(engine) {
+  const chosen = checked(engine);
+  if (!chosen) return;
+  remember(chosen);
+  const link = new URL(sessionAddress(chosen), location.href).href;
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(link);
+    copied = true;
+  } catch {
+    copied = false;
+  }
+  status.textContent = copied
+    ? `Lien copié : ${link}`
+    : `Copiez ce lien (Ctrl+C) : ${link}`;
+}
+
+// Identities count only at level 3.
+function followLevels() {
+  const third = levelBoxes.find((box) => box.value === '3');
+  for (const box of formBoxes) box.disabled = !third.checked;
+}
+
+// A check box among `boxes` that would leave none checked stays checked.
+function keepOne(boxes) {
+  for (const box of boxes) {
+    box.addEventListener('change', () => {
+      if (!boxes.some((other) => other.checked)) box.checked = true;
+      followLevels();
+    });
+  }
+}
+
+function checkBox(fieldset, id, value, text) {
+  const label = document.createElement('label');
+  const box = document.createElement('input');
+  box.type = 'checkbox';
+  box.id = id;
+  box.value = value;
+  label.append(box, ` ${text}`);
+  fieldset.append(label);
+  return box;
+}
+
+// `limits` come from the engine: the levels, identities and numbers a sheet
+// can have; `engine` reads the choices.
+export function setUpWorksheetForm(limits, engine) {
+  for (let n = limits.lowestLevel; n <= limits.highestLevel; ++n) {
+    levelBoxes.push(checkBox($('ficheLevels'), `ficheLevel${n}`, String(n),
+      LEVEL_NAMES[n] ?? `Niveau ${n}`));
+  }
+  for (const form of limits.forms) {
+    const box = checkBox($('ficheForms'), `ficheForm-${form}`, form, FORM_NAMES[form] ?? form);
+    box.checked = true;
+    formBoxes.push(box);
+  }
+  levelBoxes.find((box) => box.value === String(DEFAULT_LEVEL)).checked = true;
+  max.min = String(limits.lowestMax);
+  max.max = String(limits.highestMax);
+  max.value = String(limits.highestMax);
   count.min = '1';
   count.max = String(limits.maxCount);
-  level.value = String(Math.min(DEFAULT_LEVEL, limits.highestLevel));
   count.value = String(limits.defaultCount);
+  restore(engine);
+  followLevels();
+  keepOne(levelBoxes);
+  keepOne(formBoxes);
 
-  // The form keeps its choices from one sheet to the next.
+  // The form keeps its choices from one sheet to the next; the seed is new
+  // at each opening.
   button.addEventListener('click', () => {
-    error.hidden = true;
-    count.removeAttribute('aria-invalid');
+    clearError();
+    seed.value = String(freshSeed());
     dialog.showModal();
-    level.focus();
+    levelBoxes[0].focus();
   });
-  $('ficheCreate').addEventListener('click', () => create(limits));
+  $('ficheNewSeed').addEventListener('click', () => {
+    seed.value = String(freshSeed());
+  });
+  $('ficheCreate').addEventListener('click', () => create(engine));
+  $('ficheLink').addEventListener('click', () => copySession(engine));
   $('ficheCancel').addEventListener('click', close);
   dialog.addEventListener('cancel', (event) => {
     event.preventDefault();
     close();
   });
   // Enter in a field creates the sheet, as the default button of a form does.
-  for (const field of [level, count, answers]) {
+  for (const field of [...levelBoxes, ...formBoxes, max, count, versions, answers, seed]) {
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' || event.isComposing) return;
       event.preventDefault();
-      create(limits);
+      create(engine);
     });
   }
   button.disabled = false;

@@ -1,8 +1,10 @@
-// The printable worksheet at fiche.html?level=L&count=N&seed=S&answers=1|0.
-// The engine reads the address and draws the sheet, with the key's texts, as
-// the program's `--worksheet --seed` does; this file only lays the sheet out
-// as A4 pages, with the program's sizes: the header, then whole exercises
-// (never one split across two pages), then the key from a page of its own.
+// The printable worksheet at fiche.html?level=L&count=N&seed=S&answers=1|0,
+// with maybe forms=…, max=M and versions=2 (level a list such as 1,2,3).
+// The engine reads the address and draws the series, with the key's texts,
+// as the program's `--worksheet --seed` does; this file only lays each
+// version out as A4 pages, with the program's sizes: the header, then whole
+// exercises (never one split across two pages), then the key from a page of
+// its own; version B from a new page after A's key.
 
 import createEngine from './engine.js';
 
@@ -89,15 +91,17 @@ function placed(made, block) {
   return made;
 }
 
-function levelText(level) {
-  return `Niveau ${level}`;
+// «Niveau 2», or «Niveau 2 — version A» with two versions.
+function versionText(sheet, version) {
+  return sheet.versions > 1
+    ? `${sheet.levelsText} — version ${'AB'[version]}` : sheet.levelsText;
 }
 
 function header(level) {
   const made = element('header', 'sheet-header');
   const title = element('div', 'title-line');
   title.append(element('h1', 'title', 'Développer et réduire'),
-    element('p', 'level', levelText(level)));
+    element('p', 'level', level));
   const names = element('div', 'names');
   for (const [label, share] of [['Nom :', 50], ['Classe :', 22], ['Date :', 28]]) {
     const field = element('p', 'name-field');
@@ -139,31 +143,51 @@ function keyBlock(block, exercise) {
   return made;
 }
 
-function keyHeader(level) {
-  return element('h2', 'key-header',
-    `Corrigé — Développer et réduire, ${levelText(level).toLowerCase()}`);
+function keyHeader(sheet, version) {
+  let text = `Corrigé — Développer et réduire, ${sheet.levelsText.toLowerCase()}`;
+  if (sheet.versions > 1) text += `, version ${'AB'[version]}`;
+  return element('h2', 'key-header', text);
 }
 
-function build(sheet) {
-  const layout = layOut(sheet.exercises.length, sheet.answers,
-    sheet.answers ? keyColumns(sheet.exercises) : 1);
+// One version's pages, numbered on their own.
+function versionPages(sheet, version, columns) {
+  const exercises = sheet.sheets[version];
+  const layout = layOut(exercises.length, sheet.answers, columns);
   const pages = [];
   for (let k = 0; k < layout.pages; ++k) {
     const page = element('section', 'page');
-    page.setAttribute('aria-label', `Page ${k + 1} sur ${layout.pages}`);
+    const name = sheet.versions > 1 ? `Version ${'AB'[version]}, page` : 'Page';
+    page.setAttribute('aria-label', `${name} ${k + 1} sur ${layout.pages}`);
     if (layout.firstKeyPage >= 0 && k >= layout.firstKeyPage) page.classList.add('key-page');
     const area = element('div', 'area');
-    if (k === 0) area.append(header(sheet.level));
-    if (layout.firstKeyPage >= 0 && k >= layout.firstKeyPage) area.append(keyHeader(sheet.level));
+    if (k === 0) area.append(header(versionText(sheet, version)));
+    if (layout.firstKeyPage >= 0 && k >= layout.firstKeyPage) {
+      area.append(keyHeader(sheet, version));
+    }
     area.append(element('p', 'footer', `Page ${k + 1} / ${layout.pages}`));
     page.append(area);
     pages.push(area);
   }
   for (const block of layout.blocks) {
-    const exercise = sheet.exercises[block.index];
+    const exercise = exercises[block.index];
     pages[block.page].append(block.key ? keyBlock(block, exercise) : exerciseBlock(block, exercise));
   }
-  sheetElement.replaceChildren(...pages.map((area) => area.parentElement));
+  return pages.map((area) => area.parentElement);
+}
+
+function build(sheet) {
+  // Two key columns when the widest line of every version fits in one.
+  const columns = sheet.answers ? keyColumns(sheet.sheets.flat()) : 1;
+  const pages = [];
+  for (let version = 0; version < sheet.sheets.length; ++version) {
+    pages.push(...versionPages(sheet, version, columns));
+  }
+  sheetElement.replaceChildren(...pages);
+}
+
+function sheetTitle(sheet) {
+  const title = `Développer et réduire — ${sheet.levelsText.toLowerCase()}`;
+  return sheet.versions > 1 ? `${title}, versions A et B` : title;
 }
 
 function showProblem(messages) {
@@ -215,13 +239,16 @@ async function start() {
   const engine = await createEngine();
   performance.mark('fiche-start');
   const query = new URLSearchParams(location.search);
-  const sheet = engine.sheet(query.get('level'), query.get('count'), query.get('seed'),
-    query.get('answers'));
+  const parameters = {};
+  for (const name of ['level', 'forms', 'max', 'count', 'seed', 'versions', 'answers']) {
+    parameters[name] = query.get(name);
+  }
+  const sheet = engine.sheet(parameters);
   if (!sheet.passed) {
     showProblem(sheet.messages);
   } else {
     build(sheet);
-    document.title = `Développer et réduire — ${levelText(sheet.level).toLowerCase()}`;
+    document.title = sheetTitle(sheet);
     const link = $('link');
     link.value = location.href;
     link.hidden = false;

@@ -1,4 +1,4 @@
-// Coverage-guided fuzzing of the three row checks.
+// Coverage-guided fuzzing of the three row checks and of the class sheet.
 //
 // An input is text lines: the first line chooses the draw ("1", "2" or "3" for
 // the level, then one byte per random value, a digit standing for its own
@@ -11,6 +11,10 @@
 // The whole input is also read as a saved history: a text LoadHistory takes
 // must save back to a text that loads the same, and the bilan's figures and
 // the CSV must be computed from it without fault.
+// Seven more lines, when there are, are a sheet's request as texts (level,
+// forms, max, count, seed, versions, answers; an empty line is an absent
+// parameter): the request is read, and one that passes is drawn, with the
+// header's bytes for random values, and its key written.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +34,7 @@
 #include "exercise.h"
 #include "random.h"
 #include "record.h"
+#include "sheet.h"
 #include "wrongrules.h"
 
 namespace {
@@ -103,6 +108,64 @@ bool SameState(const Exercise &a, const Exercise &b) {
          a.SecondLineValidated == b.SecondLineValidated;
 }
 
+// The request read from its texts: a French message for each bad parameter,
+// or a request that draws whole sheets of the kinds it asks for, never the
+// same expansion twice, with keys that agree with the solver.
+void FuzzSheet(const std::vector<std::string_view> &texts, std::string_view header) {
+  std::optional<std::string_view> t[7];
+  for (std::size_t k = 0; k < 7; ++k) {
+    if (!texts[k].empty())
+      t[k] = texts[k];
+  }
+  const SeriesRequestCheck check = ReadSeriesRequest({t[0], t[1], t[2], t[3], t[4], t[5], t[6]});
+  Require(check.Passed == check.Messages.empty(), "a request passes with no message");
+  for (const std::string &message : check.Messages)
+    Require(!message.empty() && message.size() < 600, "a message of a sensible length");
+  if (!check.Passed)
+    return;
+  const SeriesRequest &request = check.Request;
+  Require(SeriesRequestProblems(request).empty(), "a request read has no problem");
+  Require(request.Count <= SeriesLargestCount(request), "the count can be filled");
+
+  ByteRandom random(header);
+  const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(request, random);
+  Require(versions.size() == std::size_t(request.Versions), "one sheet per version");
+  const std::vector<int> shares = SeriesShares(request);
+  for (const std::vector<Exercise> &sheet : versions) {
+    Require(sheet.size() == std::size_t(request.Count), "the count asked for");
+    std::set<std::string> expansions;
+    std::size_t place = 0;
+    for (std::size_t k = 0; k < shares.size(); ++k) {
+      for (int n = 0; n < shares[k]; ++n, ++place) {
+        const Exercise &e = sheet[place];
+        Require(e.Level == request.Levels[k], "the levels in their order and shares");
+        Require(e.Product == answers::Product(e), "product text as written by hand");
+        for (std::int32_t number : {e.A, e.B, e.C, e.D})
+          Require(number != 0 && number <= request.Max && number >= -request.Max,
+                  "numbers within max");
+        if (e.Level == 3)
+          Require(std::find(request.Forms.begin(), request.Forms.end(), e.Form) !=
+                      request.Forms.end(),
+                  "the forms asked for");
+        const answers::Answers right = answers::Solve(e);
+        Require(e.Level == 3 || right.x != 0, "the x-term never cancels at levels 1 and 2");
+        Require(expansions.insert(right.final).second, "never the same expansion twice");
+        const std::array<std::string, 3> key = SheetKeyLines(e);
+        Require(key[2] == "= " + right.final, "the key's last line");
+        Require(key[1] == "= " + right.reduction[0] + " + " + right.reduction[1] + " + " +
+                              right.reduction[2],
+                "the key's second line");
+      }
+    }
+  }
+  if (versions.size() == 2) {
+    for (std::size_t k = 0; k < versions[0].size(); ++k)
+      Require(versions[1][k].Level == versions[0][k].Level &&
+                  versions[1][k].Form == versions[0][k].Form,
+              "B has A's kinds");
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -119,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     HistoryCsv(*history, 3600);
   }
   std::vector<std::string_view> lines;
-  for (std::size_t start = 0; lines.size() < 9;) {
+  for (std::size_t start = 0; lines.size() < 16;) {
     const std::size_t end = input.find('\n', start);
     lines.push_back(input.substr(std::min(start, input.size()), end == std::string_view::npos
                                                                     ? std::string_view::npos
@@ -128,8 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       break;
     start = end + 1;
   }
-  lines.resize(9);
+  const bool withSheet = lines.size() > 9;
+  lines.resize(16);
   const std::string_view header = lines[0];
+  if (withSheet)
+    FuzzSheet({lines.begin() + 9, lines.end()}, header);
   const std::string_view *f = &lines[1];
 
   Exercise e;

@@ -80,7 +80,8 @@ DESIGN = {
     "Edit7": (440, 312, 73, 31), "valid2": (655, 312, 65, 25),
     "Edit8": (248, 368, 193, 31), "valid3": (655, 368, 65, 25),
     "Panel1": (8, 112, 769, 57), "correction": (615, 72, 103, 25),
-    "fiche": (496, 24, 103, 25), "regles": (615, 24, 103, 25),
+    "fiche": (496, 24, 103, 25), "scorm": (615, 24, 103, 25), "bilan": (496, 72, 103, 25),
+    "regles": (256, 24, 103, 25),
     "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
     "indice": (40, 406, 737, 46), "score": (40, 180, None, None),
 }
@@ -526,8 +527,8 @@ def test_keyboard_only(page):
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
-                  "bilan", "regles"],
-          "keyboard order with row 2 open")
+                  "scorm", "bilan", "regles"],
+          "keyboard order with row 2 open (the teacher's buttons last)")
 
 
 def wide_geometry(page, state):
@@ -843,6 +844,8 @@ SHEET_FORM_LEVELS = ["Niveau 1 : nombres positifs", "Niveau 2 : nombres positifs
 NO_SHEET = ("Cette adresse ne demande aucune fiche. Créez-en une avec le bouton « Fiche… » "
             "de Torvelle.")
 DESKTOP_PATHS = ("build/app/torvelle", "build-run/app/torvelle")
+LEVEL_WRONG = ("Le niveau doit être 1, 2 ou 3, pas « {} » ; plusieurs niveaux se séparent par "
+               "des virgules, chacun une fois : « 1,2,3 ».")
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -928,28 +931,46 @@ def check_sheet(sheet, level, count, answers):
         equal(p["headers"], [f"Corrigé — {SHEET_TITLE}, niveau {level}"], "the key's header")
 
 
+def choose_levels(page, levels):
+    """Checks exactly `levels` among the form's level boxes."""
+    for n in (1, 2, 3):
+        if n in levels and not page.el(f"ficheLevel{n}").is_selected():
+            page.click(f"ficheLevel{n}")
+    for n in (1, 2, 3):
+        if n not in levels and page.el(f"ficheLevel{n}").is_selected():
+            page.click(f"ficheLevel{n}")
+
+
+def forget_form(page):
+    """The form's kept choices, forgotten (they live in the browser's storage)."""
+    page.js("localStorage.clear()")
+
+
 def test_worksheet_form(page):
     """«Fiche…» opens the form; its values reach the sheet's address, in a tab of its own."""
     page.load(seed=2)
+    forget_form(page)
+    page.load(seed=2)
     page.click("fiche")
     check(page.js("return document.getElementById('ficheDialog').open"), "the form opens")
-    equal(page.focused(), "ficheLevel", "focus in the form")
-    equal(page.js("return [...document.getElementById('ficheLevel').options]"
-                  ".map(o => [o.value, o.text])"),
-          [[str(k + 1), name] for k, name in enumerate(SHEET_FORM_LEVELS)], "the levels")
-    equal(page.js("return [document.getElementById('ficheLevel').value,"
+    equal(page.focused(), "ficheLevel1", "focus in the form")
+    equal(page.js("return [...document.querySelectorAll('#ficheLevels label')]"
+                  ".map(l => l.textContent.trim())"), SHEET_FORM_LEVELS, "the levels")
+    equal(page.js("return [[1, 2, 3].map(n => document.getElementById('ficheLevel' + n).checked),"
                   " document.getElementById('ficheCount').value,"
                   " document.getElementById('ficheAnswers').checked]"),
-          ["2", "12", True], "the form's defaults")
-    # A count out of range: a message, and the form stays.
+          [[False, True, False], "12", True], "the form's defaults")
+    # A count out of range: the engine's message, and the form stays.
     for typed in ("41", "0", "-3", "2.5"):
         count = page.el("ficheCount")
         count.clear()
         count.send_keys(typed)
         page.click("ficheCreate")
-        equal(page.text("ficheError"), "Le nombre d'exercices doit être un entier de 1 à 40.",
+        equal(page.text("ficheError"),
+              f"Le nombre d'exercices doit être un entier de 1 à 40, pas « {typed} ».",
               f"count {typed!r}")
         check(page.shown("ficheError"), "the message shows")
+        equal(page.focused(), "ficheCount", "the focus on the count")
         equal(len(page.driver.window_handles), 1, f"no sheet opened for {typed!r}")
     # Escape closes the form; the focus goes back to «Fiche…».
     page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
@@ -961,7 +982,7 @@ def test_worksheet_form(page):
     for level, count, answers in ((1, 7, False), (3, 5, True), (2, 3, True)):
         page.click("fiche")
         check(not page.shown("ficheError"), "the form opens without the old message")
-        page.js("document.getElementById('ficheLevel').value = arguments[0]", str(level))
+        choose_levels(page, [level])
         field = page.el("ficheCount")
         field.clear()
         field.send_keys(str(count))
@@ -978,9 +999,12 @@ def test_worksheet_form(page):
             query = address[len(page.url):]
             check(query.startswith("fiche.html?"), f"the sheet's address {address}")
             fields = dict(part.split("=") for part in query.split("?", 1)[1].split("&"))
-            equal(sorted(fields), ["answers", "count", "level", "seed"], "the address's fields")
-            equal([fields["level"], fields["count"], fields["answers"]],
-                  [str(level), str(count), "1" if answers else "0"], "the form's values")
+            equal(sorted(fields), ["answers", "count", "forms", "level", "max", "seed"],
+                  "the address's fields")
+            equal([fields["level"], fields["count"], fields["answers"], fields["forms"],
+                   fields["max"]],
+                  [str(level), str(count), "1" if answers else "0", "sum,difference,conjugates",
+                   "10"], "the form's values")
             check(fields["seed"].isdigit() and int(fields["seed"]) < 2 ** 32,
                   f"the seed {fields['seed']}")
             seeds.append(fields["seed"])
@@ -991,9 +1015,9 @@ def test_worksheet_form(page):
     check(seeds[0] != seeds[1], "each sheet from the form has a seed of its own")
     # The exercise in progress is still there, and the form keeps its choices.
     page.click("fiche")
-    equal(page.js("return [document.getElementById('ficheLevel').value,"
-                  " document.getElementById('ficheCount').value]"), ["2", "3"],
-          "the form keeps its choices")
+    equal(page.js("return [[1, 2, 3].map(n => document.getElementById('ficheLevel' + n).checked),"
+                  " document.getElementById('ficheCount').value]"),
+          [[False, True, False], "3"], "the form keeps its choices")
     page.click("ficheCancel")
     equal(page.focused(), "fiche", "focus back on «Fiche…»")
     # Enter in the count creates the sheet as the button does.
@@ -1003,6 +1027,7 @@ def test_worksheet_form(page):
     page.driver.switch_to.window([h for h in page.driver.window_handles if h != main][0])
     page.driver.close()
     page.driver.switch_to.window(main)
+    forget_form(page)
 
 
 def test_worksheet_form_fits(page):
@@ -1109,11 +1134,17 @@ def test_worksheet_same_address_and_the_program(page):
 
     program = desktop_program()
     with tempfile.TemporaryDirectory(prefix="torvelle-web-") as folder:
-        for level, count, seed, answers in ((2, 40, 31337, True), (1, 12, 7, True),
-                                            (3, 30, 3, True), (1, 5, 4294967295, False)):
-            pdf = os.path.join(folder, f"fiche-{level}-{count}-{seed}.pdf")
+        # The series' choices too: levels in order, identities, the largest number.
+        for level, count, seed, answers, extra in (
+                (2, 40, 31337, True, {}), (1, 12, 7, True, {}), (3, 30, 3, True, {}),
+                (1, 5, 4294967295, False, {}),
+                ("3,1,2", 40, 10, True, {"forms": "conjugates,difference", "max": "4"}),
+                (3, 12, 10, True, {"forms": "sum,difference", "max": "07"})):
+            pdf = os.path.join(folder, f"fiche-{count}-{seed}.pdf")
             command = [program, "--worksheet", pdf, "--level", str(level), "--count", str(count),
                        "--seed", str(seed)] + ([] if answers else ["--no-answers"])
+            for name, value in extra.items():
+                command += [f"--{name}", value]
             environment = {k: v for k, v in os.environ.items()
                            if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             environment["QT_QPA_PLATFORM"] = "offscreen"
@@ -1125,7 +1156,8 @@ def test_worksheet_same_address_and_the_program(page):
                              len(printed))
             desktop = [(int(n), product) for text in printed[:first_key]
                        for n, product in NUMBERED.findall(text)]
-            open_sheet(page, sheet_address(level, count, seed, answers))
+            open_sheet(page, sheet_address(level, count, seed, answers) +
+                       "".join(f"&{name}={value}" for name, value in extra.items()))
             sheet = read_sheet(page)
             products = sheet_products(sheet)
             equal(desktop, list(enumerate(products, 1)),
@@ -1211,7 +1243,7 @@ BAD_ADDRESSES = [
      ["Il manque le niveau (level) dans l'adresse de la fiche : 1, 2 ou 3.",
       "Il manque le choix du corrigé (answers) dans l'adresse de la fiche : 1 avec le corrigé, "
       "0 sans."]),
-    ("level 4", sheet_address(4, 12, 4), ["Le niveau doit être 1, 2 ou 3, pas « 4 »."]),
+    ("level 4", sheet_address(4, 12, 4), [LEVEL_WRONG.format("4")]),
     ("count 41", sheet_address(1, 41, 4),
      ["Le nombre d'exercices doit être un entier de 1 à 40, pas « 41 »."]),
     ("count 0", sheet_address(1, 0, 4),
@@ -1223,9 +1255,9 @@ BAD_ADDRESSES = [
     ("answers 2", "fiche.html?level=1&count=12&seed=4&answers=2",
      ["Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « 2 »."]),
     ("markup", "fiche.html?level=%3Cb%3E1%3C/b%3E&count=12&seed=4&answers=1",
-     ["Le niveau doit être 1, 2 ou 3, pas « <b>1</b> »."]),
+     [LEVEL_WRONG.format("<b>1</b>")]),
     ("everything wrong", "fiche.html?level=deux&count=douze&seed=1e3&answers=oui",
-     ["Le niveau doit être 1, 2 ou 3, pas « deux ».",
+     [LEVEL_WRONG.format("deux"),
       "Le nombre d'exercices doit être un entier de 1 à 40, pas « douze ».",
       "La graine doit être un entier de 0 à 4294967295, pas « 1e3 ».",
       "Le corrigé se choisit avec 1 (avec) ou 0 (sans), pas « oui »."]),

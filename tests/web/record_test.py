@@ -39,7 +39,7 @@ SET_ASIDE = ("L'historique trouvé sur cet appareil était illisible : il est ga
              "être effacé, et un nouvel historique a commencé.")
 PRIVACY = ("Rien ne quitte cet appareil : l'historique reste dans ce navigateur, et le CSV "
            "n'est enregistré que si vous le téléchargez.")
-BILAN_PLACE = (615, 24, 103, 25)
+BILAN_PLACE = (496, 72, 103, 25)
 
 # Storage as a browser that refuses it: reading window.localStorage throws, as
 # it does with site data blocked. Storage that is full: every write throws.

@@ -4,10 +4,9 @@
 
 Writes web-wide.png (1280 × 800) and web-phone.png (360 × 740 at twice the
 density) into out-dir (data/ by default): a level-2 exercise with row 1
-passed and a slip in row 2, its hint showing, with the three level buttons
-(«Consigne niveau 3» included) in view. Then web-fiche.png: page 1 of
-a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils).
-Then the teachers' guide's pictures, from the single file torvelle.html
+passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
+a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils), and
+web-scorm-form.png: the «Pour Moodle…» form. Then the teachers' guide's pictures, from the single file torvelle.html
 opened from disk (1024 × 640): guide-correction.png, the worked correction
 after a slip, and guide-fiche-form.png, the form of «Fiche…».
 """
@@ -72,6 +71,22 @@ def guide_pictures(site, out):
         reduced(os.path.join(out, "guide-fiche-form.png"))
 
 
+def scorm_form(url, out):
+    """The «Pour Moodle…» form with the README's example filled in."""
+    with browser.chromium(1280, 800) as driver:
+        page = Page(driver, url)
+        page.load()
+        page.click("scorm")
+        page.wait_for(lambda: page.js(
+            "return !!document.getElementById('scormDialog')?.open"), "the form")
+        page.js("document.getElementById('scormName').value = arguments[0];"
+                "document.getElementById('scormCount').value = '12';"
+                "document.activeElement.blur()", "Développer et réduire : niveau 2")
+        path = os.path.join(out, "web-scorm-form.png")
+        page.el("scormDialog").screenshot(path)
+        print(path)
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "data")
@@ -101,6 +116,7 @@ def main():
                                 "64", "-strip", "PNG8:" + os.path.join(out, "web-fiche.png")],
                                check=True)
             print(os.path.join(out, "web-fiche.png"))
+        scorm_form(url, out)
     guide_pictures(site, out)
 
 

@@ -1,0 +1,452 @@
+// A series as a teacher asks for it: levels in order, identities, the
+// largest number, two versions; never the same expansion twice in a sheet;
+// the reader of the request's texts that the command line and the page share.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "answers.h"
+#include "exercise.h"
+#include "random.h"
+#include "sheet.h"
+
+namespace {
+
+constexpr Identity kSum = Identity::SquareOfSum;
+constexpr Identity kDifference = Identity::SquareOfDifference;
+constexpr Identity kConjugates = Identity::Conjugates;
+const std::vector<Identity> kAll = {kSum, kDifference, kConjugates};
+
+SeriesRequest Series(std::vector<int> levels, std::vector<Identity> forms, int max, int count,
+                     int versions, std::uint32_t seed = 0) {
+  SeriesRequest request;
+  request.Levels = std::move(levels);
+  request.Forms = std::move(forms);
+  request.Max = max;
+  request.Count = count;
+  request.Versions = versions;
+  request.Seed = seed;
+  return request;
+}
+
+// The reduced expression as the independent solver writes it: two exercises
+// with the same one ask the same of the pupil.
+std::string Expansion(const Exercise &e) {
+  return answers::Solve(e).final;
+}
+
+std::vector<std::string> Products(const std::vector<Exercise> &sheet) {
+  std::vector<std::string> products;
+  for (const Exercise &e : sheet)
+    products.push_back(e.Product);
+  return products;
+}
+
+TEST(SeriesShares, FirstLevelsTakeTheRemainder) {
+  struct Case {
+    const char *name;
+    std::vector<int> levels;
+    int count;
+    std::vector<int> shares;
+  } const cases[] = {
+      {"12 over three levels", {1, 2, 3}, 12, {4, 4, 4}},
+      {"10 over three levels", {1, 2, 3}, 10, {4, 3, 3}},
+      {"11 over three levels", {3, 1, 2}, 11, {4, 4, 3}},
+      {"fewer exercises than levels", {1, 2, 3}, 2, {1, 1, 0}},
+      {"one level", {2}, 40, {40}},
+      {"7 over two levels", {2, 1}, 7, {4, 3}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SeriesShares(Series(c.levels, kAll, 10, c.count, 1)), c.shares);
+  }
+}
+
+// Every series of the table, drawn from several seeds, against what it asks
+// for: the levels in order and in their shares, the forms, every number
+// within max, the x-term rule, no expansion twice, B of A's kinds and not A,
+// and the same seed giving the same series.
+TEST(DrawSeries, GivesWhatTheRequestAsks) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+  } const cases[] = {
+      {"level 2 alone, as the drill", Series({2}, kAll, 10, 12, 1)},
+      {"graded sheet, two versions", Series({1, 2, 3}, kAll, 10, 10, 2)},
+      {"identities in the teacher's order", Series({3, 1}, {kDifference}, 10, 9, 2)},
+      {"small numbers at level 1", Series({1}, kAll, 2, 6, 2)},
+      {"small numbers at level 2", Series({2}, kAll, 3, 40, 2)},
+      {"(a-b)² only, every one of max 3", Series({3}, {kDifference}, 3, 9, 2)},
+      {"sum and conjugates, max 5", Series({3}, {kConjugates, kSum}, 5, 40, 2)},
+      {"all levels, max 2, as many as can differ", Series({2, 3, 1}, kAll, 2, 16, 2)},
+      {"one exercise", Series({3}, {kSum}, 2, 1, 2)},
+  };
+  for (const Case &c : cases) {
+    for (std::uint32_t seed : {0u, 1u, 10u, 4294967295u}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+      const SeriesRequest &r = c.request;
+      ASSERT_TRUE(SeriesRequestProblems(r).empty());
+      SeededRandom random(seed);
+      const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(r, random);
+      ASSERT_EQ(versions.size(), std::size_t(r.Versions));
+      const std::vector<int> shares = SeriesShares(r);
+      for (const std::vector<Exercise> &sheet : versions) {
+        ASSERT_EQ(sheet.size(), std::size_t(r.Count));
+        std::size_t place = 0;
+        for (std::size_t k = 0; k < shares.size(); ++k) {
+          for (int n = 0; n < shares[k]; ++n, ++place)
+            EXPECT_EQ(sheet[place].Level, r.Levels[k]) << "exercise " << place + 1;
+        }
+        std::set<std::string> expansions;
+        for (const Exercise &e : sheet) {
+          SCOPED_TRACE(e.Product);
+          EXPECT_EQ(e.Product, answers::Product(e));
+          EXPECT_TRUE(expansions.insert(Expansion(e)).second) << "expansion twice";
+          for (int n : {e.A, e.B, e.C, e.D}) {
+            EXPECT_GE(std::abs(n), 1);
+            EXPECT_LE(std::abs(n), r.Max);
+          }
+          if (e.Level == 3) {
+            EXPECT_NE(std::find(r.Forms.begin(), r.Forms.end(), e.Form), r.Forms.end());
+          } else {
+            EXPECT_EQ(e.Form, Identity::None);
+            EXPECT_NE(e.A * e.C + e.B * e.D, 0);
+            EXPECT_NE(e.A * e.D + e.B * e.C, 0);
+            EXPECT_NE(answers::Solve(e).x, 0);
+          }
+          if (e.Level == 1) {
+            EXPECT_TRUE(e.A > 0 && e.B > 0 && e.C > 0 && e.D > 0);
+          }
+        }
+      }
+      if (r.Versions == 2) {
+        for (std::size_t k = 0; k < versions[0].size(); ++k) {
+          EXPECT_EQ(versions[1][k].Level, versions[0][k].Level) << "exercise " << k + 1;
+          EXPECT_EQ(versions[1][k].Form, versions[0][k].Form) << "exercise " << k + 1;
+        }
+        EXPECT_NE(Products(versions[1]), Products(versions[0]));
+      }
+
+      // The same seed, the same series; each version on its own too.
+      SeededRandom again(seed);
+      const std::vector<std::vector<Exercise>> twice = DrawSeriesVersions(r, again);
+      for (std::size_t v = 0; v < versions.size(); ++v)
+        EXPECT_EQ(Products(twice[v]), Products(versions[v]));
+      SeededRandom a(seed), b(seed);
+      EXPECT_EQ(Products(DrawSeries(r, 'A', a)), Products(versions[0]));
+      if (r.Versions == 2) {
+        EXPECT_EQ(Products(DrawSeries(r, 'B', b)), Products(versions[1]));
+      }
+    }
+  }
+}
+
+// Over many seeds, at every level and with every choice of forms, a sheet
+// of 40 never asks the same expansion twice. Before, 59.5 % of level-3
+// sheets did, 14.9 % at level 1 and 2.3 % at level 2.
+TEST(DrawSeries, NeverTheSameExpansionTwice) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+  } const cases[] = {
+      {"level 1", Series({1}, kAll, 10, 40, 2)},
+      {"level 2", Series({2}, kAll, 10, 40, 2)},
+      {"level 3", Series({3}, kAll, 10, 40, 2)},
+      {"level 3, (a+b)² only", Series({3}, {kSum}, 10, 40, 2)},
+      {"levels 1 to 3, max 4", Series({1, 2, 3}, kAll, 4, 40, 2)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+      SeededRandom random(seed);
+      for (const std::vector<Exercise> &sheet : DrawSeriesVersions(c.request, random)) {
+        ASSERT_EQ(sheet.size(), 40u) << "seed " << seed;
+        std::set<std::string> expansions;
+        for (const Exercise &e : sheet)
+          ASSERT_TRUE(expansions.insert(Expansion(e)).second)
+              << "seed " << seed << ", " << e.Product;
+      }
+    }
+  }
+}
+
+// The sheets that asked the same twice: «(7-x)²» and «(x-7)²» (level 3,
+// seed 10), «(5+4x)(7x+10)» and «(10+7x)(4x+5)» (level 1, seed 0).
+TEST(DrawSeries, TheSheetsThatRepeatedNoLonger) {
+  struct Case {
+    const char *name;
+    int level, count;
+    std::uint32_t seed;
+    std::vector<std::string> once; // products of one expansion: at most one on the sheet
+  } const cases[] = {
+      {"(7-x)² and (x-7)²", 3, 12, 10, {"(7-x)²", "(x-7)²"}},
+      {"(5+4x)(7x+10) and (10+7x)(4x+5)", 1, 40, 0, {"(5+4x)(7x+10)", "(10+7x)(4x+5)"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SeededRandom random(c.seed);
+    int found = 0;
+    for (const Exercise &e : DrawSheet(c.level, c.count, random))
+      found += std::count(c.once.begin(), c.once.end(), e.Product);
+    EXPECT_EQ(found, 1);
+  }
+}
+
+// One level, the three forms and max 10 draw as the drill draws: the sheet
+// is the drill's exercises in turn, less those whose expansion came before.
+TEST(DrawSeries, OneLevelAtMaxTenIsTheDrillsDraw) {
+  for (int level = kSheetLowestLevel; level <= kSheetHighestLevel; ++level) {
+    for (std::uint32_t seed : {0u, 10u, 12u, 2718281828u}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", seed " << seed);
+      SeededRandom drill(seed);
+      std::vector<std::string> expected;
+      std::set<std::string> expansions;
+      while (expected.size() < std::size_t(kSheetMaxCount)) {
+        Exercise e;
+        e.Level = static_cast<std::int8_t>(level);
+        DrawCoefficients(e, drill);
+        if (expansions.insert(Expansion(e)).second)
+          expected.push_back(e.Product);
+      }
+      SeededRandom random(seed);
+      EXPECT_EQ(Products(DrawSeries(Series({level}, kAll, 10, kSheetMaxCount, 1), 'A', random)),
+                expected);
+    }
+  }
+}
+
+// Small numbers leave few different products: the request says how many a
+// sheet can hold, and a sheet that size is still drawn whole.
+TEST(SeriesLargestCount, CountsTheProductsThatDiffer) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+    int largest;
+  } const cases[] = {
+      {"level 2 at max 10", Series({2}, kAll, 10, 1, 1), kSheetMaxCount},
+      {"(a+b)² at max 2", Series({3}, {kSum}, 2, 1, 1), 4},
+      {"two identities at max 2", Series({3}, {kSum, kConjugates}, 2, 1, 2), 8},
+      {"(a+b)² at max 6", Series({3}, {kSum}, 6, 1, 1), 36},
+      // Levels 1 and 3 share (a+b)², the conjugates are theirs alone.
+      {"conjugates beside level 1, max 2", Series({1, 3}, {kConjugates}, 2, 1, 1), 9},
+      {"out of range", Series({4}, kAll, 10, 1, 1), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int largest = SeriesLargestCount(c.request);
+    EXPECT_EQ(largest, c.largest);
+    if (largest == 0)
+      continue;
+    SeriesRequest full = c.request;
+    full.Count = largest;
+    EXPECT_TRUE(SeriesRequestProblems(full).empty());
+    for (std::uint32_t seed = 0; seed < 20; ++seed) {
+      SeededRandom random(seed);
+      for (const std::vector<Exercise> &sheet : DrawSeriesVersions(full, random))
+        EXPECT_EQ(sheet.size(), std::size_t(largest)) << "seed " << seed;
+    }
+    if (largest < kSheetMaxCount) {
+      SeriesRequest over = c.request;
+      over.Count = largest + 1;
+      EXPECT_EQ(SeriesRequestProblems(over).size(), 1u);
+      SeededRandom random(0);
+      EXPECT_TRUE(DrawSeries(over, 'A', random).empty());
+    }
+  }
+}
+
+TEST(DrawSeries, NothingForABadRequestOrVersion) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+    char version;
+  } const cases[] = {
+      {"no level", Series({}, kAll, 10, 5, 1), 'A'},
+      {"a level twice", Series({1, 1}, kAll, 10, 5, 1), 'A'},
+      {"no form", Series({3}, {}, 10, 5, 1), 'A'},
+      {"a form twice", Series({3}, {kSum, kSum}, 10, 5, 1), 'A'},
+      {"max 1", Series({1}, kAll, 1, 5, 1), 'A'},
+      {"max 11", Series({1}, kAll, 11, 5, 1), 'A'},
+      {"count 0", Series({1}, kAll, 10, 0, 1), 'A'},
+      {"count 41", Series({1}, kAll, 10, 41, 1), 'A'},
+      {"versions 3", Series({1}, kAll, 10, 5, 3), 'A'},
+      {"version C", Series({1}, kAll, 10, 5, 2), 'C'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SeededRandom random(1);
+    EXPECT_TRUE(DrawSeries(c.request, c.version, random).empty());
+  }
+}
+
+TEST(SeriesLevelsText, NamesTheLevelsInOrder) {
+  EXPECT_EQ(SeriesLevelsText({2}), "Niveau 2");
+  EXPECT_EQ(SeriesLevelsText({1, 2, 3}), "Niveaux 1, 2 et 3");
+  EXPECT_EQ(SeriesLevelsText({3, 1}), "Niveaux 3 et 1");
+}
+
+TEST(ReadWholeNumber, ReadsTheNumberNotItsLength) {
+  struct Case {
+    const char *name;
+    std::string_view text;
+    std::uint64_t max;
+    std::optional<std::uint64_t> value;
+  } const cases[] = {
+      {"a number", "7", 10, 7},
+      {"the largest", "4294967295", 4294967295u, 4294967295u},
+      {"leading zeros, 22 characters", "0000000000000000000007", 4294967295u, 7},
+      {"zero", "0", 1, 0},
+      {"many zeros", std::string_view("00000000000000000000000000000000000000000000"), 1, 0},
+      {"one above", "4294967296", 4294967295u, std::nullopt},
+      {"2^64 + 1 does not wrap to 1", "18446744073709551617", 4294967295u, std::nullopt},
+      {"2^64 + 1 against the largest max", "18446744073709551617", UINT64_MAX, std::nullopt},
+      {"2^64 - 1 against the largest max", "18446744073709551615", UINT64_MAX, UINT64_MAX},
+      {"a space before", " 5", 10, std::nullopt},
+      {"a space after", "5 ", 10, std::nullopt},
+      {"a plus", "+5", 10, std::nullopt},
+      {"a minus", "-5", 10, std::nullopt},
+      {"empty", "", 10, std::nullopt},
+      {"a digit above max", "5", 1, std::nullopt},
+      {"an exponent", "1e3", 10000, std::nullopt},
+      {"arabic-indic digits", "\xd9\xa3", 10, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadWholeNumber(c.text, c.max), c.value);
+  }
+}
+
+// The new parameters, and the numbers read the same in every one of them.
+TEST(ReadSeriesRequest, ReadsLevelsFormsMaxAndVersions) {
+  struct Case {
+    const char *name;
+    SeriesRequestTexts texts;
+    SeriesRequest request;
+  } const cases[] = {
+      {"defaults", {"2", {}, {}, "12", "7", {}, "1"}, Series({2}, kAll, 10, 12, 1, 7)},
+      {"a graded series, two versions",
+       {"1,2,3", "sum,conjugates", "5", "10", "7", "2", "1"},
+       Series({1, 2, 3}, {kSum, kConjugates}, 5, 10, 2, 7)},
+      {"forms in any order",
+       {"3", "conjugates,difference", "10", "3", "0", "1", "0"},
+       Series({3}, {kConjugates, kDifference}, 10, 3, 1, 0)},
+      {"leading zeros everywhere",
+       {"03,01", "sum", "05", "009", "00", "02", "01"},
+       Series({3, 1}, {kSum}, 5, 9, 2, 0)},
+      {"empty forms, max and versions are none",
+       {"1", "", "", "4", "1", "", "1"},
+       Series({1}, kAll, 10, 4, 1, 1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesRequestCheck check = ReadSeriesRequest(c.texts);
+    ASSERT_TRUE(check.Passed) << (check.Messages.empty() ? "" : check.Messages[0]);
+    EXPECT_EQ(check.Request.Levels, c.request.Levels);
+    EXPECT_EQ(check.Request.Forms, c.request.Forms);
+    EXPECT_EQ(check.Request.Max, c.request.Max);
+    EXPECT_EQ(check.Request.Count, c.request.Count);
+    EXPECT_EQ(check.Request.Seed, c.request.Seed);
+    EXPECT_EQ(check.Request.Versions, c.request.Versions);
+    EXPECT_EQ(check.Request.WithAnswers, c.texts.Answers == std::string_view("1") ||
+                                             c.texts.Answers == std::string_view("01"));
+  }
+}
+
+TEST(ReadSeriesRequest, NamesTheBadParameterAndWhatItTakes) {
+  const std::string levels = " ; plusieurs niveaux se séparent par des virgules, chacun une fois : "
+                             "« 1,2,3 ».";
+  const std::string forms = "Les identités (forms) se choisissent parmi sum ((a+b)²), difference "
+                            "((a-b)²) et conjugates ((a+b)(a-b)), séparées par des virgules, "
+                            "chacune une fois, pas ";
+  struct Case {
+    const char *name;
+    SeriesRequestTexts texts;
+    std::vector<std::string> messages;
+  } const cases[] = {
+      {"a level twice",
+       {"1,1", {}, {}, "4", "1", {}, "1"},
+       {"Le niveau doit être 1, 2 ou 3, pas « 1,1 »" + levels}},
+      {"an empty item",
+       {"1,,2", {}, {}, "4", "1", {}, "1"},
+       {"Le niveau doit être 1, 2 ou 3, pas « 1,,2 »" + levels}},
+      {"a level with spaces",
+       {"1, 2", {}, {}, "4", "1", {}, "1"},
+       {"Le niveau doit être 1, 2 ou 3, pas « 1, 2 »" + levels}},
+      {"an unknown form", {"3", "square", {}, "4", "1", {}, "1"}, {forms + "« square »."}},
+      {"a form in French",
+       {"3", "somme,difference", {}, "4", "1", {}, "1"},
+       {forms + "« somme,difference »."}},
+      {"a form twice", {"3", "sum,sum", {}, "4", "1", {}, "1"}, {forms + "« sum,sum »."}},
+      {"max 1",
+       {"1", {}, "1", "4", "1", {}, "1"},
+       {"Le plus grand nombre (max) doit être un entier de 2 à 10, pas « 1 »."}},
+      {"max 11",
+       {"1", {}, "11", "4", "1", {}, "1"},
+       {"Le plus grand nombre (max) doit être un entier de 2 à 10, pas « 11 »."}},
+      {"max with a plus",
+       {"1", {}, "+5", "4", "1", {}, "1"},
+       {"Le plus grand nombre (max) doit être un entier de 2 à 10, pas « +5 »."}},
+      {"versions 3",
+       {"1", {}, {}, "4", "1", "3", "1"},
+       {"Le nombre de versions (versions) doit être 1 ou 2 (une fiche A et une fiche B), pas "
+        "« 3 »."}},
+      {"versions 0",
+       {"1", {}, {}, "4", "1", "0", "1"},
+       {"Le nombre de versions (versions) doit être 1 ou 2 (une fiche A et une fiche B), pas "
+        "« 0 »."}},
+      {"more exercises than different products",
+       {"3", "sum", "2", "5", "1", {}, "1"},
+       {"Avec ces niveaux, ces identités et ce plus grand nombre, une fiche a au plus 4 "
+        "exercices tous différents : le nombre d'exercices doit être un entier de 1 à 4, pas "
+        "« 5 »."}},
+      {"a seed of 2^64 + 1",
+       {"1", {}, {}, "4", "18446744073709551617", {}, "1"},
+       {"La graine doit être un entier de 0 à 4294967295, pas « 18446744073709551617 »."}},
+      {"a seed with a space",
+       {"1", {}, {}, "4", " 5", {}, "1"},
+       {"La graine doit être un entier de 0 à 4294967295, pas «  5 »."}},
+      {"a seed with a plus",
+       {"1", {}, {}, "4", "+5", {}, "1"},
+       {"La graine doit être un entier de 0 à 4294967295, pas « +5 »."}},
+      {"a count with a space after",
+       {"1", {}, {}, "4 ", "1", {}, "1"},
+       {"Le nombre d'exercices doit être un entier de 1 à 40, pas « 4  »."}},
+      {"every new one wrong, in order",
+       {"1", "x", "0", "4", "1", "9", "1"},
+       {forms + "« x ».", "Le plus grand nombre (max) doit être un entier de 2 à 10, pas « 0 ».",
+        "Le nombre de versions (versions) doit être 1 ou 2 (une fiche A et une fiche B), pas "
+        "« 9 »."}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesRequestCheck check = ReadSeriesRequest(c.texts);
+    EXPECT_FALSE(check.Passed);
+    EXPECT_EQ(check.Messages, c.messages);
+  }
+}
+
+// A request built in code gets the reader's messages for the same values.
+TEST(SeriesRequestProblems, TheReadersMessages) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+    SeriesRequestTexts texts;
+  } const cases[] = {
+      {"level 4", Series({4}, kAll, 10, 4, 1), {"4", {}, {}, "4", "1", {}, "1"}},
+      {"levels twice", Series({2, 2}, kAll, 10, 4, 1), {"2,2", {}, {}, "4", "1", {}, "1"}},
+      {"max 11", Series({1}, kAll, 11, 4, 1), {"1", {}, "11", "4", "1", {}, "1"}},
+      {"count 41", Series({1}, kAll, 10, 41, 1), {"1", {}, {}, "41", "1", {}, "1"}},
+      {"count too large for the choices",
+       Series({3}, {kDifference}, 3, 12, 1),
+       {"3", "difference", "3", "12", "1", {}, "1"}},
+      {"versions 3", Series({1}, kAll, 10, 4, 3), {"1", {}, {}, "4", "1", "3", "1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SeriesRequestProblems(c.request), ReadSeriesRequest(c.texts).Messages);
+  }
+}
+
+} // namespace

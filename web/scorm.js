@@ -1,0 +1,236 @@
+// The page inside a learning platform (Moodle, Éléa…) as a SCORM 1.2 SCO: it
+// finds the platform's API, starts the session once, gives back a series
+// begun, and reports the pupil's work as it goes, from the drill's and the
+// series' events alone (the drill knows nothing of the platform):
+//  - each validated row: one cmi.interactions.n (id «ex3-ligne2», fill-in,
+//    what was typed, correct or wrong, the time it took);
+//  - each change of the series: the score (the share of the series solved
+//    without the correction), «incomplete» then «passed» or «failed» against
+//    the pass mark, the exit («suspend» while unfinished) and suspend_data, a
+//    short text from which the same series resumes;
+//  - leaving the page: the session's time and LMSFinish, once.
+// Every call's error is read back and shown in one line; it never stops the
+// drill. Without a platform the series plays all the same, and a banner says
+// that nothing is saved.
+
+const NO_PLATFORM =
+  "Résultats non enregistrés : cette page n'est pas ouverte depuis la plate-forme.";
+const SUSPEND_LIMIT = 4096;
+const RESPONSE_LIMIT = 255;
+
+let api = null;
+let startTime = 0;
+let finished = false;
+let interaction = 0; // the index of the next cmi.interactions.n
+let lastTime = 0; // when the exercise on screen was shown or its last row validated
+let exercise = 0; // the series' exercise on screen, from 1
+let passMark = 50;
+let settingsText = '';
+
+function showLine(text) {
+  const line = document.getElementById('plateforme');
+  line.textContent = text;
+  line.hidden = false;
+}
+
+// The API object in `win` or one of its parents, up to the top; frames of
+// another origin cannot be read and are passed over.
+function searchFrom(win) {
+  for (let depth = 0; win && depth < 16; ++depth) {
+    try {
+      if (win.API) return win.API;
+    } catch {
+      // another origin's frame
+    }
+    if (win.parent === win) break;
+    win = win.parent;
+  }
+  return null;
+}
+
+function findAPI() {
+  const found = searchFrom(window);
+  if (found) return found;
+  try {
+    return window.opener ? searchFrom(window.opener) : null;
+  } catch {
+    return null;
+  }
+}
+
+// Calls the API and reads its error back: an error is shown, in French, and
+// the drill goes on. Returns the call's result, or null after an error.
+function call(name, ...args) {
+  return checkedCall(false, name, ...args);
+}
+
+// The same for a value the page can do without: its error is not shown.
+function quietGet(element) {
+  return checkedCall(true, 'LMSGetValue', element);
+}
+
+function checkedCall(quiet, name, ...args) {
+  if (!api) return null;
+  let result = null;
+  let code = '0';
+  try {
+    result = api[name](...args);
+    code = String(api.LMSGetLastError());
+  } catch (error) {
+    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${error.message ?? error}`);
+    return null;
+  }
+  if (code !== '0') {
+    if (quiet) return null;
+    let text = '';
+    try {
+      text = String(api.LMSGetErrorString(code));
+    } catch {
+      // the code alone will do
+    }
+    const what = args.length > 0 && name !== 'LMSFinish' ? ` ${args[0]}` : '';
+    showLine(
+      `La plate-forme a refusé ${name}${what} (erreur ${code}${text ? ` : ${text}` : ''}) ; ` +
+        'vos résultats risquent de ne pas être enregistrés.',
+    );
+    return null;
+  }
+  return result;
+}
+
+const get = (element) => call('LMSGetValue', element);
+const set = (element, value) => call('LMSSetValue', element, String(value));
+
+// SCORM 1.2's time span, HHHH:MM:SS.SS.
+export function timeSpan(milliseconds) {
+  const hundredths = Math.max(0, Math.round(milliseconds / 10));
+  const hours = Math.floor(hundredths / 360000);
+  const minutes = Math.floor(hundredths / 6000) % 60;
+  const seconds = (hundredths % 6000) / 100;
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(Math.min(hours, 9999))}:${two(minutes)}:${seconds.toFixed(2).padStart(5, '0')}`;
+}
+
+// At most `limit` characters, never half of one.
+export function clip(text, limit) {
+  const characters = Array.from(text);
+  return characters.length <= limit ? text : characters.slice(0, limit).join('');
+}
+
+// What suspend_data keeps: the package's settings (a series of other settings
+// is not resumed), the seed, the finished exercises' outcomes, whether the
+// correction of the exercise on screen was shown, the next interaction.
+export function suspendText(state) {
+  return JSON.stringify({
+    v: 1,
+    q: settingsText,
+    seed: state.seed,
+    done: state.done,
+    k: state.corrected ? 1 : 0,
+    n: interaction,
+  });
+}
+
+function readSuspended(text) {
+  try {
+    const data = JSON.parse(text);
+    if (
+      data?.v !== 1 ||
+      data.q !== settingsText ||
+      !Number.isInteger(data.seed) ||
+      data.seed < 0 ||
+      typeof data.done !== 'string' ||
+      !/^[rcn]*$/.test(data.done)
+    )
+      return null;
+    return {
+      seed: String(data.seed),
+      done: data.done,
+      corrected: data.k === 1,
+      interaction: Number.isInteger(data.n) && data.n >= 0 ? data.n : 0,
+    };
+  } catch {
+    return null;
+  }
+}
+
+function commit() {
+  call('LMSCommit', '');
+}
+
+function onSeries(event) {
+  const state = event.detail;
+  if (state.shown !== exercise) {
+    exercise = state.shown;
+    lastTime = performance.now();
+  }
+  set('cmi.core.score.min', 0);
+  set('cmi.core.score.max', 100);
+  set('cmi.core.score.raw', state.score);
+  if (state.finished) {
+    set('cmi.core.lesson_status', state.score >= passMark ? 'passed' : 'failed');
+    set('cmi.core.exit', '');
+  } else {
+    set('cmi.core.lesson_status', 'incomplete');
+    set('cmi.core.exit', 'suspend');
+  }
+  const text = suspendText(state);
+  if (text.length <= SUSPEND_LIMIT) set('cmi.suspend_data', text);
+  commit();
+}
+
+function onValidated(event) {
+  const { row, texts, passed } = event.detail;
+  const now = performance.now();
+  const n = `cmi.interactions.${interaction}`;
+  interaction += 1;
+  set(`${n}.id`, `ex${exercise}-ligne${row}`);
+  set(`${n}.type`, 'fill-in');
+  set(`${n}.student_response`, clip(texts.join(' ; '), RESPONSE_LIMIT));
+  set(`${n}.result`, passed ? 'correct' : 'wrong');
+  set(`${n}.latency`, timeSpan(now - lastTime));
+  lastTime = now;
+  commit();
+}
+
+function leave() {
+  if (finished || !api) return;
+  finished = true;
+  set('cmi.core.session_time', timeSpan(performance.now() - startTime));
+  call('LMSFinish', '');
+  api = null;
+}
+
+// Starts the session with the package's settings ("level=2&count=10&pass=50").
+// Returns {resume}: the series to take up again ({seed, done, corrected}), or
+// null for a new one.
+export function connect(settings) {
+  settingsText = settings;
+  const pass = Number(new URLSearchParams(settings).get('pass'));
+  if (Number.isFinite(pass)) passMark = pass;
+  api = findAPI();
+  if (!api) {
+    showLine(NO_PLATFORM);
+    return { resume: null };
+  }
+  startTime = performance.now();
+  lastTime = startTime;
+  const started = call('LMSInitialize', '');
+  if (started === null || String(started) !== 'true') {
+    if (started !== null) showLine("La plate-forme n'a pas ouvert la session (LMSInitialize).");
+    api = null;
+    return { resume: null };
+  }
+  // The platform's pass mark, from the package's masteryscore, comes first.
+  const mastery = quietGet('cmi.student_data.mastery_score');
+  if (mastery !== null && mastery !== '' && Number.isFinite(Number(mastery)))
+    passMark = Number(mastery);
+  let resume = null;
+  if (get('cmi.core.entry') === 'resume') resume = readSuspended(get('cmi.suspend_data') ?? '');
+  const count = Number(quietGet('cmi.interactions._count') ?? NaN);
+  interaction = Number.isInteger(count) && count >= 0 ? count : (resume?.interaction ?? 0);
+  document.addEventListener('torvelle:series', onSeries);
+  document.addEventListener('torvelle:validated', onValidated);
+  window.addEventListener('pagehide', leave);
+  return { resume };
+}
