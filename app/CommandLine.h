@@ -10,7 +10,8 @@
 
 // What `torvelle` is asked to do. With no argument it opens the window; any
 // argument goes through ParseCommandLine, which needs no display:
-//   torvelle --worksheet FICHIER.pdf [--level 1|2|3] [--count N] [--no-answers] [--seed N]
+//   torvelle --worksheet FICHIER.pdf [--level 1|2|3|1,2,3] [--count N] [--forms sum,…]
+//            [--max N] [--versions 1|2] [--no-answers] [--seed N]
 //   torvelle --help | --version
 struct CommandLine {
   enum class Action { Window, Worksheet, Help, Version, Error };
