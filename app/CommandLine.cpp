@@ -4,11 +4,15 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "History.h"
 #include "PdfName.h"
 #include "random.h"
+#include "sheet.h"
 
 namespace {
 
@@ -45,17 +49,11 @@ QString LevelHelp() {
   QStringList described;
   for (const LevelChoice &choice : kLevels)
     described << QStringLiteral("%1 (%2)").arg(choice.Level).arg(QString::fromUtf8(choice.Numbers));
-  return QStringLiteral("Niveau des exercices : %1. Par défaut : %2.")
+  return QStringLiteral("Niveau des exercices : %1, ou plusieurs dans l'ordre de la fiche, "
+                        "séparés par des virgules (« 1,2,3 » : le nombre d'exercices partagé "
+                        "entre eux). Par défaut : %2.")
       .arg(OrList(described))
       .arg(WorksheetOptions().Level);
-}
-
-bool IsLevel(int value) {
-  for (const LevelChoice &choice : kLevels) {
-    if (choice.Level == value)
-      return true;
-  }
-  return false;
 }
 
 CommandLine Error(const QString &message) {
@@ -267,20 +265,50 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                      .arg(kWorksheetMaxCount)
                                      .arg(WorksheetOptions().Count),
                                  QStringLiteral("N"));
+  const QCommandLineOption forms(
+      QStringLiteral("forms"),
+      QStringLiteral("Au niveau 3, les identités à tirer, séparées par des virgules : sum "
+                     "((a+b)²), difference ((a-b)²), conjugates ((a+b)(a-b)). Par défaut : les "
+                     "trois."),
+      QStringLiteral("LISTE"));
+  const QCommandLineOption max(
+      QStringLiteral("max"),
+      QStringLiteral("Plus grand nombre tiré, de %1 à %2. Par défaut : %2.")
+          .arg(kSeriesLowestMax)
+          .arg(kSeriesHighestMax),
+      QStringLiteral("N"));
+  const QCommandLineOption versions(
+      QStringLiteral("versions"),
+      QStringLiteral("1, ou 2 pour deux fiches des mêmes sortes (A puis B, chacune suivie de son "
+                     "corrigé), tirées de la même graine. Par défaut : 1."),
+      QStringLiteral("1|2"));
   const QCommandLineOption noAnswers(QStringLiteral("no-answers"),
                                      QStringLiteral("Fiche sans le corrigé."));
   const QCommandLineOption seed(
       QStringLiteral("seed"),
-      QStringLiteral("Graine du tirage (entier positif) : la même graine donne la même fiche."),
+      QStringLiteral("Graine du tirage, un entier de 0 à 4294967295 : la même graine avec les "
+                     "mêmes choix donne la même fiche."),
       QStringLiteral("N"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Affiche cette aide."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Affiche la version."));
-  const QList<QCommandLineOption> options = {worksheet, level, count,   noAnswers,
-                                             seed,      help,  version, history};
+  const QList<QCommandLineOption> options = {worksheet, level, count, forms,   max,    versions,
+                                             noAnswers, seed,  help,  version, history};
   // Indices into `options`, in its order.
-  enum { kWorksheet, kLevel, kCount, kNoAnswers, kSeed, kHelp, kVersion, kHistory };
+  enum {
+    kWorksheet,
+    kLevel,
+    kCount,
+    kForms,
+    kMax,
+    kVersions,
+    kNoAnswers,
+    kSeed,
+    kHelp,
+    kVersion,
+    kHistory
+  };
   parser.addOptions(options);
 
   const Given given = ReadArguments(arguments, options);
@@ -302,9 +330,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     return command;
   }
   if (given.Set[kHistory]) {
-    if (given.Set[kWorksheet] || given.Set[kLevel] || given.Set[kCount] || given.Set[kNoAnswers] ||
-        given.Set[kSeed])
-      return Error(QStringLiteral("L'option --history FICHIER.csv se donne seule."));
+    for (int k : {kWorksheet, kLevel, kCount, kForms, kMax, kVersions, kNoAnswers, kSeed}) {
+      if (given.Set[k])
+        return Error(QStringLiteral("L'option --history FICHIER.csv se donne seule."));
+    }
     if (given.Values[kHistory].isEmpty())
       return Error(QStringLiteral("Il manque le nom du fichier CSV après « --history »."));
     QString error;
@@ -315,9 +344,11 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     return command;
   }
   if (!given.Set[kWorksheet]) {
-    if (given.Set[kLevel] || given.Set[kCount] || given.Set[kNoAnswers] || given.Set[kSeed])
-      return Error(QStringLiteral("Les options --level, --count, --no-answers et --seed vont avec "
-                                  "--worksheet FICHIER.pdf."));
+    for (int k : {kLevel, kCount, kForms, kMax, kVersions, kNoAnswers, kSeed}) {
+      if (given.Set[k])
+        return Error(QStringLiteral("Les options --level, --count, --forms, --max, --versions, "
+                                    "--no-answers et --seed vont avec --worksheet FICHIER.pdf."));
+    }
     return command;
   }
 
@@ -328,36 +359,42 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
   if (!file.Error.isEmpty())
     return Error(file.Error);
   command.File = file.Path;
-  if (given.Set[kLevel]) {
-    const QString &text = given.Values[kLevel];
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || !IsLevel(value))
-      return Error(
-          QStringLiteral("Le niveau doit être %1, pas « %2 ».").arg(OrList(LevelNumbers()), text));
-    command.Options.Level = value;
+  // The engine reads the values, as it reads the page's address; what is not
+  // given takes the default (a seed drawn from the clock when none is given).
+  std::string texts[7];
+  std::optional<std::string_view> read[7];
+  const int asked[7] = {kLevel, kForms, kMax, kCount, kSeed, kVersions, kNoAnswers};
+  const char *defaults[7] = {"2", nullptr, nullptr, "12", "0", nullptr, nullptr};
+  for (int k = 0; k < 7; ++k) {
+    if (given.Set[asked[k]] && asked[k] != kNoAnswers && given.Values[asked[k]].isEmpty())
+      return Error(QStringLiteral("Valeur manquante après « --%1 ».")
+                       .arg(options[asked[k]].names().constLast()));
+    if (given.Set[asked[k]])
+      texts[k] = given.Values[asked[k]].toStdString();
+    else if (defaults[k])
+      texts[k] = defaults[k];
+    if (given.Set[asked[k]] || defaults[k])
+      read[k] = texts[k];
   }
-  if (given.Set[kCount]) {
-    const QString &text = given.Values[kCount];
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1 || value > kWorksheetMaxCount)
-      return Error(
-          QStringLiteral("Le nombre d'exercices doit être un entier de 1 à %1, pas « %2 ».")
-              .arg(kWorksheetMaxCount)
-              .arg(text));
-    command.Options.Count = value;
+  read[6] = given.Set[kNoAnswers] ? "0" : "1";
+  const SeriesRequestCheck check =
+      ReadSeriesRequest({read[0], read[1], read[2], read[3], read[4], read[5], read[6]});
+  if (!check.Passed) {
+    QStringList messages;
+    for (const std::string &message : check.Messages)
+      messages << QString::fromStdString(message);
+    return Error(messages.join(QLatin1Char('\n')));
   }
-  command.Options.WithAnswers = !given.Set[kNoAnswers];
-  if (given.Set[kSeed]) {
-    const QString &text = given.Values[kSeed];
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok)
-      return Error(
-          QStringLiteral("La graine doit être un entier de 0 à 4294967295, pas « %1 ».").arg(text));
-    command.Seed = value;
-  }
+  const SeriesRequest &request = check.Request;
+  command.Options.Level = request.Levels.front();
+  command.Options.Levels = request.Levels;
+  command.Options.Forms = request.Forms;
+  command.Options.Max = request.Max;
+  command.Options.Count = request.Count;
+  command.Options.Versions = request.Versions;
+  command.Options.WithAnswers = request.WithAnswers;
+  if (given.Set[kSeed])
+    command.Seed = request.Seed;
   return command;
 }
 
@@ -387,13 +424,13 @@ int RunCommandLine(const CommandLine &command) {
   case CommandLine::Action::Worksheet:
     break;
   }
-  std::vector<Exercise> exercises;
+  std::vector<std::vector<Exercise>> exercises;
   if (command.Seed) {
     SeededRandom random(*command.Seed);
-    exercises = DrawWorksheet(command.Options, random);
+    exercises = DrawWorksheetVersions(command.Options, random);
   } else {
     ClockRandom random;
-    exercises = DrawWorksheet(command.Options, random);
+    exercises = DrawWorksheetVersions(command.Options, random);
   }
   QString error;
   if (!WriteWorksheetPdf(command.File, command.Options, exercises, &error)) {

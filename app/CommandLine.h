@@ -11,7 +11,8 @@
 // What `torvelle` is asked to do. With no argument, or with Qt's own options
 // only («-platform xcb», «-style fusion», «-reverse»…), it opens the window;
 // the other commands need no display:
-//   torvelle --worksheet FICHIER.pdf [--level 1|2|3] [--count N] [--no-answers] [--seed N]
+//   torvelle --worksheet FICHIER.pdf [--level 1|2|3|1,2,3] [--count N] [--forms sum,…]
+//            [--max N] [--versions 1|2] [--no-answers] [--seed N]
 //   torvelle --history FICHIER.csv
 //   torvelle --help | --version
 struct CommandLine {

@@ -10,7 +10,13 @@
 
 namespace {
 
-const WorksheetOptions kFullSheet{2, kWorksheetMaxCount, true};
+WorksheetOptions FullSheet() {
+  WorksheetOptions options;
+  options.Level = 2;
+  options.Count = kWorksheetMaxCount;
+  return options;
+}
+const WorksheetOptions kFullSheet = FullSheet();
 
 void DrawForty(benchmark::State &state) {
   SeededRandom random(1);
@@ -30,6 +36,38 @@ void WriteFortyWithKey(benchmark::State &state) {
   }
 }
 BENCHMARK(WriteFortyWithKey)->Unit(benchmark::kMillisecond);
+
+// Two versions of a graded series of 40 (levels 1, 2 and 3, numbers up to 5):
+// the draw of A and B, then the draw with the layout of both sheets and their
+// keys written as one PDF.
+WorksheetOptions TwoVersions() {
+  WorksheetOptions options;
+  options.Levels = {1, 2, 3};
+  options.Max = 5;
+  options.Count = kWorksheetMaxCount;
+  options.Versions = 2;
+  return options;
+}
+
+void DrawTwoVersionsOfForty(benchmark::State &state) {
+  const WorksheetOptions options = TwoVersions();
+  SeededRandom random(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(DrawWorksheetVersions(options, random));
+}
+BENCHMARK(DrawTwoVersionsOfForty)->Unit(benchmark::kMicrosecond);
+
+void WriteTwoVersionsOfFortyWithKeys(benchmark::State &state) {
+  const WorksheetOptions options = TwoVersions();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("fiche.pdf"));
+  SeededRandom random(1);
+  for (auto _ : state) {
+    if (!WriteWorksheetPdf(path, options, DrawWorksheetVersions(options, random), nullptr))
+      state.SkipWithError("the PDF could not be written");
+  }
+}
+BENCHMARK(WriteTwoVersionsOfFortyWithKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -194,6 +194,8 @@ TEST(ReadSeriesRequest, ReadsGoodAddresses) {
       {"largest seed, one exercise", "2", "1", "4294967295", "1",
        Request({2}, 1, 4294967295u, true)},
       {"leading zeros", "02", "007", "0012", "1", Request({2}, 7, 12, true)},
+      {"a seed of 21 digits, leading zeros", "1", "12", "000000000000000000007", "1",
+       Request({1}, 12, 7, true)},
       {"a seed of 22 characters, leading zeros", "1", "12", "0000000000000000000007", "01",
        Request({1}, 12, 7, true)},
       {"levels in the teacher's order", "3,1", "5", "9", "1", Request({3, 1}, 5, 9, true)},

@@ -2,13 +2,14 @@
 // behind it and the window's dialog. The PDFs are read back with poppler's
 // pdftotext and pdfinfo; the answers come from the tests' own solver.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +30,8 @@
 #include "WorksheetDialog.h"
 #include "answers.h"
 #include "scripted_random.h"
+
+Q_DECLARE_METATYPE(WorksheetOptions)
 
 namespace {
 
@@ -160,12 +163,43 @@ bool IsPdf(const QString &path) {
   return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
+// A sheet of one level, with the drill's numbers.
+WorksheetOptions Sheet(int level, int count, bool withAnswers) {
+  WorksheetOptions options;
+  options.Level = level;
+  options.Count = count;
+  options.WithAnswers = withAnswers;
+  return options;
+}
+
+// Checks the one level given among the dialog's level boxes.
+void ChooseLevel(WorksheetDialog &dialog, int level) {
+  dialog.levels[level - 1]->setChecked(true);
+  for (int k = 0; k < 3; ++k)
+    dialog.levels[k]->setChecked(k == level - 1);
+}
+
+// The dialog's remembered choices, forgotten.
+void ForgetChoices() {
+  QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle"))
+      .remove(QStringLiteral("worksheet"));
+}
+
 } // namespace
 
 class WorksheetTest : public QObject {
   Q_OBJECT
 
+  QTemporaryDir settings_;
+
 private slots:
+  // The dialog's settings go to a scratch folder, and start empty each time.
+  void initTestCase() {
+    QVERIFY(settings_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+  }
+  void init() { ForgetChoices(); }
+
   void seededSheet_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("count");
@@ -217,7 +251,7 @@ private slots:
 
     // The same seed draws the same sheet here.
     SeededRandom random(seed);
-    const std::vector<Exercise> drawn = DrawWorksheet({level, count, withAnswers}, random);
+    const std::vector<Exercise> drawn = DrawWorksheet(Sheet(level, count, withAnswers), random);
     QCOMPARE(static_cast<int>(drawn.size()), count);
 
     const int firstKeyPage = PageOf(pages, QStringLiteral("Corrigé"));
@@ -289,6 +323,51 @@ private slots:
     QTest::newRow("seed negative")
         << QStringList{w, f, QStringLiteral("--seed"), QStringLiteral("-1")}
         << QStringLiteral("La graine doit être un entier");
+    // Numbers are read as the page reads them: no spaces, no sign; any
+    // number of leading zeros; nothing wraps round.
+    QTest::newRow("seed with a space before")
+        << QStringList{w, f, QStringLiteral("--seed"), QStringLiteral(" 5")}
+        << QStringLiteral("La graine doit être un entier de 0 à 4294967295, pas «  5 ».");
+    QTest::newRow("seed with a space after")
+        << QStringList{w, f, QStringLiteral("--seed=5 ")}
+        << QStringLiteral("La graine doit être un entier de 0 à 4294967295, pas « 5  ».");
+    QTest::newRow("seed with a plus")
+        << QStringList{w, f, QStringLiteral("--seed=+5")} << QStringLiteral("pas « +5 »");
+    QTest::newRow("seed 2^64 + 1")
+        << QStringList{w, f, QStringLiteral("--seed=18446744073709551617")}
+        << QStringLiteral("pas « 18446744073709551617 »");
+    QTest::newRow("seed of 20,000 digits, cut as the page cuts it")
+        << QStringList{w, f, QStringLiteral("--seed=") + QString(20000, QLatin1Char('9'))}
+        << QStringLiteral("pas « %1… ».").arg(QString(40, QLatin1Char('9')));
+    QTest::newRow("count with a plus") << QStringList{w, f, QStringLiteral("--count=+5")}
+                                       << QStringLiteral("de 1 à 40, pas « +5 »");
+    QTest::newRow("levels twice in the list")
+        << QStringList{w, f, QStringLiteral("--level"), QStringLiteral("1,1")}
+        << QStringLiteral("Le niveau doit être 1, 2 ou 3, pas « 1,1 » ; plusieurs niveaux");
+    QTest::newRow("forms unknown") << QStringList{w, f, QStringLiteral("--forms=carré")}
+                                   << QStringLiteral("Les identités (forms) se choisissent "
+                                                     "parmi sum");
+    QTest::newRow("max 11") << QStringList{w, f, QStringLiteral("--max"), QStringLiteral("11")}
+                            << QStringLiteral("Le plus grand nombre (max) doit être un entier "
+                                              "de 2 à 10, pas « 11 ».");
+    QTest::newRow("max 1") << QStringList{w, f, QStringLiteral("--max=1")}
+                           << QStringLiteral("de 2 à 10, pas « 1 »");
+    QTest::newRow("versions 3") << QStringList{w, f, QStringLiteral("--versions=3")}
+                                << QStringLiteral("Le nombre de versions (versions) doit être "
+                                                  "1 ou 2");
+    QTest::newRow("more exercises than the choices hold")
+        << QStringList{w,
+                       f,
+                       QStringLiteral("--level=3"),
+                       QStringLiteral("--forms=sum"),
+                       QStringLiteral("--max=2"),
+                       QStringLiteral("--count=5")}
+        << QStringLiteral("une fiche a au plus 4 exercices tous différents");
+    QTest::newRow("max empty") << QStringList{w, f, QStringLiteral("--max=")}
+                               << QStringLiteral("Valeur manquante après « --max ».");
+    QTest::newRow("max without --worksheet")
+        << QStringList{QStringLiteral("--max"), QStringLiteral("5")}
+        << QStringLiteral("vont avec --worksheet");
     QTest::newRow("unknown option") << QStringList{w, f, QStringLiteral("--colour")}
                                     << QStringLiteral("Option inconnue : « --colour »");
     QTest::newRow("unknown short option")
@@ -612,10 +691,27 @@ private slots:
     const Run help = Torvelle({QStringLiteral("--help")}, noSession);
     QCOMPARE(help.status, 0);
     QVERIFY2(help.err.isEmpty(), qPrintable(help.err));
-    for (const char *text :
-         {"Utilisation :", "Options :", "--worksheet <FICHIER.pdf>", "--level <1|2|3>",
-          "--count <N>", "--no-answers", "--seed <N>", "Affiche cette aide.", "Affiche la version.",
-          "« .pdf » est ajouté", "au plus une fois", "Les options de Qt (-platform, -display, "})
+    for (const char *text : {"Utilisation :",
+                             "Options :",
+                             "--worksheet <FICHIER.pdf>",
+                             "--level <1|2|3>",
+                             "--count <N>",
+                             "--no-answers",
+                             "--seed <N>",
+                             "--forms <LISTE>",
+                             "--max <N>",
+                             "--versions <1|2>",
+                             "« 1,2,3 »",
+                             "sum ((a+b)²)",
+                             "difference ((a-b)²)",
+                             "conjugates ((a+b)(a-b))",
+                             "de 2 à 10",
+                             "Par défaut : 1.",
+                             "Affiche cette aide.",
+                             "Affiche la version.",
+                             "« .pdf » est ajouté",
+                             "au plus une fois",
+                             "Les options de Qt (-platform, -display, "})
       QVERIFY2(help.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage", "Displays", "Display", "help information"})
       QVERIFY2(!help.out.contains(QLatin1String(english)), english);
@@ -762,13 +858,135 @@ private slots:
     QCOMPARE(all.Options.Count, 5);
     QVERIFY(!all.Options.WithAnswers);
     QCOMPARE(all.Seed.value_or(0), 4294967295u);
+    QCOMPARE(all.Options.Versions, 1);
+    QCOMPARE(all.Options.Max, 10);
+
+    const CommandLine series = ParseCommandLine(
+        {program, QStringLiteral("--worksheet=s.pdf"), QStringLiteral("--level=3,1"),
+         QStringLiteral("--forms"), QStringLiteral("conjugates,sum"), QStringLiteral("--max=05"),
+         QStringLiteral("--versions"), QStringLiteral("2"), QStringLiteral("--count=07"),
+         QStringLiteral("--seed"), QStringLiteral("0000000000000000000007")});
+    QCOMPARE(series.What, CommandLine::Action::Worksheet);
+    QCOMPARE(series.Options.Levels, (std::vector<int>{3, 1}));
+    QCOMPARE(series.Options.Level, 3);
+    QCOMPARE(series.Options.Forms,
+             (std::vector<Identity>{Identity::Conjugates, Identity::SquareOfSum}));
+    QCOMPARE(series.Options.Max, 5);
+    QCOMPARE(series.Options.Versions, 2);
+    QCOMPARE(series.Options.Count, 7);
+    QCOMPARE(series.Seed.value_or(0), 7u);
+  }
+
+  void seriesSheet_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<WorksheetOptions>("expected");
+    QTest::addColumn<uint>("seed");
+    WorksheetOptions graded;
+    graded.Levels = {1, 2, 3};
+    graded.Count = 10;
+    graded.Versions = 2;
+    QTest::newRow("graded, two versions")
+        << QStringList{QStringLiteral("--level=1,2,3"), QStringLiteral("--count=10"),
+                       QStringLiteral("--versions=2")}
+        << graded << 10u;
+    WorksheetOptions identities;
+    identities.Levels = {3};
+    identities.Level = 3;
+    identities.Forms = {Identity::SquareOfDifference};
+    identities.Max = 5;
+    identities.Count = 25;
+    identities.Versions = 2;
+    identities.WithAnswers = true;
+    QTest::newRow("(a-b)² up to 5, two versions of 25")
+        << QStringList{QStringLiteral("--level=3"), QStringLiteral("--forms=difference"),
+                       QStringLiteral("--max=5"), QStringLiteral("--count=25"),
+                       QStringLiteral("--versions=2")}
+        << identities << 2718281828u;
+    WorksheetOptions small;
+    small.Levels = {2, 1};
+    small.Level = 2;
+    small.Max = 3;
+    small.Count = 40;
+    small.Versions = 2;
+    small.WithAnswers = false;
+    QTest::newRow("small numbers, no key")
+        << QStringList{QStringLiteral("--level=2,1"), QStringLiteral("--max=3"),
+                       QStringLiteral("--count=40"), QStringLiteral("--versions=2"),
+                       QStringLiteral("--no-answers")}
+        << small << 0u;
+  }
+
+  // Sheet A with its key, then sheet B with its own: each titled with its
+  // version, numbered on its own, every product the engine draws from the
+  // seed, and no key page holding the other version's answers.
+  void seriesSheet() {
+    QFETCH(QStringList, options);
+    QFETCH(WorksheetOptions, expected);
+    QFETCH(uint, seed);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("series.pdf"));
+    const Run run = Torvelle(QStringList{QStringLiteral("--worksheet"), pdf,
+                                         QStringLiteral("--seed"), QString::number(seed)} +
+                             options);
+    QCOMPARE(run.status, 0);
+    const QString levels = Q(SeriesLevelsText(expected.Levels));
+    QCOMPARE(Info(pdf, QStringLiteral("Title")),
+             QStringLiteral("Développer et réduire — %1, versions A et B").arg(levels.toLower()));
+    SeededRandom random(seed);
+    const std::vector<std::vector<Exercise>> versions = DrawWorksheetVersions(expected, random);
+    QCOMPARE(versions.size(), std::size_t{2});
+
+    const QStringList pages = PageTexts(pdf);
+    const QString compactLevels = QString(levels).remove(QLatin1Char(' '));
+    int start = 0;
+    for (int v = 0; v < 2; ++v) {
+      const QChar letter(u'A' + v);
+      // The version's pages: from its header to the next version's.
+      int end = start + 1;
+      while (end < pages.size() && !pages[end].contains(QStringLiteral("Nom:")))
+        ++end;
+      const QStringList own = pages.mid(start, end - start);
+      QVERIFY(own[0].startsWith(QStringLiteral("Développeretréduire")));
+      QVERIFY2(own[0].contains(compactLevels + QStringLiteral("—version") + letter),
+               qPrintable(own[0].left(120)));
+      for (int k = 0; k < own.size(); ++k)
+        QVERIFY(own[k].endsWith(QStringLiteral("Page%1/%2").arg(k + 1).arg(own.size())));
+      const int firstKey = PageOf(own, QStringLiteral("Corrigé"));
+      QCOMPARE(firstKey == -1, !expected.WithAnswers);
+      const QStringList sheet = own.mid(0, expected.WithAnswers ? firstKey : own.size());
+      const QStringList key = expected.WithAnswers ? own.mid(firstKey) : QStringList();
+      for (const QString &page : key) {
+        QVERIFY(page.startsWith(QStringLiteral("Corrigé—Développeretréduire,") +
+                                compactLevels.toLower() + QStringLiteral(",version") + letter));
+      }
+      const std::vector<Exercise> &drawn = versions[v];
+      QCOMPARE(static_cast<int>(drawn.size()), expected.Count);
+      for (int k = 0; k < expected.Count; ++k) {
+        const QString numbered = QStringLiteral("%1)").arg(k + 1) + Q(answers::Product(drawn[k]));
+        QVERIFY2(PageOf(sheet, numbered) >= 0, qPrintable(numbered));
+        if (expected.WithAnswers) {
+          QVERIFY2(PageOf(key, numbered) >= 0, qPrintable(numbered));
+          QVERIFY2(key.join(QString()).contains(Q("=" + answers::Solve(drawn[k]).final)),
+                   qPrintable(numbered));
+        }
+        // The other version's exercise at this place is not on these pages.
+        const QString other =
+            QStringLiteral("%1)").arg(k + 1) + Q(answers::Product(versions[1 - v][k]));
+        const QRegularExpression alone(QStringLiteral("(?<![0-9])") +
+                                       QRegularExpression::escape(other));
+        if (other != numbered)
+          QVERIFY2(!own.join(QLatin1Char(' ')).contains(alone), qPrintable(other));
+      }
+      start = end;
+    }
+    QCOMPARE(start, static_cast<int>(pages.size()));
   }
 
   void drawNeverRepeats() {
     for (int level : {1, 2}) {
       for (unsigned seed = 0; seed < 50; ++seed) {
         SeededRandom random(seed);
-        const std::vector<Exercise> sheet = DrawWorksheet({level, 40, true}, random);
+        const std::vector<Exercise> sheet = DrawWorksheet(Sheet(level, 40, true), random);
         QCOMPARE(sheet.size(), std::size_t{40});
         std::set<std::string> products;
         for (const Exercise &e : sheet) {
@@ -782,16 +1000,20 @@ private slots:
     }
   }
 
-  // A source that always gives the same product cannot fill a sheet: the
-  // draw ends with the one exercise it has.
-  void drawEndsWithARepeatingSource() {
+  // A source that always gives the same product still fills a sheet, each
+  // exercise with an expansion of its own.
+  void drawFillsWithARepeatingSource() {
     class Constant final : public RandomSource {
     public:
       int Below(int) override { return 0; }
     } random;
-    const std::vector<Exercise> sheet = DrawWorksheet({1, 40, true}, random);
-    QCOMPARE(sheet.size(), std::size_t{1});
+    const std::vector<Exercise> sheet = DrawWorksheet(Sheet(1, 40, true), random);
+    QCOMPARE(sheet.size(), std::size_t{40});
     QCOMPARE(Q(sheet[0].Product), QStringLiteral("(x+1)(x+1)"));
+    std::set<std::string> expansions;
+    for (const Exercise &e : sheet)
+      expansions.insert(answers::Solve(e).final);
+    QCOMPARE(expansions.size(), std::size_t{40});
   }
 
   // Whole blocks inside the page, none overlapping, the key after the sheet.
@@ -840,7 +1062,7 @@ private slots:
   void printsOnAPrinter() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-    const WorksheetOptions options{1, 8, true};
+    const WorksheetOptions options = Sheet(1, 8, true);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -867,7 +1089,15 @@ private slots:
     const ScratchHome home;
     home.makeFolder(QStringLiteral("Documents"));
     WorksheetDialog dialog;
-    QCOMPARE(dialog.level->currentData().toInt(), 2);
+    QVERIFY(!dialog.levels[0]->isChecked() && dialog.levels[1]->isChecked() &&
+            !dialog.levels[2]->isChecked());
+    for (QCheckBox *form : dialog.forms) {
+      QVERIFY(form->isChecked());
+      QVERIFY(!form->isEnabled());
+    }
+    QCOMPARE(dialog.max->value(), 10);
+    QVERIFY(!dialog.twoVersions->isChecked());
+    QVERIFY(dialog.seedValue().has_value());
     QCOMPARE(dialog.count->value(), 12);
     QCOMPARE(dialog.count->minimum(), 1);
     QCOMPARE(dialog.count->maximum(), 40);
@@ -876,12 +1106,13 @@ private slots:
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
     QCOMPARE(dialog.suggestedPath(),
              QDir(documents).filePath(QStringLiteral("fiche-niveau-2.pdf")));
-    dialog.level->setCurrentIndex(0);
+    ChooseLevel(dialog, 1);
     QCOMPARE(dialog.suggestedPath(),
              QDir(documents).filePath(QStringLiteral("fiche-niveau-1.pdf")));
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{dialog.level, dialog.count, dialog.withAnswers,
-                                          dialog.save, dialog.print, dialog.close})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             dialog.levels[0], dialog.levels[1], dialog.levels[2], dialog.forms[0], dialog.forms[1],
+             dialog.forms[2], dialog.max, dialog.count, dialog.twoVersions, dialog.withAnswers,
+             dialog.seed, dialog.newSeed, dialog.save, dialog.print, dialog.close})
       QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     QCOMPARE(dialog.save->accessibleName(), QStringLiteral("Enregistrer en PDF…"));
     QCOMPARE(dialog.print->accessibleName(), QStringLiteral("Imprimer…"));
@@ -1004,7 +1235,7 @@ private slots:
     dialog.showMessage = [&](const QString &m) { messages << m; };
     QStringList saved;
     dialog.showSaved = [&](const QString &m) { saved << m; };
-    dialog.level->setCurrentIndex(0);
+    ChooseLevel(dialog, 1);
     dialog.count->setValue(5);
     dialog.withAnswers->setChecked(false);
 
@@ -1085,7 +1316,7 @@ private slots:
     for (int index : {0, 1}) {
       WorksheetDialog dialog;
       dialog.show();
-      dialog.level->setCurrentIndex(index);
+      ChooseLevel(dialog, index + 1);
       dialog.count->setValue(3);
       QString proposed, docName;
       bool accept = false;
@@ -1121,6 +1352,191 @@ private slots:
       QVERIFY(!pages[0].contains(QStringLiteral("=4)(")));
       QVERIFY(QFile::remove(pdf));
     }
+  }
+
+  // The dialog's choices reach the sheet: levels, identities, the largest
+  // number, the count, two versions and the seed shown give the very sheet
+  // the command line gives for them.
+  void dialogChoicesReachTheSheet() {
+    QTemporaryDir dir;
+    WorksheetDialog dialog;
+    dialog.show();
+    dialog.levels[0]->setChecked(true);
+    dialog.levels[2]->setChecked(true);
+    dialog.levels[1]->setChecked(false);
+    for (QCheckBox *form : dialog.forms)
+      QVERIFY(form->isEnabled());
+    dialog.forms[1]->setChecked(false);
+    dialog.max->setValue(4);
+    dialog.count->setValue(9);
+    dialog.twoVersions->setChecked(true);
+    dialog.seed->setText(QStringLiteral("4242"));
+    const QString saved = dir.filePath(QStringLiteral("dialog.pdf"));
+    QString suggested;
+    dialog.chooseFile = [&](const QString &s) {
+      suggested = QFileInfo(s).fileName();
+      return saved;
+    };
+    dialog.showSaved = [](const QString &) {};
+    QTest::mouseClick(dialog.save, Qt::LeftButton);
+    QCOMPARE(suggested, QStringLiteral("fiche-niveaux-1-3.pdf"));
+    QVERIFY(QFile::exists(saved));
+
+    const QString pdf = dir.filePath(QStringLiteral("command.pdf"));
+    QCOMPARE(Torvelle({QStringLiteral("--worksheet"), pdf, QStringLiteral("--level=1,3"),
+                       QStringLiteral("--forms=sum,conjugates"), QStringLiteral("--max=4"),
+                       QStringLiteral("--count=9"), QStringLiteral("--versions=2"),
+                       QStringLiteral("--seed=4242")})
+                 .status,
+             0);
+    QCOMPARE(PageTexts(saved), PageTexts(pdf));
+    QVERIFY(PageTexts(saved)[0].contains(QStringLiteral("Niveaux1et3—versionA")));
+  }
+
+  // «Nouveau tirage» draws another seed; a seed that is not one is refused
+  // with the command line's message, and nothing is asked or written.
+  void dialogSeed() {
+    WorksheetDialog dialog;
+    dialog.show();
+    const std::optional<std::uint32_t> first = dialog.seedValue();
+    QVERIFY(first.has_value());
+    QCOMPARE(dialog.seed->text(), QString::number(*first));
+    QTest::mouseClick(dialog.newSeed, Qt::LeftButton);
+    QVERIFY(dialog.seedValue().has_value());
+    QVERIFY(dialog.seedValue() != first);
+
+    QStringList messages;
+    int asked = 0;
+    dialog.showMessage = [&](const QString &m) { messages << m; };
+    dialog.chooseFile = [&](const QString &) {
+      ++asked;
+      return QString();
+    };
+    dialog.choosePrinter = [&](QPrinter &) {
+      ++asked;
+      return false;
+    };
+    for (const char *text : {"", "4294967296"}) {
+      dialog.seed->setText(QLatin1String(text));
+      QTest::mouseClick(dialog.save, Qt::LeftButton);
+      QTest::mouseClick(dialog.print, Qt::LeftButton);
+    }
+    QCOMPARE(asked, 0);
+    const QString empty =
+        QStringLiteral("La graine doit être un entier de 0 à 4294967295, pas «  ».");
+    const QString large =
+        QStringLiteral("La graine doit être un entier de 0 à 4294967295, pas « 4294967296 ».");
+    QCOMPARE(messages, (QStringList{empty, empty, large, large}));
+    // Only digits can be typed.
+    dialog.seed->clear();
+    QTest::keyClicks(dialog.seed, QStringLiteral("+1 2a"));
+    QCOMPARE(dialog.seed->text(), QStringLiteral("12"));
+    QVERIFY(dialog.isVisible());
+  }
+
+  // The last choices come back at the next opening; the seed is a new one.
+  // Settings that make no sheet are left aside.
+  void dialogRemembersChoices() {
+    std::uint32_t seed = 0;
+    {
+      WorksheetDialog dialog;
+      dialog.show();
+      dialog.levels[2]->setChecked(true);
+      dialog.levels[1]->setChecked(false);
+      dialog.forms[0]->setChecked(false);
+      dialog.max->setValue(6);
+      dialog.count->setValue(17);
+      dialog.twoVersions->setChecked(true);
+      dialog.withAnswers->setChecked(false);
+      seed = dialog.seedValue().value_or(0);
+      QTest::mouseClick(dialog.close, Qt::LeftButton);
+    }
+    {
+      WorksheetDialog dialog;
+      QVERIFY(!dialog.levels[0]->isChecked() && !dialog.levels[1]->isChecked() &&
+              dialog.levels[2]->isChecked());
+      QVERIFY(!dialog.forms[0]->isChecked() && dialog.forms[1]->isChecked() &&
+              dialog.forms[2]->isChecked());
+      QCOMPARE(dialog.max->value(), 6);
+      QCOMPARE(dialog.count->value(), 17);
+      QVERIFY(dialog.twoVersions->isChecked());
+      QVERIFY(!dialog.withAnswers->isChecked());
+      QVERIFY(dialog.seedValue() != std::optional<std::uint32_t>(seed));
+    }
+    QSettings settings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
+    settings.setValue(QStringLiteral("worksheet/max"), QStringLiteral("99"));
+    settings.sync();
+    WorksheetDialog dialog;
+    QVERIFY(dialog.levels[1]->isChecked() && !dialog.levels[2]->isChecked());
+    QCOMPARE(dialog.max->value(), 10);
+    QCOMPARE(dialog.count->value(), 12);
+  }
+
+  // Small numbers hold fewer different products: the count comes down to
+  // what the choices hold, with a note, and goes back up with them. At least
+  // one level and one identity stay checked.
+  void dialogCountFollowsTheChoices() {
+    WorksheetDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.levels[2]->setChecked(true);
+    dialog.levels[1]->setChecked(false);
+    dialog.forms[1]->setChecked(false);
+    dialog.forms[2]->setChecked(false);
+    QCOMPARE(dialog.count->value(), 12);
+    dialog.max->setValue(2);
+    QCOMPARE(dialog.count->maximum(), 4);
+    QCOMPARE(dialog.count->value(), 4);
+    QVERIFY(dialog.countNote->isVisible());
+    QCOMPARE(dialog.countNote->text(),
+             QStringLiteral("Au plus 4 exercices tous différents avec ces choix."));
+    dialog.max->setValue(10);
+    QCOMPARE(dialog.count->maximum(), 40);
+    QCOMPARE(dialog.count->value(), 4);
+    QVERIFY(dialog.countNote->isHidden());
+
+    dialog.forms[0]->setChecked(false);
+    QVERIFY(dialog.forms[0]->isChecked());
+    dialog.levels[2]->setChecked(false);
+    QVERIFY(dialog.levels[2]->isChecked());
+  }
+
+  // The note comes and goes without moving the buttons or the fields below.
+  void dialogButtonsStayPut() {
+    WorksheetDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto places = [&] {
+      QList<QRect> rects;
+      for (QWidget *w : std::initializer_list<QWidget *>{dialog.twoVersions, dialog.withAnswers,
+                                                         dialog.seed, dialog.newSeed, dialog.save,
+                                                         dialog.print, dialog.close})
+        rects << QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+      return rects;
+    };
+    const QList<QRect> before = places();
+    const QSize size = dialog.size();
+    dialog.count->setFocus();
+    dialog.count->selectAll();
+    QTest::keyClicks(dialog.count, QStringLiteral("99"));
+    QApplication::processEvents();
+    QVERIFY(dialog.countNote->isVisible());
+    QCOMPARE(places(), before);
+    dialog.count->selectAll();
+    QTest::keyClicks(dialog.count, QStringLiteral("7"));
+    QApplication::processEvents();
+    QVERIFY(dialog.countNote->isHidden());
+    QCOMPARE(places(), before);
+    // The longer note of small numbers too.
+    dialog.levels[2]->setChecked(true);
+    dialog.levels[1]->setChecked(false);
+    dialog.forms[1]->setChecked(false);
+    dialog.forms[2]->setChecked(false);
+    dialog.max->setValue(2);
+    QApplication::processEvents();
+    QVERIFY(dialog.countNote->isVisible());
+    QCOMPARE(dialog.size(), size);
+    QCOMPARE(places(), before);
   }
 };
 

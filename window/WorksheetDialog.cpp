@@ -1,8 +1,8 @@
 #include "WorksheetDialog.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -13,13 +13,21 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "Fonts.h"
 #include "PdfName.h"
 #include "random.h"
+#include "sheet.h"
 
 namespace {
 
@@ -78,23 +86,71 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
+constexpr std::uint64_t kLargestSeed = 4294967295u;
+
+// The program's own settings, shared by its parts.
+QSettings Settings() {
+  return QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
+}
+
+// A seed from the clock, over the whole range.
+std::uint32_t FreshSeed() {
+  ClockRandom random;
+  return static_cast<std::uint32_t>(random.Below(65536)) << 16 |
+         static_cast<std::uint32_t>(random.Below(65536));
+}
+
+QString Joined(const std::vector<int> &values) {
+  QStringList texts;
+  for (int value : values)
+    texts << QString::number(value);
+  return texts.join(QLatin1Char(','));
+}
+
 } // namespace
 
 WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Fiche d'exercices"));
   setFont(NoteFont());
 
-  level = new QComboBox(this);
-  level->addItem(QStringLiteral("Niveau 1 : nombres positifs"), 1);
-  level->addItem(QStringLiteral("Niveau 2 : nombres positifs et négatifs"), 2);
-  level->addItem(QStringLiteral("Niveau 3 : identités remarquables"), 3);
-  level->setCurrentIndex(1);
-  level->setAccessibleName(QStringLiteral("Niveau"));
+  const QString levelNames[3] = {QStringLiteral("Niveau 1 : nombres positifs"),
+                                 QStringLiteral("Niveau 2 : nombres positifs et négatifs"),
+                                 QStringLiteral("Niveau 3 : identités remarquables")};
+  auto *levelBoxes = new QVBoxLayout;
+  for (int k = 0; k < 3; ++k) {
+    levels[k] = new QCheckBox(levelNames[k], this);
+    levels[k]->setAccessibleName(levelNames[k]);
+    levelBoxes->addWidget(levels[k]);
+  }
+  levels[1]->setChecked(true);
+
+  const QString formNames[3] = {QStringLiteral("(a+b)²"), QStringLiteral("(a-b)²"),
+                                QStringLiteral("(a+b)(a-b)")};
+  auto *formBoxes = new QHBoxLayout;
+  for (int k = 0; k < 3; ++k) {
+    forms[k] = new QCheckBox(formNames[k], this);
+    forms[k]->setChecked(true);
+    forms[k]->setAccessibleName(QStringLiteral("Identité %1").arg(formNames[k]));
+    formBoxes->addWidget(forms[k]);
+  }
+  formBoxes->addStretch();
+
+  max = new QSpinBox(this);
+  max->setRange(kSeriesLowestMax, kSeriesHighestMax);
+  max->setValue(kSeriesHighestMax);
+  max->setAccessibleName(QStringLiteral("Plus grand nombre"));
 
   countNote =
       new QLabel(QStringLiteral("Au plus %1 exercices par fiche.").arg(kWorksheetMaxCount), this);
   countNote->setAccessibleName(countNote->text());
   countNote->hide();
+  // The note stands in a place of its own that keeps its size when the note
+  // goes, so that the fields and buttons below never move.
+  notePlace_ = new QWidget(this);
+  auto *noteLayout = new QVBoxLayout(notePlace_);
+  noteLayout->setContentsMargins(0, 0, 0, 0);
+  noteLayout->addWidget(countNote);
+  fitNote();
 
   // The note comes as soon as the typed number is too large and stays while
   // the count is at the maximum it was brought down to.
@@ -103,15 +159,36 @@ WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
   count->setValue(WorksheetOptions().Count);
   count->setAccessibleName(QStringLiteral("Nombre d'exercices"));
 
+  twoVersions = new QCheckBox(QStringLiteral("Deux versions (A et B)"), this);
+  twoVersions->setToolTip(QStringLiteral("Une fiche B des mêmes sortes d'exercices, dans le même "
+                                         "ordre, avec d'autres nombres, pour des voisins."));
+  twoVersions->setAccessibleName(twoVersions->text());
+
   withAnswers = new QCheckBox(QStringLiteral("Avec le corrigé"), this);
   withAnswers->setChecked(true);
   withAnswers->setAccessibleName(withAnswers->text());
 
+  seed = new QLineEdit(this);
+  seed->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), seed));
+  seed->setAccessibleName(QStringLiteral("Graine du tirage"));
+  seed->setToolTip(QStringLiteral("La même graine avec les mêmes choix donne la même fiche."));
+  newSeed = new QPushButton(QStringLiteral("Nouveau tirage"), this);
+  newSeed->setAccessibleName(newSeed->text());
+  newSeed->setAutoDefault(false);
+  auto *seedRow = new QHBoxLayout;
+  seedRow->addWidget(seed, 1);
+  seedRow->addWidget(newSeed);
+
   auto *form = new QFormLayout;
-  form->addRow(QStringLiteral("Niveau :"), level);
+  form->addRow(QStringLiteral("Niveaux :"), levelBoxes);
+  form->addRow(QStringLiteral("Identités :"), formBoxes);
+  form->addRow(QStringLiteral("Plus grand nombre :"), max);
   form->addRow(QStringLiteral("Nombre d'exercices :"), count);
-  form->addRow(QString(), countNote);
+  form->addRow(QString(), notePlace_);
+  form->addRow(twoVersions);
   form->addRow(withAnswers);
+  form->addRow(QStringLiteral("Graine du tirage :"), seedRow);
 
   save = new QPushButton(QStringLiteral("Enregistrer en PDF…"), this);
   print = new QPushButton(QStringLiteral("Imprimer…"), this);
@@ -158,30 +235,190 @@ WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
     if (value < count->maximum())
       countNote->hide();
   });
+  for (QCheckBox *box : levels)
+    connect(box, &QCheckBox::toggled, this, &WorksheetDialog::choicesChanged);
+  for (QCheckBox *box : forms)
+    connect(box, &QCheckBox::toggled, this, &WorksheetDialog::choicesChanged);
+  connect(max, &QSpinBox::valueChanged, this, &WorksheetDialog::choicesChanged);
+  connect(newSeed, &QPushButton::clicked, this, &WorksheetDialog::drawNewSeed);
   connect(save, &QPushButton::clicked, this, &WorksheetDialog::saveClick);
   connect(print, &QPushButton::clicked, this, &WorksheetDialog::printClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  restoreChoices();
+  drawNewSeed();
+  choicesChanged();
 }
 
 WorksheetOptions WorksheetDialog::options() const {
   WorksheetOptions options;
-  options.Level = level->currentData().toInt();
+  options.Levels.clear();
+  for (int k = 0; k < 3; ++k) {
+    if (levels[k]->isChecked())
+      options.Levels.push_back(k + 1);
+  }
+  if (!options.Levels.empty())
+    options.Level = options.Levels.front();
+  const Identity all[3] = {Identity::SquareOfSum, Identity::SquareOfDifference,
+                           Identity::Conjugates};
+  options.Forms.clear();
+  for (int k = 0; k < 3; ++k) {
+    if (forms[k]->isChecked())
+      options.Forms.push_back(all[k]);
+  }
+  options.Max = max->value();
   options.Count = count->value();
+  options.Versions = twoVersions->isChecked() ? 2 : 1;
   options.WithAnswers = withAnswers->isChecked();
   return options;
 }
 
+std::optional<std::uint32_t> WorksheetDialog::seedValue() const {
+  const std::string text = seed->text().toStdString();
+  const std::optional<std::uint64_t> value = ReadWholeNumber(text, kLargestSeed);
+  if (!value)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
 QString WorksheetDialog::fileName() const {
-  return QStringLiteral("fiche-niveau-%1.pdf").arg(options().Level);
+  const std::vector<int> chosen = options().Levels;
+  if (chosen.size() == 1)
+    return QStringLiteral("fiche-niveau-%1.pdf").arg(chosen.front());
+  QString name = QStringLiteral("fiche-niveaux");
+  for (int level : chosen)
+    name += QLatin1Char('-') + QString::number(level);
+  return name + QStringLiteral(".pdf");
 }
 
 QString WorksheetDialog::suggestedPath() const {
   return QDir(StartFolder()).filePath(fileName());
 }
 
+void WorksheetDialog::choicesChanged() {
+  // At least one level and one identity: the box just unchecked comes back.
+  for (std::array<QCheckBox *, 3> *boxes : {&levels, &forms}) {
+    if (std::none_of(boxes->begin(), boxes->end(), [](QCheckBox *b) { return b->isChecked(); })) {
+      if (auto *box = qobject_cast<QCheckBox *>(sender()))
+        box->setChecked(true);
+      else
+        (*boxes)[0]->setChecked(true);
+      return; // setChecked came back here
+    }
+  }
+  for (QCheckBox *box : forms)
+    box->setEnabled(levels[2]->isChecked());
+
+  // Small numbers leave fewer different products: the count follows.
+  const int largest = std::max(1, SeriesLargestCount(WorksheetRequest(options())));
+  const QString note = largest < kWorksheetMaxCount
+                           ? QStringLiteral("Au plus %1 exercices tous différents avec ces "
+                                            "choix.")
+                                 .arg(largest)
+                           : QStringLiteral("Au plus %1 exercices par fiche.").arg(largest);
+  countNote->setText(note);
+  countNote->setAccessibleName(note);
+  const bool above = count->value() > largest;
+  count->setMaximum(largest);
+  if (above)
+    countNote->show();
+  else if (count->value() < largest)
+    countNote->hide();
+}
+
+void WorksheetDialog::fitNote() {
+  if (!notePlace_) // the dialog's own font, set before the note is made
+    return;
+  // Its longest text on one line, so that the dialog never grows with it.
+  const QFontMetrics metrics = countNote->fontMetrics();
+  notePlace_->setMinimumSize(metrics.horizontalAdvance(QStringLiteral(
+                                 "Au plus 40 exercices tous différents avec ces choix.")),
+                             metrics.height());
+}
+
+void WorksheetDialog::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange)
+    fitNote();
+  QDialog::changeEvent(event);
+}
+
+void WorksheetDialog::drawNewSeed() {
+  seed->setText(QString::number(FreshSeed()));
+}
+
+std::optional<std::uint32_t> WorksheetDialog::checkedSeed() {
+  const std::optional<std::uint32_t> value = seedValue();
+  if (!value)
+    showMessage(QStringLiteral("La graine doit être un entier de 0 à %1, pas %2.")
+                    .arg(kLargestSeed)
+                    .arg(QString::fromStdString(QuotedValue(seed->text().toStdString()))));
+  return value;
+}
+
+void WorksheetDialog::restoreChoices() {
+  QSettings settings = Settings();
+  settings.beginGroup(QStringLiteral("worksheet"));
+  const auto text = [&](const char *key) {
+    return settings.value(QLatin1String(key)).toString().toStdString();
+  };
+  const std::string level = text("levels"), chosenForms = text("forms"), largest = text("max"),
+                    number = text("count"), versions = text("versions"), key = text("answers");
+  if (level.empty())
+    return;
+  // Read as an address is: settings written by hand or by another version
+  // are kept only when they make a sheet.
+  const SeriesRequestCheck check =
+      ReadSeriesRequest({level, chosenForms, largest, number, "0", versions, key});
+  if (!check.Passed)
+    return;
+  const SeriesRequest &r = check.Request;
+  // Box by box, a level would seem to be the last one unchecked.
+  std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+  for (QCheckBox *box : levels)
+    quiet.push_back(std::make_unique<QSignalBlocker>(box));
+  for (QCheckBox *box : forms)
+    quiet.push_back(std::make_unique<QSignalBlocker>(box));
+  for (int k = 0; k < 3; ++k)
+    levels[k]->setChecked(std::find(r.Levels.begin(), r.Levels.end(), k + 1) != r.Levels.end());
+  const Identity all[3] = {Identity::SquareOfSum, Identity::SquareOfDifference,
+                           Identity::Conjugates};
+  for (int k = 0; k < 3; ++k)
+    forms[k]->setChecked(std::find(r.Forms.begin(), r.Forms.end(), all[k]) != r.Forms.end());
+  max->setValue(r.Max);
+  count->setValue(r.Count);
+  twoVersions->setChecked(r.Versions == 2);
+  withAnswers->setChecked(r.WithAnswers);
+}
+
+void WorksheetDialog::storeChoices() const {
+  const WorksheetOptions chosen = options();
+  QStringList formNames;
+  for (Identity form : chosen.Forms)
+    formNames << QString::fromUtf8(SeriesFormName(form).data(),
+                                   static_cast<int>(SeriesFormName(form).size()));
+  QSettings settings = Settings();
+  settings.beginGroup(QStringLiteral("worksheet"));
+  settings.setValue(QStringLiteral("levels"), Joined(chosen.Levels));
+  settings.setValue(QStringLiteral("forms"), formNames.join(QLatin1Char(',')));
+  settings.setValue(QStringLiteral("max"), QString::number(chosen.Max));
+  settings.setValue(QStringLiteral("count"), QString::number(chosen.Count));
+  settings.setValue(QStringLiteral("versions"), QString::number(chosen.Versions));
+  settings.setValue(QStringLiteral("answers"),
+                    chosen.WithAnswers ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void WorksheetDialog::done(int result) {
+  count->interpretText();
+  storeChoices();
+  QDialog::done(result);
+}
+
 void WorksheetDialog::saveClick() {
   // A number still being typed counts as it will when the typing ends.
   count->interpretText();
+  const std::optional<std::uint32_t> chosenSeed = checkedSeed();
+  if (!chosenSeed)
+    return;
   const QString chosenPath = chooseFile(suggestedPath());
   if (chosenPath.isEmpty())
     return;
@@ -190,10 +427,10 @@ void WorksheetDialog::saveClick() {
     showMessage(file.Error);
     return;
   }
-  ClockRandom random;
+  SeededRandom random(*chosenSeed);
   const WorksheetOptions chosen = options();
   QString error;
-  if (!WriteWorksheetPdf(file.Path, chosen, DrawWorksheet(chosen, random), &error)) {
+  if (!WriteWorksheetPdf(file.Path, chosen, DrawWorksheetVersions(chosen, random), &error)) {
     showMessage(error);
     return;
   }
@@ -204,6 +441,9 @@ void WorksheetDialog::saveClick() {
 
 void WorksheetDialog::printClick() {
   count->interpretText();
+  const std::optional<std::uint32_t> chosenSeed = checkedSeed();
+  if (!chosenSeed)
+    return;
   const WorksheetOptions chosen = options();
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer, chosen);
@@ -212,8 +452,8 @@ void WorksheetDialog::printClick() {
   printer.setDocName(fileName());
   if (!choosePrinter(printer))
     return;
-  ClockRandom random;
-  if (!PaintWorksheet(printer, chosen, DrawWorksheet(chosen, random))) {
+  SeededRandom random(*chosenSeed);
+  if (!PaintWorksheet(printer, chosen, DrawWorksheetVersions(chosen, random))) {
     showMessage(QStringLiteral("Impossible d'imprimer la fiche."));
     return;
   }

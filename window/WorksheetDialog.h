@@ -2,19 +2,25 @@
 
 #include <QDialog>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "Worksheet.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
 
-// The small dialog behind «Fiche…»: a sheet of fresh exercises with its key,
-// saved as a PDF or printed. It draws from its own random source and never
+// The small dialog behind «Fiche…»: a series of fresh exercises with its key,
+// saved as a PDF or printed. The teacher chooses the levels, the identities
+// of level 3, the largest number, the count, one or two versions and the key;
+// the seed is shown, so that the same sheet can be made again. The choices
+// (not the seed) are remembered from one opening to the next. It never
 // touches the window's exercise.
 class WorksheetDialog : public QDialog {
   Q_OBJECT
@@ -23,6 +29,8 @@ public:
   explicit WorksheetDialog(QWidget *parent = nullptr);
 
   WorksheetOptions options() const;
+  // The seed typed, when it is a whole number from 0 to 4294967295.
+  std::optional<std::uint32_t> seedValue() const;
 
   // Asks where to save, given the suggested path; an empty answer cancels.
   // By default a save-file dialog; tests put their own chooser here.
@@ -38,23 +46,49 @@ public:
   // Says where a saved sheet went; by default an information box.
   MessageSink showSaved;
 
-  // «fiche-niveau-2.pdf», following the chosen level: the one name of the
-  // sheet, proposed by «Enregistrer en PDF…» and given to the printer.
+  // «fiche-niveau-2.pdf», «fiche-niveaux-1-2-3.pdf», following the chosen
+  // levels: the one name of the sheet, proposed by «Enregistrer en PDF…» and
+  // given to the printer.
   QString fileName() const;
   // fileName() in the user's documents folder, or in the home folder when
   // there is no documents folder.
   QString suggestedPath() const;
 
-  QComboBox *level;
-  QSpinBox *count;
-  // «Au plus 40 exercices par fiche.», shown when a larger count was typed.
-  QLabel *countNote;
-  QCheckBox *withAnswers;
-  QPushButton *save;
-  QPushButton *print;
-  QPushButton *close;
+  // «Niveau 1 : …», «Niveau 2 : …», «Niveau 3 : …»: at least one stays checked.
+  std::array<QCheckBox *, 3> levels{};
+  // The identities of level 3, in the order sum, difference, conjugates:
+  // at least one stays checked; enabled with level 3.
+  std::array<QCheckBox *, 3> forms{};
+  QSpinBox *max = nullptr;
+  QSpinBox *count = nullptr;
+  // «Au plus 40 exercices par fiche.», or how many the choices can hold, shown
+  // when a larger count was typed or the choices brought it down. Its place
+  // is kept when it is hidden, so that nothing below it moves.
+  QLabel *countNote = nullptr;
+  QCheckBox *twoVersions = nullptr;
+  QCheckBox *withAnswers = nullptr;
+  QLineEdit *seed = nullptr;
+  QPushButton *newSeed = nullptr; // «Nouveau tirage»
+  QPushButton *save = nullptr;
+  QPushButton *print = nullptr;
+  QPushButton *close = nullptr;
+
+  void done(int result) override;
+
+protected:
+  void changeEvent(QEvent *event) override;
 
 private slots:
   void saveClick();
   void printClick();
+  void choicesChanged();
+  void drawNewSeed();
+
+private:
+  // The seed typed, or a message box saying what it takes.
+  std::optional<std::uint32_t> checkedSeed();
+  void fitNote();
+  QWidget *notePlace_ = nullptr; // where the count's note stands
+  void restoreChoices();
+  void storeChoices() const;
 };

@@ -47,8 +47,21 @@ std::array<QString, 3> KeyLines(const Exercise &exercise) {
   return {Text(lines[0]), Text(lines[1]), Text(lines[2])};
 }
 
-QString LevelText(int level) {
-  return QStringLiteral("Niveau %1").arg(level);
+std::vector<int> LevelsOf(const WorksheetOptions &options) {
+  return options.Levels.empty() ? std::vector<int>{options.Level} : options.Levels;
+}
+
+// «Niveau 2», «Niveaux 1, 2 et 3».
+QString LevelText(const WorksheetOptions &options) {
+  return Text(SeriesLevelsText(LevelsOf(options)));
+}
+
+// «Niveau 2 — version A» with two versions, the level alone with one.
+QString HeaderText(const WorksheetOptions &options, int version) {
+  QString text = LevelText(options);
+  if (options.Versions > 1)
+    text += QStringLiteral(" — version %1").arg(QChar(u'A' + version));
+  return text;
 }
 
 QFont Bold(QFont font) {
@@ -60,10 +73,10 @@ QFont Bold(QFont font) {
 // mm() converts the sheet's sizes.
 class SheetPainter {
 public:
-  SheetPainter(QPainter &painter, const WorksheetOptions &options,
+  SheetPainter(QPainter &painter, const WorksheetOptions &options, int version,
                const std::vector<Exercise> &exercises, double unitsPerMm, double width)
-      : p_(painter), options_(options), exercises_(exercises), unitsPerMm_(unitsPerMm),
-        width_(width) {}
+      : p_(painter), options_(options), version_(version), exercises_(exercises),
+        unitsPerMm_(unitsPerMm), width_(width) {}
 
   double mm(double millimetres) const { return millimetres * unitsPerMm_; }
 
@@ -72,7 +85,7 @@ public:
     p_.setFont(Bold(NoteFont(20)));
     p_.drawText(QPointF(rect.left(), rect.top() + mm(8)), QStringLiteral("Développer et réduire"));
     p_.setFont(NoteFont(13));
-    const QString level = LevelText(options_.Level);
+    const QString level = HeaderText(options_, version_);
     p_.drawText(
         QPointF(rect.right() - QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(level),
                 rect.top() + mm(8)),
@@ -130,8 +143,11 @@ public:
   void KeyHeader() {
     p_.setPen(Qt::black);
     p_.setFont(Bold(NoteFont(16)));
-    p_.drawText(QPointF(0, mm(8)), QStringLiteral("Corrigé — Développer et réduire, ") +
-                                       LevelText(options_.Level).toLower());
+    QString title =
+        QStringLiteral("Corrigé — Développer et réduire, ") + LevelText(options_).toLower();
+    if (options_.Versions > 1)
+      title += QStringLiteral(", version %1").arg(QChar(u'A' + version_));
+    p_.drawText(QPointF(0, mm(8)), title);
     p_.setPen(QPen(Qt::black, mm(0.3)));
     p_.drawLine(QPointF(0, mm(10.5)), QPointF(width_, mm(10.5)));
   }
@@ -157,6 +173,7 @@ public:
 private:
   QPainter &p_;
   const WorksheetOptions &options_;
+  int version_; // 0 for A
   const std::vector<Exercise> &exercises_;
   double unitsPerMm_;
   double width_;
@@ -164,8 +181,25 @@ private:
 
 } // namespace
 
+SeriesRequest WorksheetRequest(const WorksheetOptions &options, std::uint32_t seed) {
+  SeriesRequest request;
+  request.Levels = LevelsOf(options);
+  request.Forms = options.Forms;
+  request.Max = options.Max;
+  request.Count = options.Count;
+  request.Seed = seed;
+  request.Versions = options.Versions;
+  request.WithAnswers = options.WithAnswers;
+  return request;
+}
+
 std::vector<Exercise> DrawWorksheet(const WorksheetOptions &options, RandomSource &random) {
-  return DrawSheet(options.Level, options.Count, random);
+  return DrawSeries(WorksheetRequest(options), 'A', random);
+}
+
+std::vector<std::vector<Exercise>> DrawWorksheetVersions(const WorksheetOptions &options,
+                                                         RandomSource &random) {
+  return DrawSeriesVersions(WorksheetRequest(options), random);
 }
 
 WorksheetLayout LayOutWorksheet(const QSizeF &area, double unitsPerMm, int exerciseCount,
@@ -217,46 +251,63 @@ WorksheetLayout LayOutWorksheet(const QSizeF &area, double unitsPerMm, int exerc
 }
 
 bool PaintWorksheet(QPagedPaintDevice &device, const WorksheetOptions &options,
-                    const std::vector<Exercise> &exercises) {
+                    const std::vector<std::vector<Exercise>> &versions) {
   QPainter painter;
   if (!painter.begin(&device))
     return false;
   const double unitsPerMm = device.logicalDpiY() / 25.4;
   const QSizeF area(device.width(), device.height());
 
-  // Two key columns when the longest line fits in one.
+  // Two key columns when the longest line of every version fits in one.
   const QFontMetricsF key(ExpressionFont(11), &device);
   double widest = 0;
-  for (const Exercise &exercise : exercises) {
-    for (const QString &line : KeyLines(exercise))
-      widest = std::max(widest, key.horizontalAdvance(line));
+  for (const std::vector<Exercise> &exercises : versions) {
+    for (const Exercise &exercise : exercises) {
+      for (const QString &line : KeyLines(exercise))
+        widest = std::max(widest, key.horizontalAdvance(line));
+    }
   }
   const double columnWidth = (area.width() - kColumnGap * unitsPerMm) / 2;
   const int keyColumns = kIndent * unitsPerMm + widest <= columnWidth ? 2 : 1;
 
-  const WorksheetLayout layout = LayOutWorksheet(
-      area, unitsPerMm, static_cast<int>(exercises.size()), options.WithAnswers, keyColumns);
-  SheetPainter sheet(painter, options, exercises, unitsPerMm, area.width());
-  sheet.Header(layout.Header);
-  int page = 0;
-  for (const WorksheetBlock &block : layout.Blocks) {
-    while (page < block.Page) {
-      sheet.Footer(page, layout.Pages, area.height());
+  for (std::size_t version = 0; version < versions.size(); ++version) {
+    const std::vector<Exercise> &exercises = versions[version];
+    // Each version from a page of its own.
+    if (version > 0)
       device.newPage();
-      if (++page >= layout.FirstKeyPage && layout.FirstKeyPage >= 0)
-        sheet.KeyHeader();
+    const WorksheetLayout layout = LayOutWorksheet(
+        area, unitsPerMm, static_cast<int>(exercises.size()), options.WithAnswers, keyColumns);
+    SheetPainter sheet(painter, options, static_cast<int>(version), exercises, unitsPerMm,
+                       area.width());
+    sheet.Header(layout.Header);
+    int page = 0;
+    for (const WorksheetBlock &block : layout.Blocks) {
+      while (page < block.Page) {
+        sheet.Footer(page, layout.Pages, area.height());
+        device.newPage();
+        if (++page >= layout.FirstKeyPage && layout.FirstKeyPage >= 0)
+          sheet.KeyHeader();
+      }
+      if (block.Key)
+        sheet.KeyBlock(block);
+      else
+        sheet.ExerciseBlock(block);
     }
-    if (block.Key)
-      sheet.KeyBlock(block);
-    else
-      sheet.ExerciseBlock(block);
+    sheet.Footer(page, layout.Pages, area.height());
   }
-  sheet.Footer(page, layout.Pages, area.height());
   return painter.end();
 }
 
+bool PaintWorksheet(QPagedPaintDevice &device, const WorksheetOptions &options,
+                    const std::vector<Exercise> &exercises) {
+  return PaintWorksheet(device, options, std::vector<std::vector<Exercise>>{exercises});
+}
+
 QString WorksheetTitle(const WorksheetOptions &options) {
-  return QStringLiteral("Développer et réduire — ") + LevelText(options.Level).toLower();
+  QString title = QStringLiteral("Développer et réduire — ") + LevelText(options).toLower();
+  if (options.Versions > 1)
+    title += QStringLiteral(", versions A et B");
+  return title;
 }
 
 namespace {
@@ -277,6 +328,11 @@ void SetUpPrinter(QPrinter &printer, const WorksheetOptions &options) {
 
 bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
                        const std::vector<Exercise> &exercises, QString *error) {
+  return WriteWorksheetPdf(path, options, std::vector<std::vector<Exercise>>{exercises}, error);
+}
+
+bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
+                       const std::vector<std::vector<Exercise>> &versions, QString *error) {
   const auto fail = [error](const QString &message) {
     if (error)
       *error = message;
@@ -297,7 +353,7 @@ bool WriteWorksheetPdf(const QString &path, const WorksheetOptions &options,
     writer.setTitle(WorksheetTitle(options));
     writer.setCreator(QStringLiteral("Torvelle"));
     writer.setPageLayout(SheetLayout());
-    if (!PaintWorksheet(writer, options, exercises)) {
+    if (!PaintWorksheet(writer, options, versions)) {
       file.cancelWriting();
       return fail(QStringLiteral("Impossible de préparer la fiche « %1 ».").arg(path));
     }

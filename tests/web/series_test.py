@@ -164,8 +164,10 @@ def test_series_same_as_the_program(page):
             equal(len(sheet["pages"]), len(printed), f"{name}: as many pages")
             for k, (text, shown) in enumerate(zip(printed, sheet["pages"])):
                 if "Corrigé" in text:
-                    equal([b["product"] for b in shown["key"]],
-                          [p for _, p in NUMBERED.findall(text)], f"{name}: key page {k + 1}")
+                    # Two columns read across by pdftotext: the same blocks.
+                    equal(sorted(b["number"] + " " + b["product"] for b in shown["key"]),
+                          sorted(f"{n}) {p}" for n, p in NUMBERED.findall(text)),
+                          f"{name}: key page {k + 1}")
                 else:
                     equal([e["product"] for e in shown["exercises"]],
                           [p for _, p in NUMBERED.findall(text)], f"{name}: page {k + 1}")
