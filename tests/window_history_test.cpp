@@ -336,6 +336,37 @@ private slots:
     QCOMPARE(Digest(StorePath()), before);
   }
 
+  void lockedFileIsWrittenOnceFree() {
+    StoreEarlierSitting(StorePath(), "Lou");
+    auto fm = Open();
+    QCOMPARE(fm->history()->statusLine(), QString());
+    {
+      // Another program holds the file for a while.
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+      other.setDatabaseName(StorePath());
+      QVERIFY(other.open());
+      QSqlQuery lock(other);
+      QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+      random.Append(Draw());
+      QTest::mouseClick(fm->Button1, Qt::LeftButton);
+      Fill(*fm, 1, kRowOneSlip);
+      QCOMPARE(fm->score->text(),
+               QString("Réussis : 0 sur 1 · du premier coup : 0 · avec la correction : 0"));
+      QCOMPARE(fm->history()->statusLine(),
+               QString("L'historique est occupé par un autre programme : cette séance n'y est "
+                       "pas encore enregistrée."));
+      QVERIFY(lock.exec("COMMIT"));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    // The next event writes all that waited.
+    Fill(*fm, 1, kRowOne);
+    QCOMPARE(fm->history()->statusLine(), QString());
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(2));
+    QCOMPARE(CountValidations(stored[1]), 2);
+  }
+
   void olderSchemaIsMigrated() {
     // An empty file (version 0) gets the tables and the current version.
     QDir().mkpath(QFileInfo(StorePath()).path());

@@ -71,7 +71,7 @@ int ConnectionCount = 0;
 } // namespace
 
 History::History(Sitting &current, const QString &path)
-    : current_(current), path_(path.isEmpty() ? defaultPath() : path),
+    : current_(current), path_(path),
       connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)) {}
 
 History::~History() {
@@ -157,6 +157,8 @@ History::Found History::inspect() const {
 void History::open() const {
   if (state_ != State::Closed)
     return;
+  if (path_.isEmpty()) // looked up here, off the window's start-up
+    path_ = defaultPath();
   if (!QSqlDatabase::isDriverAvailable(kDriver))
     return fail(State::Off, QStringLiteral("Le pilote SQLite de Qt manque (paquet "
                                            "libqt6sql6-sqlite) : ") +

@@ -34,7 +34,7 @@ public:
 
   // historique.sqlite in QStandardPaths::AppDataLocation.
   static QString defaultPath();
-  QString path() const { return path_; }
+  QString path() const { return path_.isEmpty() ? defaultPath() : path_; }
 
   // Writes what the current sitting holds that the file does not yet have:
   // a new exercise, a validation, the correction shown. Called after each
@@ -77,7 +77,7 @@ private:
   std::vector<Sitting> stored() const;
 
   Sitting &current_;
-  QString path_;
+  mutable QString path_; // empty until opened: the default one
   QString connection_;
   mutable State state_ = State::Closed;
   mutable QString status_;
