@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -23,6 +24,7 @@
 #include "BilanCharts.h"
 #include "Fonts.h"
 #include "PdfName.h"
+#include "Zoom.h"
 
 namespace {
 
@@ -56,6 +58,16 @@ QString NamePart(const QString &name) {
   while (part.endsWith(QLatin1Char('-')))
     part.chop(1);
   return part;
+}
+
+// Wide enough for the list of exercises in the dialog's font, within the
+// screen.
+void FitToFont(QDialog &dialog) {
+  QSize size =
+      dialog.sizeHint().expandedTo(QSize(dialog.fontMetrics().averageCharWidth() * 110, 0));
+  if (const QScreen *screen = dialog.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
 }
 
 } // namespace
@@ -187,7 +199,7 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   connect(clear, &QPushButton::clicked, this, &BilanDialog::clearClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-  resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 110, 0)));
+  FitToFont(*this);
 }
 
 void BilanDialog::setHistory(std::vector<Sitting> history, const QString &status) {
@@ -320,4 +332,14 @@ void BilanDialog::clearClick() {
     return;
   if (!clearHistory())
     showMessage(QStringLiteral("L'historique n'a pas pu être effacé."));
+}
+
+void ShowBilan(QWidget *window, int zoomPercent) {
+  BilanDialog dialog(window);
+  dialog.setObjectName(QStringLiteral("bilanDialog"));
+  if (zoomPercent != 100)
+    dialog.setFont(Zoomed(dialog.font(), zoomPercent));
+  dialog.setHistory({}, QString());
+  FitToFont(dialog);
+  dialog.exec();
 }

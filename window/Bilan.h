@@ -92,6 +92,9 @@ private:
   BilanContent content_;
 };
 
+// Opens the bilan over the window, at its zoom, until it closes.
+void ShowBilan(QWidget *window, int zoomPercent);
+
 // The pupil's name kept between openings of the program (QSettings).
 QString RememberedPupil();
 void RememberPupil(const QString &name);

@@ -26,7 +26,7 @@ int Percent(int part, int whole) {
 }
 
 QString Plural(int n, const QString &one, const QString &many) {
-  return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+  return QStringLiteral("%1 %2").arg(n).arg(n <= 1 ? one : many);
 }
 
 const QString kRowNames[3] = {QStringLiteral("Ligne 1 (développement)"),

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "Bilan.h"
 #include "Focus.h"
 #include "Fonts.h"
 #include "InView.h"
@@ -186,6 +187,10 @@ void Tfm::CreateControls() {
   niveau3 = button(surface, "niveau3", 256, 72, 106, 25, QStringLiteral("Consigne niveau 3"), true,
                    &Tfm::niveau3Click);
   niveau3->setToolTip(QStringLiteral("Identités remarquables : (a+b)², (a-b)², (a+b)(a-b)"));
+  bilan =
+      button(surface, "bilan", 496, 72, 103, 25, QStringLiteral("Bilan"), true, &Tfm::bilanClick);
+  bilan->setAccessibleDescription(
+      QStringLiteral("Ce que l'élève a fait : résultats, fautes, progrès"));
 
   std::array<QAction *, kVocabularyWords> items{};
   definitions = CreateVocabularyMenu(this, items);
@@ -196,10 +201,12 @@ void Tfm::CreateControls() {
 
   // Keyboard order: level buttons (the third right after the second) and
   // reminder, the rows left to right, the quit and vocabulary buttons and the
-  // definition strip, then the help added since: correction and worksheet.
-  const QList<QWidget *> order = {Button1, Button2, niveau3, Button3, Edit1, Edit2,      Edit3,
-                                  Edit4,   valid1,  Edit5,   Edit6,   Edit7, valid2,     Edit8,
-                                  valid3,  quitter, Button4, Button5, voca,  correction, fiche};
+  // definition strip, then the help added since: correction, worksheet and
+  // bilan.
+  const QList<QWidget *> order = {Button1, Button2,    niveau3, Button3, Edit1,   Edit2,
+                                  Edit3,   Edit4,      valid1,  Edit5,   Edit6,   Edit7,
+                                  valid2,  Edit8,      valid3,  quitter, Button4, Button5,
+                                  voca,    correction, fiche,   bilan};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -468,6 +475,10 @@ void Tfm::ficheClick() {
   if (zoomPercent() != 100)
     dialog.setFont(Zoomed(dialog.font(), zoomPercent()));
   dialog.exec();
+}
+
+void Tfm::bilanClick() {
+  ShowBilan(this, zoomPercent());
 }
 
 void Tfm::Button4Click() {

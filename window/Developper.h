@@ -42,7 +42,9 @@ struct CheckResult;
 //   MessageBox    the box every message is shown in, by default;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
-//   WorksheetDialog  the printable worksheet's dialog.
+//   WorksheetDialog  the printable worksheet's dialog;
+//   Bilan         the teacher's window on the record (BilanCharts and
+//                 BilanReport: its charts, its page and its files).
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
 // and the engine (engine/). The application's set-up is in app/.
 class Tfm : public QWidget {
@@ -96,6 +98,8 @@ public:
   QPushButton *correction;
   QLabel *score;
   QPushButton *fiche;
+  // What the pupil did, for the teacher: the bilan's window.
+  QPushButton *bilan;
 
   // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
   // the other two level buttons.
@@ -120,6 +124,7 @@ public slots:
   void correctionClick();
   void ficheClick();
   void niveau3Click();
+  void bilanClick();
 
 private:
   void FormCreate();
