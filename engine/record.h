@@ -9,6 +9,7 @@
 
 #include "exercise.h"
 #include "hint.h"
+#include "score.h"
 
 // The record of what the learner did, kept for the teacher: every exercise of
 // a sitting, each validation with what was typed and the hint it got, and
@@ -61,6 +62,12 @@ void RecordExercise(Sitting &sitting, const Exercise &exercise, std::int64_t now
 void RecordValidation(Sitting &sitting, int row, const std::vector<std::string> &fields,
                       bool passed, std::optional<HintKind> hint, std::int64_t now);
 void RecordCorrection(Sitting &sitting, std::int64_t now);
+// A passed validation keeps no hint; a passed row 3 solves the exercise.
+
+// The score line's counts rebuilt from a sitting, with the state of its last
+// exercise, so that a page reloaded shows the score it had: the same figures
+// as the Score* calls made along the same events.
+Score ScoreOf(const Sitting &sitting);
 
 Outcome OutcomeOf(const ExerciseRecord &exercise);
 std::string_view OutcomeText(Outcome outcome); // e.g. «réussi du premier coup», «non terminé»
@@ -92,6 +99,8 @@ enum class SlipFamily : std::int8_t {
 inline constexpr int kSlipFamilies = 7;
 
 SlipFamily FamilyOf(HintKind kind);
+// The hint kinds run from HintKind::MissingProducts (0) to this one.
+inline constexpr HintKind kLastHintKind = HintKind::CopyRowTwo;
 std::string_view FamilyName(SlipFamily family);
 
 struct FamilyCount {
@@ -105,7 +114,16 @@ std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercis
 // The history for LibreOffice and Excel in French: UTF-8 with a BOM, «;» as
 // separator, CRLF line ends, a French header, then one line per exercise:
 // date, name, level, product, tries for each row, slips for each family, how
-// it ended, duration in seconds. Texts are quoted where they need it.
+// it ended, duration in seconds. Texts are quoted where they need it. The
+// header:
+//   Date;Élève;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3;
+//   Produits oubliés ou en trop;Règle des signes;x × x;Multiplier ou additionner;
+//   Réduire : termes semblables;Identités remarquables;Écriture (notation);
+//   Issue;Durée (s)
+// (one line), e.g. the line
+//   15/12/2026 19:45;Lou;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95
+// A name a spreadsheet would read as a formula («=», «+», «-», «@» first)
+// gets a leading «'».
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset);
 
 // A date and time in the caller's local time, e.g. "15/12/2026 19:45".

@@ -16,10 +16,11 @@
 set -euo pipefail
 
 # libxkbcommon-dev is asked for by Qt's CMake files; without it every
-# configure prints "Could NOT find XKB". qt6-svg-dev draws the larger icons.
+# configure prints "Could NOT find XKB". qt6-svg-dev draws the larger icons;
+# libqt6sql6-sqlite is Qt SQL's SQLite driver, which keeps the history.
 run=(
   cmake g++ ninja-build
-  qt6-base-dev qt6-svg-dev qt6-translations-l10n libxkbcommon-dev
+  qt6-base-dev libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n libxkbcommon-dev
   fonts-liberation fonts-comic-neue
 )
 package=(dpkg-dev file)

@@ -7,6 +7,10 @@
 // fuzzed ones failed, so that every input reaches all three rows. After each
 // failed check the fuzzed fields are diagnosed too, a first time and again,
 // and the correction marks them.
+//
+// The whole input is also read as a saved history: a text LoadHistory takes
+// must save back to a text that loads the same, and the bilan's figures and
+// the CSV must be computed from it without fault.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "diagnosis.h"
 #include "exercise.h"
 #include "random.h"
+#include "record.h"
 #include "wrongrules.h"
 
 namespace {
@@ -102,6 +107,17 @@ bool SameState(const Exercise &a, const Exercise &b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char *>(data), size);
+  if (const std::optional<std::vector<Sitting>> history = LoadHistory(input)) {
+    const std::string saved = SaveHistory(*history);
+    const std::optional<std::vector<Sitting>> again = LoadHistory(saved);
+    Require(again && SaveHistory(*again) == saved, "a loaded history saves and loads the same");
+    for (const Sitting &sitting : *history) {
+      Summarize(sitting.Exercises);
+      SlipFamilies(sitting.Exercises);
+      ScoreOf(sitting);
+    }
+    HistoryCsv(*history, 3600);
+  }
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; lines.size() < 9;) {
     const std::size_t end = input.find('\n', start);

@@ -1,0 +1,523 @@
+#include "record.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// The exercise events apply to: the last one, while it is not solved.
+ExerciseRecord *InProgress(Sitting &sitting) {
+  if (sitting.Exercises.empty() || sitting.Exercises.back().Solved)
+    return nullptr;
+  return &sitting.Exercises.back();
+}
+
+bool AnyFailed(const ExerciseRecord &exercise) {
+  for (const auto &row : exercise.Rows)
+    for (const Validation &validation : row)
+      if (!validation.Passed)
+        return true;
+  return false;
+}
+
+// Floor division, so that times before 1970 fall on the right day.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+struct CivilDate {
+  std::int64_t Year;
+  int Month, Day;
+};
+
+// The proleptic Gregorian date of a count of days since 1970-01-01 (the
+// days-from-civil inverse: eras of 400 years, years starting in March).
+CivilDate CivilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = FloorDiv(days, 146097);
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+// CSV: a field with the separator, a quote or a line end goes between
+// quotes, its quotes doubled. A text a spreadsheet would take for a formula
+// («=», «+», «-», «@» first) is kept as text with a leading apostrophe.
+std::string CsvField(std::string_view text) {
+  std::string field;
+  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
+    field += '\'';
+  field += text;
+  if (field.find_first_of(";\"\r\n") == std::string::npos)
+    return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"')
+      quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// The text form's strings: a leading «'», then the bytes, with «%», spaces,
+// control characters and DEL written %XX so that a string is one token.
+void PutString(std::string &out, std::string_view text) {
+  out += ' ';
+  out += '\'';
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c == 0x7F || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+}
+
+void PutNumber(std::string &out, std::int64_t number) {
+  out += ' ';
+  out += std::to_string(number);
+}
+
+constexpr std::string_view kHistoryTag = "torvelle-history";
+constexpr int kHistoryVersion = 1;
+constexpr int kLastHint = int(kLastHintKind);
+constexpr int kLastForm = int(Identity::Conjugates);
+
+// Reads one line's space-separated tokens; every read fails once one has.
+class Tokens {
+public:
+  explicit Tokens(std::string_view line) : line_(line) {}
+
+  bool ok() const { return ok_; }
+  bool atEnd() const { return pos_ >= line_.size(); }
+
+  std::string_view word() {
+    if (!ok_ || atEnd()) {
+      ok_ = false;
+      return {};
+    }
+    const std::size_t end = std::min(line_.find(' ', pos_), line_.size());
+    const std::string_view token = line_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    if (token.empty())
+      ok_ = false;
+    return token;
+  }
+
+  std::int64_t number(std::int64_t least, std::int64_t most) {
+    const std::string_view token = word();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (!ok_ || error != std::errc() || end != token.data() + token.size() || value < least ||
+        value > most)
+      ok_ = false;
+    return ok_ ? value : 0;
+  }
+
+  bool flag() { return number(0, 1) == 1; }
+
+  std::string text() {
+    const std::string_view token = word();
+    std::string value;
+    if (!ok_ || token[0] != '\'') {
+      ok_ = false;
+      return value;
+    }
+    for (std::size_t k = 1; k < token.size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(token[k]);
+      if (c < 0x20 || c == 0x7F) { // written escaped
+        ok_ = false;
+        return {};
+      }
+      if (c != '%') {
+        value += token[k];
+        continue;
+      }
+      unsigned byte = 0;
+      const char *first = token.data() + k + 1;
+      const char *last = token.data() + std::min(k + 3, token.size());
+      const auto [end, error] = std::from_chars(first, last, byte, 16);
+      if (error != std::errc() || end != first + 2) {
+        ok_ = false;
+        return {};
+      }
+      value += char(byte);
+      k += 2;
+    }
+    return value;
+  }
+
+private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+constexpr std::int64_t kMinTime = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMaxTime = std::numeric_limits<std::int64_t>::max();
+
+} // namespace
+
+void RecordExercise(Sitting &sitting, const Exercise &exercise, std::int64_t now) {
+  ExerciseRecord record;
+  record.Level = exercise.Level;
+  record.Form = exercise.Form;
+  record.Product = exercise.Product;
+  record.Started = now;
+  record.Ended = now;
+  sitting.Exercises.push_back(std::move(record));
+}
+
+void RecordValidation(Sitting &sitting, int row, const std::vector<std::string> &fields,
+                      bool passed, std::optional<HintKind> hint, std::int64_t now) {
+  ExerciseRecord *exercise = InProgress(sitting);
+  if (!exercise || row < 1 || row > 3)
+    return;
+  exercise->Rows[std::size_t(row - 1)].push_back(
+      {fields, passed, passed ? std::nullopt : hint, now});
+  exercise->Ended = now;
+  if (passed && row == 3)
+    exercise->Solved = true;
+}
+
+void RecordCorrection(Sitting &sitting, std::int64_t now) {
+  ExerciseRecord *exercise = InProgress(sitting);
+  if (!exercise)
+    return;
+  exercise->CorrectionShown = true;
+  exercise->Ended = now;
+}
+
+Outcome OutcomeOf(const ExerciseRecord &exercise) {
+  if (!exercise.Solved)
+    return Outcome::Unfinished;
+  if (exercise.CorrectionShown)
+    return Outcome::WithCorrection;
+  return AnyFailed(exercise) ? Outcome::AfterTries : Outcome::FirstTry;
+}
+
+std::string_view OutcomeText(Outcome outcome) {
+  switch (outcome) {
+  case Outcome::Unfinished:
+    return "non terminé";
+  case Outcome::FirstTry:
+    return "réussi du premier coup";
+  case Outcome::AfterTries:
+    return "réussi après des essais";
+  case Outcome::WithCorrection:
+    return "réussi avec la correction";
+  }
+  return "non terminé";
+}
+
+Score ScoreOf(const Sitting &sitting) {
+  Score score;
+  for (const ExerciseRecord &exercise : sitting.Exercises) {
+    ++score.Started;
+    const Outcome outcome = OutcomeOf(exercise);
+    score.Solved += exercise.Solved ? 1 : 0;
+    score.FirstTry += outcome == Outcome::FirstTry ? 1 : 0;
+    score.WithCorrection += outcome == Outcome::WithCorrection ? 1 : 0;
+  }
+  if (!sitting.Exercises.empty()) {
+    const ExerciseRecord &last = sitting.Exercises.back();
+    score.Failed = AnyFailed(last);
+    score.CorrectionShown = last.CorrectionShown;
+    score.Done = last.Solved;
+  }
+  return score;
+}
+
+Summary Summarize(const std::vector<ExerciseRecord> &exercises) {
+  Summary summary;
+  for (const ExerciseRecord &exercise : exercises) {
+    Counts *counts[2] = {&summary.All, nullptr};
+    if (exercise.Level >= 1 && exercise.Level <= 3)
+      counts[1] = &summary.PerLevel[std::size_t(exercise.Level - 1)];
+    const Outcome outcome = OutcomeOf(exercise);
+    for (Counts *c : counts) {
+      if (!c)
+        continue;
+      ++c->Started;
+      c->Solved += exercise.Solved ? 1 : 0;
+      c->FirstTry += outcome == Outcome::FirstTry ? 1 : 0;
+      c->AfterTries += outcome == Outcome::AfterTries ? 1 : 0;
+      c->WithCorrection += outcome == Outcome::WithCorrection ? 1 : 0;
+      c->Unfinished += outcome == Outcome::Unfinished ? 1 : 0;
+    }
+    for (std::size_t r = 0; r < 3; ++r) {
+      if (exercise.Rows[r].empty())
+        continue;
+      ++summary.RowReached[r];
+      summary.RowFirstTry[r] += exercise.Rows[r].front().Passed ? 1 : 0;
+    }
+  }
+  return summary;
+}
+
+SlipFamily FamilyOf(HintKind kind) {
+  // No default: a new kind makes -Wswitch name it here.
+  switch (kind) {
+  case HintKind::MissingProducts:
+  case HintKind::EmptyField:
+  case HintKind::MissingTerm:
+  case HintKind::RepeatedProduct:
+  case HintKind::RepeatedTerm:
+  case HintKind::ReturnToProduct:
+  case HintKind::NotAProduct:
+    return SlipFamily::Products;
+  case HintKind::Sign:
+  case HintKind::SumSign:
+  case HintKind::CopySign:
+  case HintKind::SignChanged:
+    return SlipFamily::Signs;
+  case HintKind::SquareAsX:
+  case HintKind::SquareAsTwoX:
+  case HintKind::Power:
+    return SlipFamily::SquareOfX;
+  case HintKind::NumbersAdded:
+  case HintKind::SumAsProduct:
+  case HintKind::SumSquare:
+    return SlipFamily::MultiplyOrAdd;
+  case HintKind::RowOneXTerms:
+  case HintKind::XTermsSideBySide:
+  case HintKind::SumSizesAdded:
+  case HintKind::SumSizesSubtracted:
+  case HintKind::SumToZero:
+  case HintKind::UnlikeTerms:
+  case HintKind::NotReduced:
+  case HintKind::WrongValue:
+  case HintKind::NotAReducedTerm:
+  case HintKind::CopyRowTwo:
+    return SlipFamily::LikeTerms;
+  case HintKind::CrossProductsMissing:
+  case HintKind::DifferenceOfSquares:
+  case HintKind::MiddleTermOnce:
+  case HintKind::OppositeXTerms:
+  case HintKind::SquareSign:
+    return SlipFamily::Identities;
+  case HintKind::Space:
+  case HintKind::SpaceInExpression:
+  case HintKind::CapitalX:
+  case HintKind::DigitTwo:
+  case HintKind::PlusSign:
+  case HintKind::MissingParentheses:
+  case HintKind::PositiveParentheses:
+  case HintKind::WrittenOne:
+  case HintKind::SquareWritten:
+  case HintKind::TimesSign:
+  case HintKind::NumberAfterX:
+  case HintKind::OtherWriting:
+  case HintKind::Equation:
+  case HintKind::LeadingPlus:
+  case HintKind::Parentheses:
+  case HintKind::DoubleSign:
+  case HintKind::SignLost:
+  case HintKind::ZeroTermKept:
+  case HintKind::Order:
+    return SlipFamily::Notation;
+  }
+  return SlipFamily::Notation; // not a kind: a value no hint gives
+}
+
+std::string_view FamilyName(SlipFamily family) {
+  switch (family) {
+  case SlipFamily::Products:
+    return "Produits oubliés ou en trop";
+  case SlipFamily::Signs:
+    return "Règle des signes";
+  case SlipFamily::SquareOfX:
+    return "x × x";
+  case SlipFamily::MultiplyOrAdd:
+    return "Multiplier ou additionner";
+  case SlipFamily::LikeTerms:
+    return "Réduire : termes semblables";
+  case SlipFamily::Identities:
+    return "Identités remarquables";
+  case SlipFamily::Notation:
+    return "Écriture (notation)";
+  }
+  return "Écriture (notation)";
+}
+
+std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercises) {
+  std::vector<FamilyCount> families(kSlipFamilies);
+  for (int f = 0; f < kSlipFamilies; ++f)
+    families[std::size_t(f)].Family = SlipFamily(f);
+  for (std::size_t e = 0; e < exercises.size(); ++e) {
+    for (const auto &row : exercises[e].Rows) {
+      for (const Validation &validation : row) {
+        if (validation.Passed || !validation.Hint)
+          continue;
+        FamilyCount &family = families[std::size_t(FamilyOf(*validation.Hint))];
+        ++family.Count;
+        if (family.Exercises.empty() || family.Exercises.back() != int(e))
+          family.Exercises.push_back(int(e));
+      }
+    }
+  }
+  return families;
+}
+
+std::string DateText(std::int64_t time, std::int64_t utcOffset) {
+  // Clamped far beyond any real date, so that the sum cannot overflow.
+  constexpr std::int64_t kLimit = std::int64_t(1) << 50;
+  const std::int64_t local =
+      std::max(-kLimit, std::min(kLimit, time)) + std::max(-kLimit, std::min(kLimit, utcOffset));
+  const std::int64_t days = FloorDiv(local, 86400);
+  const std::int64_t seconds = local - days * 86400;
+  const CivilDate date = CivilFromDays(days);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04lld %02d:%02d", date.Day, date.Month,
+                static_cast<long long>(date.Year), int(seconds / 3600), int(seconds / 60 % 60));
+  return text;
+}
+
+std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset) {
+  std::string csv = "\xEF\xBB\xBF";
+  csv += "Date;Élève;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3";
+  for (int f = 0; f < kSlipFamilies; ++f) {
+    csv += ';';
+    csv += CsvField(FamilyName(SlipFamily(f)));
+  }
+  csv += ";Issue;Durée (s)\r\n";
+  for (const Sitting &sitting : history) {
+    for (std::size_t e = 0; e < sitting.Exercises.size(); ++e) {
+      const ExerciseRecord &exercise = sitting.Exercises[e];
+      csv += DateText(exercise.Started, utcOffset);
+      csv += ';' + CsvField(sitting.Pupil);
+      csv += ';' + std::to_string(exercise.Level);
+      csv += ';' + CsvField(exercise.Product);
+      for (const auto &row : exercise.Rows)
+        csv += ';' + std::to_string(row.size());
+      // This exercise's slips, family by family.
+      std::array<int, kSlipFamilies> slips{};
+      for (const auto &row : exercise.Rows)
+        for (const Validation &validation : row)
+          if (!validation.Passed && validation.Hint)
+            ++slips[std::size_t(FamilyOf(*validation.Hint))];
+      for (int count : slips)
+        csv += ';' + std::to_string(count);
+      csv += ';' + CsvField(OutcomeText(OutcomeOf(exercise)));
+      csv += ';' + std::to_string(std::max<std::int64_t>(0, exercise.Ended - exercise.Started));
+      csv += "\r\n";
+    }
+  }
+  return csv;
+}
+
+// The text form, one record a line:
+//   torvelle-history 1
+//   S <started> '<pupil>
+//   E <level> <form> <started> <ended> <correction shown> <solved> '<product>
+//   V <row> <passed> <hint or -> <at> <field count> '<field>...
+//   end
+// Each E belongs to the S above it, each V to the E above it.
+std::string SaveHistory(const std::vector<Sitting> &history) {
+  std::string out = std::string(kHistoryTag) + ' ' + std::to_string(kHistoryVersion) + '\n';
+  for (const Sitting &sitting : history) {
+    out += 'S';
+    PutNumber(out, sitting.Started);
+    PutString(out, sitting.Pupil);
+    out += '\n';
+    for (const ExerciseRecord &exercise : sitting.Exercises) {
+      out += 'E';
+      PutNumber(out, exercise.Level);
+      PutNumber(out, int(exercise.Form));
+      PutNumber(out, exercise.Started);
+      PutNumber(out, exercise.Ended);
+      PutNumber(out, exercise.CorrectionShown);
+      PutNumber(out, exercise.Solved);
+      PutString(out, exercise.Product);
+      out += '\n';
+      for (std::size_t r = 0; r < 3; ++r) {
+        for (const Validation &validation : exercise.Rows[r]) {
+          out += 'V';
+          PutNumber(out, std::int64_t(r + 1));
+          PutNumber(out, validation.Passed);
+          if (validation.Hint)
+            PutNumber(out, int(*validation.Hint));
+          else
+            out += " -";
+          PutNumber(out, validation.At);
+          PutNumber(out, std::int64_t(validation.Fields.size()));
+          for (const std::string &field : validation.Fields)
+            PutString(out, field);
+          out += '\n';
+        }
+      }
+    }
+  }
+  return out + "end\n";
+}
+
+std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
+  std::vector<Sitting> history;
+  bool first = true;
+  bool ended = false;
+  while (!text.empty()) {
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string_view::npos || ended)
+      return std::nullopt; // cut short, or something after the end
+    Tokens line(text.substr(0, lineEnd));
+    text.remove_prefix(lineEnd + 1);
+    const std::string_view kind = line.word();
+    if (first) {
+      // A newer version is left for a newer program to read.
+      if (kind != kHistoryTag || line.number(1, kHistoryVersion) != kHistoryVersion)
+        return std::nullopt;
+      first = false;
+    } else if (kind == "S") {
+      Sitting sitting;
+      sitting.Started = line.number(kMinTime, kMaxTime);
+      sitting.Pupil = line.text();
+      history.push_back(std::move(sitting));
+    } else if (kind == "E" && !history.empty()) {
+      ExerciseRecord exercise;
+      exercise.Level = std::int8_t(line.number(std::numeric_limits<std::int8_t>::min(),
+                                               std::numeric_limits<std::int8_t>::max()));
+      exercise.Form = Identity(line.number(0, kLastForm));
+      exercise.Started = line.number(kMinTime, kMaxTime);
+      exercise.Ended = line.number(kMinTime, kMaxTime);
+      exercise.CorrectionShown = line.flag();
+      exercise.Solved = line.flag();
+      exercise.Product = line.text();
+      history.back().Exercises.push_back(std::move(exercise));
+    } else if (kind == "V" && !history.empty() && !history.back().Exercises.empty()) {
+      const std::size_t row = std::size_t(line.number(1, 3));
+      Validation validation;
+      validation.Passed = line.flag();
+      const std::string_view hint = line.word();
+      if (hint != "-") {
+        Tokens number(hint);
+        validation.Hint = HintKind(number.number(0, kLastHint));
+        if (!number.ok())
+          return std::nullopt;
+      }
+      validation.At = line.number(kMinTime, kMaxTime);
+      const std::int64_t fields = line.number(0, kMaxTime);
+      for (std::int64_t f = 0; f < fields && line.ok(); ++f)
+        validation.Fields.push_back(line.text());
+      if (line.ok())
+        history.back().Exercises.back().Rows[row - 1].push_back(std::move(validation));
+    } else if (kind == "end") {
+      ended = true;
+    } else {
+      return std::nullopt;
+    }
+    if (!line.ok() || !line.atEnd())
+      return std::nullopt;
+  }
+  if (!ended)
+    return std::nullopt;
+  return history;
+}

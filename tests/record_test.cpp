@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "record.h"
+#include "score.h"
+
+namespace {
+
+// One event of a scripted sitting, as the window reports it.
+struct Event {
+  enum Kind { New, Validate, Correction } What;
+  int Row = 0;
+  bool Passed = false;
+  std::optional<HintKind> Hint;
+  std::int64_t At = 0;
+  int Level = 1;
+};
+
+Event New(std::int64_t at, int level = 1) {
+  return {Event::New, 0, false, std::nullopt, at, level};
+}
+Event Pass(int row, std::int64_t at) {
+  return {Event::Validate, row, true, std::nullopt, at};
+}
+Event Fail(int row, std::optional<HintKind> hint, std::int64_t at) {
+  return {Event::Validate, row, false, hint, at};
+}
+Event ShowCorrection(std::int64_t at) {
+  return {Event::Correction, 0, false, std::nullopt, at};
+}
+
+Exercise Drawn(int level) {
+  Exercise exercise;
+  exercise.Level = std::int8_t(level);
+  exercise.Form = level == 3 ? Identity::SquareOfSum : Identity::None;
+  exercise.Product = level == 3 ? "(3x+2)²" : "(3x+5)(2-7x)";
+  return exercise;
+}
+
+// Plays the events into a sitting through the Record* calls and, as the
+// window does, into a score through the Score* calls.
+Sitting Play(const std::vector<Event> &events, Score *score = nullptr) {
+  Sitting sitting;
+  Score ignored;
+  Score &s = score ? *score : ignored;
+  for (const Event &event : events) {
+    switch (event.What) {
+    case Event::New:
+      RecordExercise(sitting, Drawn(event.Level), event.At);
+      ScoreNewExercise(s);
+      break;
+    case Event::Validate:
+      RecordValidation(sitting, event.Row, {"6x²", "(-21x)"}, event.Passed, event.Hint, event.At);
+      if (!event.Passed)
+        ScoreFailedValidation(s);
+      else if (event.Row == 3)
+        ScoreSolved(s);
+      break;
+    case Event::Correction:
+      RecordCorrection(sitting, event.At);
+      ScoreCorrectionShown(s);
+      break;
+    }
+  }
+  return sitting;
+}
+
+// A whole exercise solved at the first try from `at` on.
+std::vector<Event> Clean(std::int64_t at, int level = 1) {
+  return {New(at, level), Pass(1, at + 10), Pass(2, at + 20), Pass(3, at + 30)};
+}
+
+std::vector<Event> Join(std::vector<std::vector<Event>> parts) {
+  std::vector<Event> all;
+  for (auto &part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(Record, EveryHintKindIsInOneFamilyAndEveryFamilyHasKinds) {
+  std::set<SlipFamily> used;
+  for (int k = 0; k <= int(kLastHintKind); ++k) {
+    SCOPED_TRACE(k);
+    const SlipFamily family = FamilyOf(HintKind(k));
+    EXPECT_GE(int(family), 0);
+    EXPECT_LT(int(family), kSlipFamilies);
+    used.insert(family);
+  }
+  EXPECT_EQ(int(used.size()), kSlipFamilies);
+
+  const struct {
+    const char *Name;
+    HintKind Kind;
+    SlipFamily Family;
+  } cases[] = {
+      {"a product forgotten", HintKind::MissingProducts, SlipFamily::Products},
+      {"a product twice", HintKind::RepeatedProduct, SlipFamily::Products},
+      {"the sign of a product", HintKind::Sign, SlipFamily::Signs},
+      {"the sign of the sum", HintKind::SumSign, SlipFamily::Signs},
+      {"x × x as 2x", HintKind::SquareAsTwoX, SlipFamily::SquareOfX},
+      {"x × x as x", HintKind::SquareAsX, SlipFamily::SquareOfX},
+      {"numbers added", HintKind::NumbersAdded, SlipFamily::MultiplyOrAdd},
+      {"x-terms multiplied", HintKind::SumAsProduct, SlipFamily::MultiplyOrAdd},
+      {"x-terms kept apart", HintKind::XTermsSideBySide, SlipFamily::LikeTerms},
+      {"unlike terms added", HintKind::UnlikeTerms, SlipFamily::LikeTerms},
+      {"(a+b)² as a²+b²", HintKind::CrossProductsMissing, SlipFamily::Identities},
+      {"ab for 2ab", HintKind::MiddleTermOnce, SlipFamily::Identities},
+      {"a capital X", HintKind::CapitalX, SlipFamily::Notation},
+      {"x2 for x²", HintKind::DigitTwo, SlipFamily::Notation},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FamilyOf(c.Kind), c.Family);
+  }
+}
+
+TEST(Record, FamilyNames) {
+  const char *names[] = {"Produits oubliés ou en trop",
+                         "Règle des signes",
+                         "x × x",
+                         "Multiplier ou additionner",
+                         "Réduire : termes semblables",
+                         "Identités remarquables",
+                         "Écriture (notation)"};
+  for (int f = 0; f < kSlipFamilies; ++f)
+    EXPECT_EQ(FamilyName(SlipFamily(f)), names[f]);
+}
+
+TEST(Record, OutcomeTexts) {
+  EXPECT_EQ(OutcomeText(Outcome::Unfinished), "non terminé");
+  EXPECT_EQ(OutcomeText(Outcome::FirstTry), "réussi du premier coup");
+  EXPECT_EQ(OutcomeText(Outcome::AfterTries), "réussi après des essais");
+  EXPECT_EQ(OutcomeText(Outcome::WithCorrection), "réussi avec la correction");
+}
+
+// Scripted sittings: how each exercise ended, and the score line rebuilt
+// from the sitting agrees with the one the window counted along the way.
+TEST(Record, ScriptedSittings) {
+  const struct {
+    const char *Name;
+    std::vector<Event> Events;
+    std::vector<Outcome> Outcomes;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one exercise at the first try", Clean(100), {Outcome::FirstTry}},
+      {"failed rows, then solved",
+       {New(0), Fail(1, HintKind::Sign, 5), Pass(1, 9), Fail(3, HintKind::Order, 12), Pass(2, 13),
+        Pass(3, 20)},
+       {Outcome::AfterTries}},
+      {"the correction after a failure",
+       {New(0), Fail(1, HintKind::Sign, 5), ShowCorrection(6), Pass(1, 7), Pass(2, 8), Pass(3, 9)},
+       {Outcome::WithCorrection}},
+      {"the correction with no failure",
+       {New(0), ShowCorrection(1), Pass(1, 2), Pass(2, 3), Pass(3, 4)},
+       {Outcome::WithCorrection}},
+      {"left for another exercise",
+       Join({{New(0), Pass(1, 5), Fail(2, std::nullopt, 6)}, Clean(50)}),
+       {Outcome::Unfinished, Outcome::FirstTry}},
+      {"the correction looked at after Bravo",
+       Join({Clean(0), {ShowCorrection(40), Fail(3, HintKind::Order, 41)}}),
+       {Outcome::FirstTry}},
+      {"a failed validation with no hint still counts",
+       {New(0), Fail(2, std::nullopt, 1), Pass(3, 2)},
+       {Outcome::AfterTries}},
+      {"the last exercise in progress, failed",
+       Join({Clean(0), {New(100), Fail(1, HintKind::Sign, 101)}}),
+       {Outcome::FirstTry, Outcome::Unfinished}},
+      {"the last exercise in progress, corrected",
+       Join({Clean(0), {New(100), ShowCorrection(101)}}),
+       {Outcome::FirstTry, Outcome::Unfinished}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Score counted;
+    const Sitting sitting = Play(c.Events, &counted);
+    std::vector<Outcome> outcomes;
+    for (const ExerciseRecord &exercise : sitting.Exercises)
+      outcomes.push_back(OutcomeOf(exercise));
+    EXPECT_EQ(outcomes, c.Outcomes);
+
+    const Score rebuilt = ScoreOf(sitting);
+    EXPECT_EQ(ScoreText(rebuilt), ScoreText(counted));
+    EXPECT_EQ(rebuilt.Failed, counted.Failed);
+    EXPECT_EQ(rebuilt.CorrectionShown, counted.CorrectionShown);
+    EXPECT_EQ(rebuilt.Done, counted.Done);
+    // And the rebuilt score goes on counting as the window's would.
+    Score next = rebuilt, reference = counted;
+    ScoreSolved(next);
+    ScoreSolved(reference);
+    EXPECT_EQ(ScoreText(next), ScoreText(reference));
+  }
+}
+
+TEST(Record, EventsThatDoNotApplyAreIgnored) {
+  const Sitting sitting = Play({Pass(1, 1), Fail(2, HintKind::Sign, 2), ShowCorrection(3)});
+  EXPECT_TRUE(sitting.Exercises.empty());
+
+  Sitting s = Play(Join({Clean(0), {Pass(3, 99), ShowCorrection(100)}}));
+  RecordValidation(s, 0, {}, true, std::nullopt, 5);
+  RecordValidation(s, 4, {}, false, HintKind::Sign, 5);
+  ASSERT_EQ(s.Exercises.size(), 1u);
+  EXPECT_EQ(s.Exercises[0].Rows[2].size(), 1u);
+  EXPECT_FALSE(s.Exercises[0].CorrectionShown);
+  EXPECT_EQ(s.Exercises[0].Ended, 30);
+
+  Sitting t = Play({New(0)});
+  RecordValidation(t, 0, {}, true, std::nullopt, 5);
+  RecordValidation(t, 4, {}, true, std::nullopt, 5);
+  for (const auto &row : t.Exercises[0].Rows)
+    EXPECT_TRUE(row.empty());
+}
+
+TEST(Record, WhatAnExerciseKeeps) {
+  Sitting sitting;
+  RecordExercise(sitting, Drawn(3), 1000);
+  RecordValidation(sitting, 1, {"9x²", "6x", "6x", "4"}, true, HintKind::Sign, 1010);
+  RecordValidation(sitting, 2, {"9x²", "6x", "4"}, false, HintKind::MiddleTermOnce, 1020);
+  ASSERT_EQ(sitting.Exercises.size(), 1u);
+  const ExerciseRecord &e = sitting.Exercises[0];
+  EXPECT_EQ(e.Level, 3);
+  EXPECT_EQ(e.Form, Identity::SquareOfSum);
+  EXPECT_EQ(e.Product, "(3x+2)²");
+  EXPECT_EQ(e.Started, 1000);
+  EXPECT_EQ(e.Ended, 1020);
+  ASSERT_EQ(e.Rows[0].size(), 1u);
+  EXPECT_EQ(e.Rows[0][0].Fields, (std::vector<std::string>{"9x²", "6x", "6x", "4"}));
+  EXPECT_FALSE(e.Rows[0][0].Hint) << "a passed validation keeps no hint";
+  ASSERT_EQ(e.Rows[1].size(), 1u);
+  EXPECT_EQ(e.Rows[1][0].Hint, HintKind::MiddleTermOnce);
+  EXPECT_EQ(e.Rows[1][0].At, 1020);
+  EXPECT_FALSE(e.Solved);
+}
+
+TEST(Record, Summary) {
+  // Level 1 at the first try; level 2 after tries (row 1 failed first); level
+  // 2 with the correction; level 3 left unfinished at row 2.
+  const Sitting sitting = Play(Join({
+      Clean(0, 1),
+      {New(100, 2), Fail(1, HintKind::Sign, 101), Pass(1, 102), Pass(2, 103), Pass(3, 104)},
+      {New(200, 2), Pass(1, 201), Fail(2, HintKind::SumSign, 202), ShowCorrection(203),
+       Pass(2, 204), Pass(3, 205)},
+      {New(300, 3), Pass(1, 301), Fail(2, HintKind::MiddleTermOnce, 302)},
+  }));
+  const Summary s = Summarize(sitting.Exercises);
+  EXPECT_EQ(s.All.Started, 4);
+  EXPECT_EQ(s.All.Solved, 3);
+  EXPECT_EQ(s.All.FirstTry, 1);
+  EXPECT_EQ(s.All.AfterTries, 1);
+  EXPECT_EQ(s.All.WithCorrection, 1);
+  EXPECT_EQ(s.All.Unfinished, 1);
+  EXPECT_EQ(s.PerLevel[0].Started, 1);
+  EXPECT_EQ(s.PerLevel[0].FirstTry, 1);
+  EXPECT_EQ(s.PerLevel[1].Started, 2);
+  EXPECT_EQ(s.PerLevel[1].AfterTries, 1);
+  EXPECT_EQ(s.PerLevel[1].WithCorrection, 1);
+  EXPECT_EQ(s.PerLevel[2].Started, 1);
+  EXPECT_EQ(s.PerLevel[2].Unfinished, 1);
+  EXPECT_EQ(s.RowReached, (std::array<int, 3>{4, 4, 3}));
+  EXPECT_EQ(s.RowFirstTry, (std::array<int, 3>{3, 2, 3}));
+
+  const Summary none = Summarize({});
+  EXPECT_EQ(none.All.Started, 0);
+  EXPECT_EQ(none.RowReached, (std::array<int, 3>{}));
+}
+
+TEST(Record, SlipFamilies) {
+  const Sitting sitting = Play(Join({
+      {New(0), Fail(1, HintKind::Sign, 1), Fail(1, HintKind::SquareAsTwoX, 2),
+       Fail(1, HintKind::Sign, 3), Pass(1, 4)},
+      Clean(10),
+      {New(20), Fail(1, std::nullopt, 21), Pass(1, 22), Fail(2, HintKind::SumSign, 23),
+       Fail(3, HintKind::CapitalX, 24)},
+  }));
+  const std::vector<FamilyCount> families = SlipFamilies(sitting.Exercises);
+  ASSERT_EQ(int(families.size()), kSlipFamilies);
+  for (int f = 0; f < kSlipFamilies; ++f)
+    EXPECT_EQ(families[std::size_t(f)].Family, SlipFamily(f));
+  const auto &signs = families[std::size_t(SlipFamily::Signs)];
+  EXPECT_EQ(signs.Count, 3);
+  EXPECT_EQ(signs.Exercises, (std::vector<int>{0, 2}));
+  const auto &square = families[std::size_t(SlipFamily::SquareOfX)];
+  EXPECT_EQ(square.Count, 1);
+  EXPECT_EQ(square.Exercises, (std::vector<int>{0}));
+  EXPECT_EQ(families[std::size_t(SlipFamily::Notation)].Exercises, (std::vector<int>{2}));
+  EXPECT_EQ(families[std::size_t(SlipFamily::Products)].Count, 0);
+  EXPECT_TRUE(families[std::size_t(SlipFamily::Products)].Exercises.empty());
+}
+
+TEST(Record, DateText) {
+  const struct {
+    const char *Name;
+    std::int64_t Time, Offset;
+    const char *Text;
+  } cases[] = {
+      {"the epoch", 0, 0, "01/01/1970 00:00"},
+      {"Paris in winter", 1797360300, 3600, "15/12/2026 19:45"},
+      {"Paris in summer", 1782900000, 7200, "01/07/2026 12:00"},
+      {"the offset crosses midnight", 1797379140, 3600, "16/12/2026 00:59"},
+      {"west of UTC, the day before", 1797379140, -5 * 3600, "15/12/2026 18:59"},
+      {"a leap day", 1709208000, 0, "29/02/2024 12:00"},
+      {"the day after a century's leap day", 951868800, 0, "01/03/2000 00:00"},
+      {"before 1970", -1, 0, "31/12/1969 23:59"},
+      {"the end of a leap year", 1735689599, 0, "31/12/2024 23:59"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
+  }
+  // Any input gives a text.
+  EXPECT_FALSE(
+      DateText(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max())
+          .empty());
+  EXPECT_FALSE(
+      DateText(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min())
+          .empty());
+}
+
+// Splits a CSV text into lines of fields, with the quoting rules a
+// spreadsheet applies.
+std::vector<std::vector<std::string>> ReadCsv(const std::string &csv) {
+  std::vector<std::vector<std::string>> lines(1);
+  std::vector<std::string> *line = &lines.back();
+  line->emplace_back();
+  bool quoted = false;
+  for (std::size_t k = 0; k < csv.size(); ++k) {
+    const char c = csv[k];
+    if (quoted) {
+      if (c == '"' && k + 1 < csv.size() && csv[k + 1] == '"')
+        line->back() += csv[++k];
+      else if (c == '"')
+        quoted = false;
+      else
+        line->back() += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ';') {
+      line->emplace_back();
+    } else if (c == '\r' && k + 1 < csv.size() && csv[k + 1] == '\n') {
+      ++k;
+      lines.emplace_back();
+      line = &lines.back();
+      line->emplace_back();
+    } else {
+      line->back() += c;
+    }
+  }
+  if (lines.back() == std::vector<std::string>{""})
+    lines.pop_back();
+  return lines;
+}
+
+TEST(Record, HistoryCsv) {
+  Sitting lou = Play(Join({
+      {New(1797363900, 2), Fail(1, HintKind::Sign, 1797363910), Fail(1, HintKind::Sign, 1797363920),
+       Pass(1, 1797363930), Pass(2, 1797363940), Fail(3, HintKind::CapitalX, 1797363950),
+       Pass(3, 1797363995)},
+      {New(1797364000, 3)},
+  }));
+  lou.Pupil = "Lou";
+  Sitting odd = Play(Clean(1797370000));
+  odd.Pupil = "Martin; \"le grand\"";
+  Sitting formula = Play(Clean(1797380000));
+  formula.Pupil = "=1+1";
+
+  const std::string csv = HistoryCsv({lou, odd, formula}, 3600);
+  ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+  for (std::size_t k = 0; k < csv.size(); ++k) {
+    if (csv[k] == '\n') {
+      EXPECT_EQ(csv[k - 1], '\r') << "at " << k;
+    }
+  }
+
+  const auto lines = ReadCsv(csv.substr(3));
+  ASSERT_EQ(lines.size(), 5u);
+  const std::vector<std::string> header = {"Date",
+                                           "Élève",
+                                           "Niveau",
+                                           "Produit",
+                                           "Essais ligne 1",
+                                           "Essais ligne 2",
+                                           "Essais ligne 3",
+                                           "Produits oubliés ou en trop",
+                                           "Règle des signes",
+                                           "x × x",
+                                           "Multiplier ou additionner",
+                                           "Réduire : termes semblables",
+                                           "Identités remarquables",
+                                           "Écriture (notation)",
+                                           "Issue",
+                                           "Durée (s)"};
+  EXPECT_EQ(lines[0], header);
+  const struct {
+    const char *Name;
+    std::vector<std::string> Fields;
+  } rows[] = {
+      {"solved after tries",
+       {"15/12/2026 20:45", "Lou", "2", "(3x+5)(2-7x)", "3", "1", "2", "0", "2", "0", "0", "0", "0",
+        "1", "réussi après des essais", "95"}},
+      {"left unfinished",
+       {"15/12/2026 20:46", "Lou", "3", "(3x+2)²", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+        "non terminé", "0"}},
+      {"a name with a separator and quotes",
+       {"15/12/2026 22:26", "Martin; \"le grand\"", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0",
+        "0", "0", "0", "0", "0", "réussi du premier coup", "30"}},
+      {"a name that reads as a formula",
+       {"16/12/2026 01:13", "'=1+1", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0", "0", "0", "0",
+        "0", "0", "réussi du premier coup", "30"}},
+  };
+  for (std::size_t k = 0; k < std::size(rows); ++k) {
+    SCOPED_TRACE(rows[k].Name);
+    EXPECT_EQ(lines[k + 1], rows[k].Fields);
+  }
+  EXPECT_NE(csv.find("\"Martin; \"\"le grand\"\"\""), std::string::npos);
+
+  EXPECT_EQ(ReadCsv(HistoryCsv({}, 0).substr(3)), (std::vector<std::vector<std::string>>{header}));
+}
+
+std::vector<Sitting> SampleHistory() {
+  Sitting first = Play(Join({
+      {New(1000, 2), Fail(1, HintKind::Sign, 1001), ShowCorrection(1002), Pass(1, 1003),
+       Pass(2, 1004), Pass(3, 1005)},
+      {New(1100, 3)},
+  }));
+  first.Started = 999;
+  first.Pupil = "Zoé Müller-N'Diaye";
+  first.Exercises[0].Rows[0][0].Fields = {"", " 6x ", "100%", "a\nb\r\t;\"'", "\x7F%41", "é²×"};
+  Sitting empty;
+  empty.Started = -5;
+  Sitting last = Play(Clean(5000, 1));
+  last.Pupil = "";
+  last.Exercises[0].Rows[1][0].Fields = {};
+  for (int k = 0; k <= int(kLastHintKind); ++k)
+    RecordValidation(last, 1, {}, false, HintKind(k), 6000 + k);
+  last.Exercises[0].Solved = false;
+  for (int k = 0; k <= int(kLastHintKind); ++k)
+    RecordValidation(last, 1 + k % 3, {"t"}, false, HintKind(k), 7000 + k);
+  last.Exercises.back().Level = -3;
+  last.Exercises.back().Started = std::numeric_limits<std::int64_t>::min();
+  last.Exercises.back().Ended = std::numeric_limits<std::int64_t>::max();
+  return {first, empty, last};
+}
+
+bool Same(const std::vector<Sitting> &a, const std::vector<Sitting> &b) {
+  // The text form is canonical: two histories are equal when their texts are.
+  return SaveHistory(a) == SaveHistory(b);
+}
+
+TEST(Record, SaveAndLoadGiveBackTheSameHistory) {
+  const std::vector<std::vector<Sitting>> histories = {{}, SampleHistory(), {Sitting{}}};
+  for (const auto &history : histories) {
+    SCOPED_TRACE(history.size());
+    const std::string text = SaveHistory(history);
+    const std::optional<std::vector<Sitting>> loaded = LoadHistory(text);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(Same(*loaded, history));
+    ASSERT_EQ(loaded->size(), history.size());
+    for (std::size_t s = 0; s < history.size(); ++s) {
+      EXPECT_EQ((*loaded)[s].Pupil, history[s].Pupil);
+      EXPECT_EQ((*loaded)[s].Started, history[s].Started);
+      ASSERT_EQ((*loaded)[s].Exercises.size(), history[s].Exercises.size());
+      for (std::size_t e = 0; e < history[s].Exercises.size(); ++e) {
+        const ExerciseRecord &x = (*loaded)[s].Exercises[e], &y = history[s].Exercises[e];
+        EXPECT_EQ(x.Product, y.Product);
+        EXPECT_EQ(x.Level, y.Level);
+        EXPECT_EQ(x.Form, y.Form);
+        EXPECT_EQ(x.Started, y.Started);
+        EXPECT_EQ(x.Ended, y.Ended);
+        EXPECT_EQ(x.Solved, y.Solved);
+        EXPECT_EQ(x.CorrectionShown, y.CorrectionShown);
+        for (std::size_t r = 0; r < 3; ++r) {
+          ASSERT_EQ(x.Rows[r].size(), y.Rows[r].size());
+          for (std::size_t v = 0; v < y.Rows[r].size(); ++v) {
+            EXPECT_EQ(x.Rows[r][v].Fields, y.Rows[r][v].Fields);
+            EXPECT_EQ(x.Rows[r][v].Passed, y.Rows[r][v].Passed);
+            EXPECT_EQ(x.Rows[r][v].Hint, y.Rows[r][v].Hint);
+            EXPECT_EQ(x.Rows[r][v].At, y.Rows[r][v].At);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(SaveHistory({}).substr(0, 19), "torvelle-history 1\n");
+}
+
+TEST(Record, LoadRefusesDamagedAndNewerTexts) {
+  const std::string good = SaveHistory(SampleHistory());
+  ASSERT_TRUE(LoadHistory(good));
+
+  // Any text cut short.
+  for (std::size_t length = 0; length < good.size(); ++length)
+    ASSERT_FALSE(LoadHistory(std::string_view(good).substr(0, length))) << "length " << length;
+
+  const std::string head = "torvelle-history 1\n";
+  const struct {
+    const char *Name;
+    std::string Text;
+  } cases[] = {
+      {"empty", ""},
+      {"another file", "Date;Élève\r\n"},
+      {"a newer version", "torvelle-history 2\nend\n"},
+      {"no version", "torvelle-history\nend\n"},
+      {"version zero", "torvelle-history 0\nend\n"},
+      {"something after the end", head + "end\nS 0 '\n"},
+      {"two ends", head + "end\nend\n"},
+      {"an exercise before any sitting", head + "E 1 0 0 0 0 0 '(x+1)(x+2)\nend\n"},
+      {"a validation before any exercise", head + "S 0 '\nV 1 1 - 0 0\nend\n"},
+      {"row 4", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 4 1 - 0 0\nend\n"},
+      {"row 0", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 0 1 - 0 0\nend\n"},
+      {"a hint out of range", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 0 9999 0 0\nend\n"},
+      {"a negative hint", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 0 -1 0 0\nend\n"},
+      {"a form out of range", head + "S 0 '\nE 1 4 0 0 0 0 'p\nend\n"},
+      {"a level out of range", head + "S 0 '\nE 300 0 0 0 0 0 'p\nend\n"},
+      {"a flag 2", head + "S 0 '\nE 1 0 0 0 2 0 'p\nend\n"},
+      {"more fields than given", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 3 'a\nend\n"},
+      {"fewer fields than given", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 0 'a\nend\n"},
+      {"a huge field count",
+       head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 9223372036854775807 'a\nend\n"},
+      {"a number too large", head + "S 99999999999999999999 '\nend\n"},
+      {"a number with a sign", head + "S +5 '\nend\n"},
+      {"a text without its mark", head + "S 0 Lou\nend\n"},
+      {"a bad escape", head + "S 0 'a%G1\nend\n"},
+      {"a short escape", head + "S 0 'a%4\nend\n"},
+      {"two spaces", head + "S  0 '\nend\n"},
+      {"an unknown line", head + "X 0\nend\n"},
+      {"a missing text", head + "S 0\nend\n"},
+      {"no end line", head + "S 0 '\n"},
+      {"a NUL byte", head + std::string("S 0 '\0\nend\n", 11)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_FALSE(LoadHistory(c.Text));
+  }
+  EXPECT_TRUE(LoadHistory(head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 1 'a\nend\n"));
+}
+
+} // namespace
