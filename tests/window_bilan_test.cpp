@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -329,7 +330,7 @@ private slots:
     QVERIFY(PdfInfo(pdf, "Page size").endsWith("(A4)"));
     QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan — Léa Martin"));
     const QString text = PdfText(pdf);
-    for (const QString &expected :
+    for (const char *expected :
          {"Bilan",
           "Le 15/12/2025 16:00",
           "Élève : Léa Martin",
@@ -353,7 +354,8 @@ private slots:
           "non terminé",
           "Fautes : Règle des signes, Écriture (notation)",
           "Page 1 / 1"})
-      QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+      QVERIFY2(text.contains(QString::fromUtf8(expected)),
+               qPrintable(QString::fromUtf8(expected) + " not in: " + text));
   }
 
   // A long history runs over several numbered pages, every exercise whole.
@@ -440,9 +442,10 @@ private slots:
   void printToAFile() {
     const QString pdf = dir.filePath("imprime.pdf");
     QString jobName;
+    QPageSize::PageSizeId paper = QPageSize::Letter;
     dialog->choosePrinter = [&](QPrinter &printer) {
       jobName = printer.docName();
-      QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+      paper = printer.pageLayout().pageSize().id();
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return true;
@@ -451,6 +454,7 @@ private slots:
     dialog->print->click();
     QVERIFY(failures.isEmpty());
     QCOMPARE(jobName, QString("Bilan — Léa"));
+    QCOMPARE(paper, QPageSize::A4);
     QVERIFY(PdfText(pdf).contains("Exercices commencés : 4"));
 
     dialog->choosePrinter = [](QPrinter &) { return false; };
