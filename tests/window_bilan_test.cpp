@@ -22,79 +22,11 @@
 #include "Fonts.h"
 #include "exercise.h"
 #include "record.h"
+#include "scripted_history.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
 namespace {
-
-// 15/12/2025 at 13:00 in Paris (UTC+1 in winter).
-constexpr std::int64_t kMonday = 1765800000;
-constexpr std::int64_t kParis = 3600;
-constexpr std::int64_t kDay = 86400;
-
-Exercise Drawn(int level, const std::vector<int> &script) {
-  Exercise exercise;
-  exercise.Level = std::int8_t(level);
-  ScriptedRandom random(script);
-  DrawCoefficients(exercise, random);
-  return exercise;
-}
-
-// One validation of a row, a minute after the last event.
-struct Press {
-  int Row;
-  bool Passed;
-  std::optional<HintKind> Hint;
-};
-
-void Play(Sitting &sitting, const Exercise &exercise, std::int64_t &clock,
-          const std::vector<Press> &presses, int correctionAfter = -1) {
-  RecordExercise(sitting, exercise, clock);
-  for (std::size_t k = 0; k < presses.size(); ++k) {
-    clock += 60;
-    RecordValidation(sitting, presses[k].Row, {"…"}, presses[k].Passed, presses[k].Hint, clock);
-    if (int(k) == correctionAfter)
-      RecordCorrection(sitting, clock);
-  }
-  clock += 60;
-}
-
-// A sitting of the day before, then today's, the current one, with four
-// exercises that ended each way and slips of five families.
-std::vector<Sitting> ScriptedHistory() {
-  std::vector<Sitting> history(2);
-  std::int64_t clock = kMonday - kDay;
-  history[0].Started = clock;
-  history[0].Pupil = "Léa";
-  Play(history[0], Drawn(1, DrawScript(1, 2, 3, 1, 4, true, true)), clock,
-       {{1, true, {}}, {2, true, {}}, {3, true, {}}});
-  Play(history[0], Drawn(1, DrawScript(1, 3, 5, 2, 7, false, true)), clock, {{1, true, {}}});
-
-  clock = kMonday;
-  history[1].Started = clock;
-  history[1].Pupil = "Léa";
-  // (-3x+2)(5-x): the sign rule and a missing parenthesis, then solved.
-  Play(history[1], Drawn(2, DrawScript(2, -3, 2, 5, -1, true, false)), clock,
-       {{1, false, HintKind::Sign},
-        {1, false, HintKind::MissingParentheses},
-        {1, true, {}},
-        {2, true, {}},
-        {3, true, {}}});
-  // x × x written x, the correction, then one x-term kept in row 2.
-  Play(history[1], Drawn(1, DrawScript(1, 2, 3, 1, 4, true, true)), clock,
-       {{1, false, HintKind::SquareAsX},
-        {1, true, {}},
-        {2, false, HintKind::RowOneXTerms},
-        {2, true, {}},
-        {3, true, {}}},
-       0);
-  Play(history[1], Drawn(1, DrawScript(1, 3, 5, 2, 7, false, true)), clock,
-       {{1, true, {}}, {2, true, {}}, {3, true, {}}});
-  // (3x+2)² written as a² + b², then left.
-  Play(history[1], Drawn(3, IdentityScript(0, 3, 2, true)), clock,
-       {{1, false, HintKind::CrossProductsMissing}});
-  return history;
-}
 
 QString Poppler(const char *name) {
   const QString path = QStandardPaths::findExecutable(QLatin1String(name));
