@@ -1,6 +1,7 @@
 #include "Developper.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,9 +12,11 @@
 
 #include <algorithm>
 
+#include "AfterFirstPaint.h"
 #include "Bilan.h"
 #include "Focus.h"
 #include "Fonts.h"
+#include "History.h"
 #include "InView.h"
 #include "MessageBox.h"
 #include "TermTyping.h"
@@ -41,6 +44,11 @@ constexpr QSize kSurfaceSize(790, 490);
 
 // Where the vocabulary menu opens, on the designed surface.
 constexpr QPoint kMenuPoint(504, 72);
+
+// The record's times: seconds since 1970 UTC.
+std::int64_t Now() {
+  return QDateTime::currentSecsSinceEpoch();
+}
 
 } // namespace
 
@@ -284,6 +292,11 @@ void Tfm::FormCreate() {
   }
   EditFields = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
   SignLabels = {Label4, Label5, Label6, Label3, Label7, Label8, Label9};
+  // The history's file is opened once the window is on screen, so that
+  // start-up does not wait for the disk.
+  sitting_.Started = Now();
+  history_ = std::make_unique<History>(sitting_);
+  AfterFirstPaint(this, [this] { history_->sync(); });
 }
 
 void Tfm::SetLabelText(QLabel *label, const QString &text) {
@@ -304,6 +317,8 @@ void Tfm::NewExercise(int level) {
   valid2->hide();
   valid3->hide();
   DrawCoefficients(exercise_, *random_);
+  RecordExercise(sitting_, exercise_, Now());
+  history_->sync();
   attempts_ = {};
   indice->hide();
   correction->setEnabled(false);
@@ -409,6 +424,8 @@ void Tfm::valid3Click() {
 
 void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields) {
   if (result.Passed) {
+    RecordValidation(sitting_, row, fields, true, std::nullopt, Now());
+    history_->sync();
     indice->hide();
     if (row == 3)
       ScoreSolved(score_);
@@ -424,6 +441,9 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
   const std::vector<std::string_view> texts(fields.begin(), fields.end());
   NoteFailedRow(attempts_, exercise_, row, texts);
   const std::optional<Hint> hint = Diagnose(exercise_, row, texts, attempts_);
+  RecordValidation(sitting_, row, fields, false,
+                   hint ? std::optional<HintKind>(hint->Kind) : std::nullopt, Now());
+  history_->sync();
   if (!hint) {
     indice->hide();
     return;
@@ -452,6 +472,8 @@ void Tfm::correctionClick() {
   for (const std::string &line : CorrectionLines(exercise_, attempts_))
     lines << QString::fromStdString(line);
   ScoreCorrectionShown(score_);
+  RecordCorrection(sitting_, Now());
+  history_->sync();
   showMessage_(lines.join(QLatin1Char('\n')));
   ShowScore();
   BackToTheRow();

@@ -12,8 +12,10 @@
 #include "Zoom.h"
 #include "attempts.h"
 #include "exercise.h"
+#include "record.h"
 #include "score.h"
 
+class History;
 class LastFocus;
 class QAction;
 class QFrame;
@@ -43,6 +45,9 @@ struct CheckResult;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog;
+//   History       the learner's record kept in SQLite, written as it
+//                 happens, opened after the first paint;
+//   AfterFirstPaint  work put off until the window has been painted;
 //   Bilan         the teacher's window on the record (BilanCharts and
 //                 BilanReport: its charts, its page and its files).
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
@@ -61,6 +66,11 @@ public:
   void setMessageSink(MessageSink sink);
 
   const Exercise &exercise() const { return exercise_; }
+
+  // The sitting since the window opened, as the engine records it, and the
+  // history that keeps it with the earlier ones.
+  const Sitting &sitting() const { return sitting_; }
+  History *history() const { return history_.get(); }
 
   // The whole designed layout, places and fonts, at one of kZoomSteps. The
   // window opens at 100 % and keeps its zoom until it closes.
@@ -143,6 +153,8 @@ private:
   Exercise exercise_;
   Attempts attempts_; // the rows' last failed texts, for the hints and the correction
   Score score_;
+  Sitting sitting_;
+  std::unique_ptr<History> history_; // after sitting_, which it writes from
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
   MessageSink showMessage_;

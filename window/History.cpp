@@ -1,0 +1,475 @@
+#include "History.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+const QString kNotKept = QStringLiteral("cette séance n'y est pas enregistrée.");
+const QString kBusyStatus = QStringLiteral(
+    "L'historique est occupé par un autre programme : cette séance n'y est pas encore "
+    "enregistrée.");
+
+// The schema, one step per version: step k brings user_version k to k + 1.
+// Steps are only ever added at the end.
+const std::vector<const char *> kMigrations[] = {
+    {
+        "CREATE TABLE sittings (id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
+        " pupil TEXT NOT NULL DEFAULT '')",
+        "CREATE TABLE exercises (id INTEGER PRIMARY KEY,"
+        " sitting INTEGER NOT NULL REFERENCES sittings(id), position INTEGER NOT NULL,"
+        " level INTEGER NOT NULL, form INTEGER NOT NULL, product TEXT NOT NULL,"
+        " started INTEGER NOT NULL, ended INTEGER NOT NULL,"
+        " correction_shown INTEGER NOT NULL, solved INTEGER NOT NULL)",
+        "CREATE TABLE validations (id INTEGER PRIMARY KEY,"
+        " exercise INTEGER NOT NULL REFERENCES exercises(id), row INTEGER NOT NULL,"
+        " passed INTEGER NOT NULL, hint INTEGER, at INTEGER NOT NULL, fields TEXT NOT NULL)",
+        "CREATE INDEX exercises_by_sitting ON exercises(sitting, position)",
+        "CREATE INDEX validations_by_exercise ON validations(exercise, row, id)",
+    },
+};
+static_assert(std::size(kMigrations) == History::kSchemaVersion, "one step per version");
+
+// SQLite's primary result codes, from the extended code Qt reports.
+enum SqliteCode { kBusy = 5, kLocked = 6, kReadOnly = 8, kCorrupt = 11, kFull = 13, kNotADb = 26 };
+
+int Code(const QSqlError &error) {
+  return error.nativeErrorCode().toInt() & 0xFF;
+}
+
+QString FieldsText(const std::vector<std::string> &fields) {
+  QJsonArray array;
+  for (const std::string &field : fields)
+    array.append(QString::fromStdString(field));
+  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::vector<std::string> FieldsFrom(const QString &text) {
+  std::vector<std::string> fields;
+  for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array())
+    fields.push_back(value.toString().toStdString());
+  return fields;
+}
+
+int ConnectionCount = 0;
+
+} // namespace
+
+History::History(Sitting &current, const QString &path)
+    : current_(current), path_(path.isEmpty() ? defaultPath() : path),
+      connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)) {}
+
+History::~History() {
+  if (QSqlDatabase::contains(connection_)) {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+  }
+}
+
+QString History::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/historique.sqlite");
+}
+
+void History::fail(State state, const QString &status) const {
+  state_ = state;
+  status_ = status;
+  if (state != State::ReadOnly && QSqlDatabase::contains(connection_)) {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+  }
+}
+
+bool History::openConnection(bool readOnly) const {
+  if (QSqlDatabase::contains(connection_)) {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection_);
+  db.setDatabaseName(path_);
+  // Another program writing waits a little; longer would freeze the window.
+  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=250;QSQLITE_OPEN_READONLY")
+                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+  return db.open();
+}
+
+// Sets the unreadable file aside under a dated name, with its journal.
+bool History::setAside() const {
+  const QFileInfo info(path_);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+  QString aside;
+  for (int k = 1; aside.isEmpty() || QFileInfo::exists(aside); ++k)
+    aside = info.dir().filePath(QStringLiteral("%1-illisible-%2%3.%4")
+                                    .arg(info.completeBaseName(), stamp,
+                                         k == 1 ? QString() : QStringLiteral("-%1").arg(k),
+                                         info.suffix()));
+  if (!QFile::rename(path_, aside))
+    return false;
+  const QString journal = path_ + QStringLiteral("-journal");
+  if (QFileInfo::exists(journal))
+    QFile::rename(journal, aside + QStringLiteral("-journal"));
+  status_ = QStringLiteral("L'historique était illisible : il est gardé sous le nom « %1 » et un "
+                           "nouvel historique est commencé.")
+                .arg(QFileInfo(aside).fileName());
+  return true;
+}
+
+// What the file holds, read before anything is written.
+History::Found History::inspect() const {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+    const int code = Code(query.lastError());
+    return code == kBusy || code == kLocked      ? Found::Busy
+           : code == kCorrupt || code == kNotADb ? Found::Corrupt
+                                                 : Found::Unreadable;
+  }
+  const int version = query.value(0).toInt();
+  if (version > kSchemaVersion)
+    return Found::Newer;
+  if (version > 0) {
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
+      const int code = Code(check.lastError());
+      return code == kBusy || code == kLocked ? Found::Busy : Found::Corrupt;
+    }
+    if (check.value(0).toString() != QLatin1String("ok"))
+      return Found::Corrupt;
+  }
+  return Found::Fine;
+}
+
+void History::open() const {
+  if (state_ != State::Closed)
+    return;
+  if (!QSqlDatabase::isDriverAvailable(kDriver))
+    return fail(State::Off, QStringLiteral("Le pilote SQLite de Qt manque (paquet "
+                                           "libqt6sql6-sqlite) : ") +
+                                kNotKept);
+  const QFileInfo info(path_);
+  if (!info.exists() && !QDir().mkpath(info.absolutePath()))
+    return fail(State::Off, QStringLiteral("L'historique ne peut pas être créé dans « %1 » : ")
+                                    .arg(QDir::toNativeSeparators(info.absolutePath())) +
+                                kNotKept);
+  if (info.exists() && (!info.isFile() || !info.isReadable()))
+    return fail(State::Off, QStringLiteral("L'historique « %1 » ne peut pas être lu : ")
+                                    .arg(QDir::toNativeSeparators(path_)) +
+                                kNotKept);
+  const bool readOnly =
+      info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable());
+  if (!openConnection(readOnly))
+    return fail(State::Off, QStringLiteral("L'historique ne peut pas être ouvert : ") + kNotKept);
+
+  switch (inspect()) {
+  case Found::Fine:
+    break;
+  case Found::Busy:
+    // Tried again at the next event.
+    return fail(State::Closed, kBusyStatus);
+  case Found::Newer:
+    return fail(State::Off, QStringLiteral("L'historique vient d'une version plus récente de "
+                                           "Torvelle : il est laissé tel quel, et ") +
+                                kNotKept);
+  case Found::Unreadable:
+    return fail(State::Off, QStringLiteral("L'historique ne peut pas être lu : ") + kNotKept);
+  case Found::Corrupt: {
+    fail(State::Closed, QString());
+    if (readOnly || !setAside())
+      return fail(State::Off, QStringLiteral("L'historique est illisible et n'a pas pu être mis "
+                                             "de côté : ") +
+                                  kNotKept);
+    const QString note = status_;
+    open(); // a new file
+    if (status_.isEmpty())
+      status_ = note;
+    return;
+  }
+  }
+  if (readOnly)
+    return fail(State::ReadOnly, QStringLiteral("L'historique est en lecture seule : ") + kNotKept);
+  if (const int code = migrate())
+    return fail(State::Off,
+                code == kReadOnly
+                    ? QStringLiteral("L'historique est en lecture seule : ") + kNotKept
+                    : QStringLiteral("L'historique ne peut pas être préparé : ") + kNotKept);
+  state_ = State::Ready;
+  status_.clear();
+}
+
+// Returns 0, or the SQLite code of the failure.
+int History::migrate() const {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+    return std::max(1, Code(query.lastError()));
+  const int version = query.value(0).toInt();
+  query.finish();
+  for (int step = version; step < int(std::size(kMigrations)); ++step) {
+    // Each step and its new version number in one transaction.
+    if (!db.transaction())
+      return std::max(1, Code(db.lastError()));
+    bool ok = true;
+    for (const char *statement : kMigrations[std::size_t(step)])
+      ok = ok && query.exec(QString::fromUtf8(statement));
+    ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(step + 1));
+    const int code = ok ? 0 : std::max(1, Code(query.lastError()));
+    query.finish();
+    if (!ok || !db.commit()) {
+      db.rollback();
+      return code ? code : std::max(1, Code(db.lastError()));
+    }
+  }
+  return 0;
+}
+
+bool History::sync() {
+  open();
+  if (state_ != State::Ready)
+    return false;
+  const int code = write();
+  if (code == 0) {
+    if (status_ == kBusyStatus || status_.startsWith(QStringLiteral("L'historique n'a pas pu")))
+      status_.clear();
+    return true;
+  }
+  if (code == kBusy || code == kLocked)
+    status_ = kBusyStatus;
+  else if (code == kReadOnly)
+    fail(State::ReadOnly, QStringLiteral("L'historique est en lecture seule : ") + kNotKept);
+  else if (code == kFull)
+    status_ = QStringLiteral("L'historique n'a pas pu être écrit (disque plein) : la séance est "
+                             "gardée en mémoire.");
+  else
+    status_ = QStringLiteral("L'historique n'a pas pu être écrit : la séance est gardée en "
+                             "mémoire.");
+  return false;
+}
+
+// Writes the difference between the current sitting and what the file holds,
+// in one transaction; what the file holds is updated only once it commits.
+// Returns 0, or the SQLite code of the failure.
+int History::write() {
+  if (sittingId_ == 0 && current_.Exercises.empty() && current_.Pupil.empty())
+    return 0;
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  std::int64_t sittingId = sittingId_;
+  std::vector<StoredExercise> exercises = storedExercises_;
+  QSqlQuery query(db);
+  const auto failed = [&] {
+    const int code = std::max(1, Code(query.lastError()));
+    query.finish();
+    db.rollback();
+    return code;
+  };
+  if (!db.transaction())
+    return std::max(1, Code(db.lastError()));
+  if (sittingId == 0) {
+    query.prepare(QStringLiteral("INSERT INTO sittings (started, pupil) VALUES (?, ?)"));
+    query.addBindValue(qint64(current_.Started));
+    query.addBindValue(QString::fromStdString(current_.Pupil));
+    if (!query.exec())
+      return failed();
+    sittingId = query.lastInsertId().toLongLong();
+  } else if (storedPupil_ != current_.Pupil) {
+    query.prepare(QStringLiteral("UPDATE sittings SET pupil = ? WHERE id = ?"));
+    query.addBindValue(QString::fromStdString(current_.Pupil));
+    query.addBindValue(qint64(sittingId));
+    if (!query.exec())
+      return failed();
+  }
+  for (std::size_t e = 0; e < current_.Exercises.size(); ++e) {
+    const ExerciseRecord &exercise = current_.Exercises[e];
+    if (e >= exercises.size()) {
+      query.prepare(QStringLiteral(
+          "INSERT INTO exercises (sitting, position, level, form, product, started, ended,"
+          " correction_shown, solved) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+      for (const QVariant &value :
+           {QVariant(qint64(sittingId)), QVariant(qint64(e)), QVariant(int(exercise.Level)),
+            QVariant(int(exercise.Form)), QVariant(QString::fromStdString(exercise.Product)),
+            QVariant(qint64(exercise.Started)), QVariant(qint64(exercise.Ended)),
+            QVariant(exercise.CorrectionShown), QVariant(exercise.Solved)})
+        query.addBindValue(value);
+      if (!query.exec())
+        return failed();
+      StoredExercise stored;
+      stored.Id = query.lastInsertId().toLongLong();
+      stored.Ended = exercise.Ended;
+      stored.CorrectionShown = exercise.CorrectionShown;
+      stored.Solved = exercise.Solved;
+      exercises.push_back(stored);
+    }
+    StoredExercise &stored = exercises[e];
+    for (std::size_t r = 0; r < 3; ++r) {
+      for (std::size_t v = stored.Validations[r]; v < exercise.Rows[r].size(); ++v) {
+        const Validation &validation = exercise.Rows[r][v];
+        query.prepare(QStringLiteral("INSERT INTO validations (exercise, row, passed, hint, at,"
+                                     " fields) VALUES (?, ?, ?, ?, ?, ?)"));
+        query.addBindValue(qint64(stored.Id));
+        query.addBindValue(int(r + 1));
+        query.addBindValue(validation.Passed);
+        query.addBindValue(validation.Hint ? QVariant(int(*validation.Hint))
+                                           : QVariant(QMetaType::fromType<int>()));
+        query.addBindValue(qint64(validation.At));
+        query.addBindValue(FieldsText(validation.Fields));
+        if (!query.exec())
+          return failed();
+      }
+      stored.Validations[r] = exercise.Rows[r].size();
+    }
+    if (stored.Ended != exercise.Ended || stored.CorrectionShown != exercise.CorrectionShown ||
+        stored.Solved != exercise.Solved) {
+      query.prepare(QStringLiteral(
+          "UPDATE exercises SET ended = ?, correction_shown = ?, solved = ? WHERE id = ?"));
+      query.addBindValue(qint64(exercise.Ended));
+      query.addBindValue(exercise.CorrectionShown);
+      query.addBindValue(exercise.Solved);
+      query.addBindValue(qint64(stored.Id));
+      if (!query.exec())
+        return failed();
+      stored.Ended = exercise.Ended;
+      stored.CorrectionShown = exercise.CorrectionShown;
+      stored.Solved = exercise.Solved;
+    }
+  }
+  query.finish();
+  if (!db.commit()) {
+    const int code = std::max(1, Code(db.lastError()));
+    db.rollback();
+    return code;
+  }
+  sittingId_ = sittingId;
+  storedPupil_ = current_.Pupil;
+  storedExercises_ = std::move(exercises);
+  return 0;
+}
+
+std::vector<Sitting> History::stored() const {
+  std::vector<Sitting> sittings;
+  if (state_ != State::Ready && state_ != State::ReadOnly)
+    return sittings;
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  // One read transaction, so that another program's writes do not fall in
+  // between the three queries.
+  const bool transaction = db.transaction();
+  std::map<qint64, std::size_t> sittingAt;
+  std::map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
+  QSqlQuery query(db);
+  query.setForwardOnly(true);
+  if (query.exec(QStringLiteral("SELECT id, started, pupil FROM sittings ORDER BY started, id"))) {
+    while (query.next()) {
+      if (query.value(0).toLongLong() == sittingId_)
+        continue;
+      Sitting sitting;
+      sitting.Started = query.value(1).toLongLong();
+      sitting.Pupil = query.value(2).toString().toStdString();
+      sittingAt[query.value(0).toLongLong()] = sittings.size();
+      sittings.push_back(std::move(sitting));
+    }
+  }
+  if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
+                                " correction_shown, solved FROM exercises"
+                                " ORDER BY sitting, position, id"))) {
+    while (query.next()) {
+      const auto s = sittingAt.find(query.value(1).toLongLong());
+      if (s == sittingAt.end())
+        continue;
+      ExerciseRecord exercise;
+      exercise.Level = std::int8_t(std::clamp(query.value(2).toInt(), 0, 3));
+      const int form = query.value(3).toInt();
+      exercise.Form =
+          form >= 0 && form <= int(Identity::Conjugates) ? Identity(form) : Identity::None;
+      exercise.Product = query.value(4).toString().toStdString();
+      exercise.Started = query.value(5).toLongLong();
+      exercise.Ended = query.value(6).toLongLong();
+      exercise.CorrectionShown = query.value(7).toBool();
+      exercise.Solved = query.value(8).toBool();
+      std::vector<ExerciseRecord> &list = sittings[s->second].Exercises;
+      exerciseAt[query.value(0).toLongLong()] = {s->second, list.size()};
+      list.push_back(std::move(exercise));
+    }
+  }
+  if (query.exec(QStringLiteral("SELECT exercise, row, passed, hint, at, fields FROM validations"
+                                " ORDER BY exercise, row, id"))) {
+    while (query.next()) {
+      const auto e = exerciseAt.find(query.value(0).toLongLong());
+      const int row = query.value(1).toInt();
+      if (e == exerciseAt.end() || row < 1 || row > 3)
+        continue;
+      Validation validation;
+      validation.Passed = query.value(2).toBool();
+      if (!query.value(3).isNull()) {
+        const int hint = query.value(3).toInt();
+        if (hint >= 0 && hint <= int(kLastHintKind))
+          validation.Hint = HintKind(hint);
+      }
+      validation.At = query.value(4).toLongLong();
+      validation.Fields = FieldsFrom(query.value(5).toString());
+      sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)].push_back(
+          std::move(validation));
+    }
+  }
+  query.finish();
+  if (transaction)
+    db.commit();
+  return sittings;
+}
+
+std::vector<Sitting> History::sittings() const {
+  open();
+  std::vector<Sitting> all = stored();
+  all.push_back(current_);
+  return all;
+}
+
+QString History::statusLine() const {
+  open();
+  return status_;
+}
+
+bool History::clear() {
+  // The exercise in progress stays, so that what follows of it is recorded.
+  std::vector<ExerciseRecord> kept;
+  if (!current_.Exercises.empty() && !current_.Exercises.back().Solved)
+    kept.push_back(current_.Exercises.back());
+  current_.Exercises = std::move(kept);
+
+  open();
+  if (state_ != State::Ready)
+    return false;
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  QSqlQuery query(db);
+  if (!db.transaction())
+    return false;
+  if (!query.exec(QStringLiteral("DELETE FROM validations")) ||
+      !query.exec(QStringLiteral("DELETE FROM exercises")) ||
+      !query.exec(QStringLiteral("DELETE FROM sittings")) || !db.commit()) {
+    query.finish();
+    db.rollback();
+    return false;
+  }
+  // Leaves no trace of the deleted rows in the file's free pages.
+  query.exec(QStringLiteral("VACUUM"));
+  sittingId_ = 0;
+  storedPupil_.clear();
+  storedExercises_.clear();
+  return sync();
+}
+
+void History::setPupil(const QString &name) {
+  current_.Pupil = name.toStdString();
+  sync();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "record.h"
+
+// The learner's history, kept in an SQLite file through Qt SQL: every
+// sitting, its exercises and each validation, written as it happens, each
+// event in its own short transaction, so that a closed window, a crash or a
+// power cut loses nothing validated.
+//
+// The file is historique.sqlite in QStandardPaths::AppDataLocation, its
+// schema numbered by PRAGMA user_version and migrated forward in order. It
+// is opened at the first sync() or read, not when the window is built. A
+// file that cannot be used never stops the drill and is never overwritten
+// or deleted:
+//   - corrupt: set aside under a dated name, and a new one started;
+//   - from a newer version, read-only, unreadable: left alone, nothing
+//     written, the sitting kept in memory only;
+//   - locked by another program: tried again at the next event.
+// statusLine() says what happened in one French line.
+class History {
+public:
+  // Keeps `current`, the sitting the window records into, which must outlive
+  // the history. With no path, the file in the user's data folder.
+  explicit History(Sitting &current, const QString &path = QString());
+  ~History();
+  History(const History &) = delete;
+  History &operator=(const History &) = delete;
+
+  // historique.sqlite in QStandardPaths::AppDataLocation.
+  static QString defaultPath();
+  QString path() const { return path_; }
+
+  // Writes what the current sitting holds that the file does not yet have:
+  // a new exercise, a validation, the correction shown. Called after each
+  // Record* call. Returns whether the file now holds the whole sitting.
+  bool sync();
+
+  // Every stored sitting, oldest first, the current one last (from memory,
+  // so that it is complete even when the file failed).
+  std::vector<Sitting> sittings() const;
+
+  // Empty when all is well; otherwise what happened to the file.
+  QString statusLine() const;
+
+  // Deletes every stored sitting; the current one keeps only its exercise in
+  // progress, if any. Returns false when the file could not be changed (the
+  // sitting in memory is cleared all the same).
+  bool clear();
+
+  // The current sitting's pupil name.
+  void setPupil(const QString &name);
+
+  // The schema version this program writes.
+  static constexpr int kSchemaVersion = 1;
+
+private:
+  enum class State {
+    Closed,   // not opened yet
+    Ready,    // open, written as events happen
+    ReadOnly, // the stored sittings can be read, nothing is written
+    Off,      // nothing read nor written
+  };
+  enum class Found { Fine, Busy, Corrupt, Newer, Unreadable };
+  void open() const;
+  bool openConnection(bool readOnly) const;
+  Found inspect() const;
+  int migrate() const;
+  bool setAside() const;
+  void fail(State state, const QString &status) const;
+  int write();
+  std::vector<Sitting> stored() const;
+
+  Sitting &current_;
+  QString path_;
+  QString connection_;
+  mutable State state_ = State::Closed;
+  mutable QString status_;
+
+  // What the file holds of the current sitting.
+  struct StoredExercise {
+    std::int64_t Id = 0;
+    std::array<std::size_t, 3> Validations{};
+    std::int64_t Ended = 0;
+    bool CorrectionShown = false, Solved = false;
+  };
+  std::int64_t sittingId_ = 0; // 0 until the sitting has a row
+  std::string storedPupil_;
+  std::vector<StoredExercise> storedExercises_;
+};
