@@ -3,6 +3,7 @@
 // list of exercises, the PDF read back with pdftotext, the CSV read back, and
 // the confirmation before the history is cleared.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include "BilanCharts.h"
 #include "Developper.h"
 #include "Fonts.h"
+#include "History.h"
 #include "exercise.h"
 #include "record.h"
 #include "scripted_history.h"
@@ -467,7 +470,12 @@ class WindowBilanButtonTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    // The test's own history (under ~/.qttest), from nothing.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    RememberPupil(QString());
+  }
 
   // In a free place of the design, last for Tab, clear of every control with
   // the definition strip, the hint and the score showing.
@@ -521,6 +529,7 @@ private slots:
       auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
       QVERIFY(bilan);
       seen = true;
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
       QCOMPARE(bilan->windowTitle(), QString("Bilan"));
       QCOMPARE(bilan->parentWidget(), fm.get());
       QCOMPARE(bilan->font().pointSizeF(), NoteFont().pointSizeF() * zoom / 100);
@@ -529,6 +538,107 @@ private slots:
     QTest::mouseClick(fm->bilan, Qt::LeftButton);
     QVERIFY(seen);
     QVERIFY(!QApplication::activeModalWidget());
+  }
+};
+
+// A sitting played on the real window, with slips of four families, then
+// the bilan it opens on: the figures, the families and the exercises as the
+// teacher sees them; the name goes to the sitting; the history cleared
+// through the real confirmation box keeps the exercise in progress.
+class WindowBilanSittingTest : public QObject {
+  Q_OBJECT
+
+private:
+  ScriptedRandom random;
+  QStringList messages;
+
+  static void Check(QPushButton *valid, const QList<QLineEdit *> &fields,
+                    const QStringList &terms) {
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      fields[k]->setText(terms[k]);
+    QTest::mouseClick(valid, Qt::LeftButton);
+  }
+
+private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    RememberPupil(QString());
+  }
+
+  void scriptedSitting() {
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    const QList<QLineEdit *> one = {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4};
+    const QList<QLineEdit *> two = {fm->Edit5, fm->Edit6, fm->Edit7};
+
+    // (-3x+2)(5-x): the sign rule, the correction, one x-term kept, solved.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, one, {"15x", "3x²", "10", "(-2x)"});
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    Check(fm->valid1, one, {"3x²", "(-15x)", "(-2x)", "10"});
+    Check(fm->valid2, two, {"3x²", "(-15x)", "10"});
+    Check(fm->valid2, two, {"3x²", "(-17x)", "10"});
+    Check(fm->valid3, {fm->Edit8}, {"3x²-17x+10"});
+    QCOMPARE(messages.last(), QString("Bravo !"));
+    // The same product: x × x written x, then a parenthesis missing; left there.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, one, {"3x", "(-15x)", "(-2x)", "10"});
+    Check(fm->valid1, one, {"3x²", "-15x", "(-2x)", "10"});
+
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      QVERIFY(bilan);
+      seen = true;
+      // Closed whatever fails, so that the test goes on.
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
+      QVERIFY(bilan->scope->currentText().endsWith("(en cours)"));
+      QCOMPARE(bilan->summary->text().section('\n', 0, 2),
+               QString("Exercices commencés : 2\nRéussis : 1 — du premier coup : 0, après des "
+                       "essais : 0, avec la correction : 1\nNon terminés : 1"));
+      QCOMPARE(bilan->slips->accessibleDescription(),
+               QString("Produits oubliés ou en trop : 0 ; Règle des signes : 1 ; x × x : 1 ; "
+                       "Multiplier ou additionner : 0 ; Réduire : termes semblables : 1 ; "
+                       "Identités remarquables : 0 ; Écriture (notation) : 1"));
+      QCOMPARE(bilan->exercises->topLevelItemCount(), 2);
+      const QTreeWidgetItem *solved = bilan->exercises->topLevelItem(0);
+      const QTreeWidgetItem *left = bilan->exercises->topLevelItem(1);
+      QCOMPARE(solved->text(2), QString("(-3x+2)(5-x)"));
+      QCOMPARE(solved->text(3), QString("2, 2, 1"));
+      QCOMPARE(solved->text(4), QString("réussi avec la correction"));
+      QCOMPARE(solved->text(5), QString("Règle des signes, Réduire : termes semblables"));
+      QCOMPARE(left->text(3), QString("2, –, –"));
+      QCOMPARE(left->text(4), QString("non terminé"));
+      QCOMPARE(left->text(5), QString("x × x, Écriture (notation)"));
+      QVERIFY(bilan->status->isHidden());
+
+      bilan->pupil->setText("Noé");
+      emit bilan->pupil->editingFinished();
+      QCOMPARE(fm->sitting().Pupil, std::string("Noé"));
+
+      // Cleared through the real box: the exercise in progress stays.
+      QTimer::singleShot(0, this, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton *button : box->buttons()) {
+          if (button->text() == "Effacer")
+            button->click();
+        }
+      });
+      bilan->clear->click();
+      QCOMPARE(bilan->exercises->topLevelItemCount(), 1);
+      QCOMPARE(bilan->exercises->topLevelItem(0)->text(4), QString("non terminé"));
+    });
+    QTest::mouseClick(fm->bilan, Qt::LeftButton);
+    QVERIFY(seen);
+    const std::vector<Sitting> kept = fm->history()->sittings();
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(kept.back().Exercises.size(), std::size_t(1));
+    QCOMPARE(RememberedPupil(), QString("Noé"));
+    RememberPupil(QString());
   }
 };
 
@@ -542,6 +652,10 @@ int main(int argc, char *argv[]) {
   {
     WindowBilanButtonTest button;
     status |= QTest::qExec(&button, argc, argv);
+  }
+  {
+    WindowBilanSittingTest sitting;
+    status |= QTest::qExec(&sitting, argc, argv);
   }
   return status;
 }

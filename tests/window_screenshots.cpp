@@ -12,6 +12,7 @@
 // scripts/screenshots.sh under Xvfb, once at 100 % and once at 200 % desktop
 // scaling.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>

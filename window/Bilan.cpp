@@ -23,6 +23,7 @@
 
 #include "BilanCharts.h"
 #include "Fonts.h"
+#include "History.h"
 #include "PdfName.h"
 #include "Zoom.h"
 
@@ -334,12 +335,18 @@ void BilanDialog::clearClick() {
     showMessage(QStringLiteral("L'historique n'a pas pu être effacé."));
 }
 
-void ShowBilan(QWidget *window, int zoomPercent) {
+void ShowBilan(QWidget *window, History &history, int zoomPercent) {
   BilanDialog dialog(window);
   dialog.setObjectName(QStringLiteral("bilanDialog"));
   if (zoomPercent != 100)
     dialog.setFont(Zoomed(dialog.font(), zoomPercent));
-  dialog.setHistory({}, QString());
+  dialog.pupilChanged = [&history](const QString &name) { history.setPupil(name); };
+  dialog.clearHistory = [&] {
+    const bool cleared = history.clear();
+    dialog.setHistory(history.sittings(), history.statusLine());
+    return cleared;
+  };
+  dialog.setHistory(history.sittings(), history.statusLine());
   FitToFont(dialog);
   dialog.exec();
 }

@@ -9,6 +9,7 @@
 #include "BilanReport.h"
 #include "record.h"
 
+class History;
 class ProgressChart;
 class QComboBox;
 class QLabel;
@@ -38,8 +39,9 @@ public:
   // The bilan on show, as the PDF and the printer get it.
   const BilanContent &content() const { return content_; }
 
-  // Clears the history; true when done. Unset, «Effacer l'historique…» is
-  // disabled. The caller then gives the history again with setHistory.
+  // Clears the history; true when done. Unset (when setHistory is called),
+  // «Effacer l'historique…» is disabled. It gives the history again with
+  // setHistory.
   std::function<bool()> clearHistory;
   // Told the pupil's name when it is edited (already kept in the settings).
   std::function<void(const QString &)> pupilChanged;
@@ -92,8 +94,10 @@ private:
   BilanContent content_;
 };
 
-// Opens the bilan over the window, at its zoom, until it closes.
-void ShowBilan(QWidget *window, int zoomPercent);
+// Opens the bilan of the history over the window, at its zoom, until it
+// closes: the name edited goes to the history, «Effacer l'historique…»
+// clears it.
+void ShowBilan(QWidget *window, History &history, int zoomPercent);
 
 // The pupil's name kept between openings of the program (QSettings).
 QString RememberedPupil();

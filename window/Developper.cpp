@@ -296,7 +296,11 @@ void Tfm::FormCreate() {
   // start-up does not wait for the disk.
   sitting_.Started = Now();
   history_ = std::make_unique<History>(sitting_);
-  AfterFirstPaint(this, [this] { history_->sync(); });
+  AfterFirstPaint(this, [this] {
+    // The name given in the bilan, kept from the last time.
+    history_->setPupil(RememberedPupil());
+    history_->sync();
+  });
 }
 
 void Tfm::SetLabelText(QLabel *label, const QString &text) {
@@ -500,7 +504,7 @@ void Tfm::ficheClick() {
 }
 
 void Tfm::bilanClick() {
-  ShowBilan(this, zoomPercent());
+  ShowBilan(this, *history_, zoomPercent());
 }
 
 void Tfm::Button4Click() {
