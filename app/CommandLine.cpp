@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "History.h"
 #include "PdfName.h"
 #include "random.h"
 
@@ -163,13 +164,20 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
   parser.setApplicationDescription(
       QStringLiteral("Torvelle : développer et réduire le produit de deux binômes.\n"
                      "Sans option, ouvre la fenêtre de l'exercice ; avec --worksheet, écrit une "
-                     "fiche d'exercices en PDF sans ouvrir de fenêtre. Chaque option se donne "
-                     "au plus une fois."));
+                     "fiche d'exercices en PDF sans ouvrir de fenêtre ; avec --history, "
+                     "exporte l'historique des séances en CSV. Chaque option se donne au plus "
+                     "une fois."));
   const QCommandLineOption worksheet(
       QStringLiteral("worksheet"),
       QStringLiteral("Écrit une fiche d'exercices (et son corrigé) dans <FICHIER.pdf> ; "
                      "« .pdf » est ajouté à un nom sans extension."),
       QStringLiteral("FICHIER.pdf"));
+  const QCommandLineOption history(
+      QStringLiteral("history"),
+      QStringLiteral(
+          "Écrit tout l'historique des séances (une ligne par exercice, pour LibreOffice "
+          "ou Excel) dans <FICHIER.csv> ; « .csv » est ajouté à un nom sans extension."),
+      QStringLiteral("FICHIER.csv"));
   const QCommandLineOption level(QStringLiteral("level"), LevelHelp(),
                                  LevelNumbers().join(QLatin1Char('|')));
   const QCommandLineOption count(QStringLiteral("count"),
@@ -187,10 +195,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
                                 QStringLiteral("Affiche cette aide."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Affiche la version."));
-  const QList<QCommandLineOption> options = {worksheet, level, count,  noAnswers,
-                                             seed,      help,  version};
+  const QList<QCommandLineOption> options = {worksheet, level, count,   noAnswers,
+                                             seed,      help,  version, history};
   // Indices into `options`, in its order.
-  enum { kWorksheet, kLevel, kCount, kNoAnswers, kSeed, kHelp, kVersion };
+  enum { kWorksheet, kLevel, kCount, kNoAnswers, kSeed, kHelp, kVersion, kHistory };
   parser.addOptions(options);
 
   const Given given = ReadArguments(arguments, options);
@@ -208,6 +216,19 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
   if (given.Set[kVersion]) {
     command.What = CommandLine::Action::Version;
     command.Text = QStringLiteral("Torvelle " TORVELLE_VERSION);
+    return command;
+  }
+  if (given.Set[kHistory]) {
+    if (given.Set[kWorksheet] || given.Set[kLevel] || given.Set[kCount] || given.Set[kNoAnswers] ||
+        given.Set[kSeed])
+      return Error(QStringLiteral("L'option --history FICHIER.csv se donne seule."));
+    if (given.Values[kHistory].isEmpty())
+      return Error(QStringLiteral("Il manque le nom du fichier CSV après « --history »."));
+    QString error;
+    command.File = CsvFileName(given.Values[kHistory], &error);
+    if (!error.isEmpty())
+      return Error(error);
+    command.What = CommandLine::Action::History;
     return command;
   }
   if (!given.Set[kWorksheet]) {
@@ -268,6 +289,18 @@ int RunCommandLine(const CommandLine &command) {
     return kExitBadInput;
   case CommandLine::Action::Window:
     return kExitOk;
+  case CommandLine::Action::History: {
+    Sitting none;
+    const History history(none);
+    if (!history.statusLine().isEmpty())
+      Print(stderr, QStringLiteral("torvelle : ") + history.statusLine());
+    QString error;
+    if (!WriteHistoryCsv(command.File, history.sittings(), &error)) {
+      Print(stderr, QStringLiteral("torvelle : ") + error);
+      return kExitBadInput;
+    }
+    return kExitOk;
+  }
   case CommandLine::Action::Worksheet:
     break;
   }

@@ -11,11 +11,12 @@
 // What `torvelle` is asked to do. With no argument it opens the window; any
 // argument goes through ParseCommandLine, which needs no display:
 //   torvelle --worksheet FICHIER.pdf [--level 1|2|3] [--count N] [--no-answers] [--seed N]
+//   torvelle --history FICHIER.csv
 //   torvelle --help | --version
 struct CommandLine {
-  enum class Action { Window, Worksheet, Help, Version, Error };
+  enum class Action { Window, Worksheet, History, Help, Version, Error };
   Action What = Action::Window;
-  QString File;             // the PDF, for Worksheet
+  QString File;             // the PDF, for Worksheet; the CSV, for History
   WorksheetOptions Options; // for Worksheet
   std::optional<std::uint32_t> Seed;
   QString Text; // the help, the version or the error message

@@ -6,6 +6,8 @@
 #include "Developper.h"
 
 int main(int argc, char *argv[]) {
+  // Names the data folder (~/.local/share/torvelle), whatever the binary is called.
+  QCoreApplication::setApplicationName(QStringLiteral("torvelle"));
   // Any argument is a command (a worksheet, the help, the version or a
   // mistake), carried out without a display.
   if (argc > 1) {

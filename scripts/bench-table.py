@@ -68,15 +68,15 @@ def numbers(name, scale=1.0):
     return Figure([float(x) * scale for x in text.split()])
 
 
-# Engine and worksheet: one row per benchmark.
+# Engine, worksheet and history: one row per benchmark.
 rows = []
-for file in ("engine.json", "worksheet.json"):
+for file in ("engine.json", "worksheet.json", "history.json"):
     for name, runs in google_benchmark(file).items():
         figure = Figure([r["real_time"] for r in runs])
         allocs = runs[0].get("allocs")
         rows.append((name, figure.runs, figure.text(" " + UNITS[runs[0]["time_unit"]]),
                      "–" if allocs is None else f"{allocs:.1f}"))
-print("Engine and worksheet, per call (Google Benchmark)")
+print("Engine, worksheet and history, per call (Google Benchmark)")
 print(f"  {'benchmark':<20}{'runs':>5}  {'time per call':<18}{'heap allocations':>16}")
 for name, runs, time, allocs in rows:
     print(f"  {name:<20}{runs:>5}  {time:<18}{allocs:>16}")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/, runs them and prints one table: the
-# engine's checks and the worksheet, then Torvelle's start-up, footprint and
-# instruction count beside an empty window and a window with one label, in
-# process and as a whole process under Xvfb. Only the table is printed; the
-# build's and the tools' output go to build-bench/bench.log.
+# engine's checks, the worksheet and one validation kept in the history, then
+# Torvelle's start-up, footprint and instruction count beside an empty window
+# and a window with one label, in process and as a whole process under Xvfb.
+# Only the table is printed; the build's and the tools' output go to
+# build-bench/bench.log.
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +37,7 @@ baseline=$build/bench/qt_baseline
 export QT_QPA_PLATFORM=offscreen
 
 # Google Benchmark: ten repetitions of each, every repetition kept.
-for bench in engine worksheet window; do
+for bench in engine worksheet history window; do
   if [ -x "$build/bench/${bench}_bench" ]; then
     logged "$build/bench/${bench}_bench" --benchmark_repetitions=10 \
       --benchmark_out="$out/$bench.json" --benchmark_out_format=json

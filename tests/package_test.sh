@@ -64,7 +64,8 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for d in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation fonts-comic-neue; do
+for d in libqt6widgets6 libqt6gui6 libqt6core6 libqt6sql6 qt6-qpa-plugins libqt6sql6-sqlite \
+  fonts-liberation fonts-comic-neue; do
   grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "missing dependency: $d"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = torvelle ] || fail "wrong package name"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,7 +71,7 @@ int ConnectionCount = 0;
 } // namespace
 
 History::History(Sitting &current, const QString &path)
-    : current_(current), path_(path.isEmpty() ? defaultPath() : path),
+    : current_(current), path_(path),
       connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)) {}
 
 History::~History() {
@@ -156,6 +157,8 @@ History::Found History::inspect() const {
 void History::open() const {
   if (state_ != State::Closed)
     return;
+  if (path_.isEmpty()) // looked up here, off the window's start-up
+    path_ = defaultPath();
   if (!QSqlDatabase::isDriverAvailable(kDriver))
     return fail(State::Off, QStringLiteral("Le pilote SQLite de Qt manque (paquet "
                                            "libqt6sql6-sqlite) : ") +
@@ -169,8 +172,12 @@ void History::open() const {
     return fail(State::Off, QStringLiteral("L'historique « %1 » ne peut pas être lu : ")
                                     .arg(QDir::toNativeSeparators(path_)) +
                                 kNotKept);
+  // A file marked read-only is left alone even by a user the system would
+  // let write it (root).
   const bool readOnly =
-      info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable());
+      info.exists() &&
+      (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable() ||
+       !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
   if (!openConnection(readOnly))
     return fail(State::Off, QStringLiteral("L'historique ne peut pas être ouvert : ") + kNotKept);
 
@@ -472,4 +479,46 @@ bool History::clear() {
 void History::setPupil(const QString &name) {
   current_.Pupil = name.toStdString();
   sync();
+}
+
+QString CsvFileName(const QString &path, QString *error) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || info.isDir())
+    return path; // the writer says what is wrong
+  // A leading dot names a hidden file, not an extension.
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0)
+    return path + QStringLiteral(".csv");
+  if (name.mid(dot + 1).compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+    return path;
+  if (error)
+    *error = QStringLiteral("L'historique s'exporte en CSV : le nom « %1 » doit finir par « .csv » "
+                            "ou n'avoir aucune extension.")
+                 .arg(path);
+  return QString();
+}
+
+bool WriteHistoryCsv(const QString &path, const std::vector<Sitting> &history, QString *error) {
+  const auto fail = [error](const QString &message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (path.isEmpty())
+    return fail(QStringLiteral("Il manque le nom du fichier CSV."));
+  const QFileInfo target(path);
+  const QString folder = QDir::toNativeSeparators(target.absolutePath());
+  if (!target.absoluteDir().exists())
+    return fail(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(folder));
+  if (target.isDir())
+    return fail(QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
+  const std::string csv = HistoryCsv(history, QDateTime::currentDateTime().offsetFromUtc());
+  // QSaveFile writes beside the target and renames only on commit.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return fail(QStringLiteral("Impossible d'écrire dans le dossier « %1 ».").arg(folder));
+  if (file.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !file.commit())
+    return fail(QStringLiteral("Impossible d'enregistrer l'historique « %1 ».").arg(path));
+  return true;
 }

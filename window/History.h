@@ -34,7 +34,7 @@ public:
 
   // historique.sqlite in QStandardPaths::AppDataLocation.
   static QString defaultPath();
-  QString path() const { return path_; }
+  QString path() const { return path_.isEmpty() ? defaultPath() : path_; }
 
   // Writes what the current sitting holds that the file does not yet have:
   // a new exercise, a validation, the correction shown. Called after each
@@ -77,7 +77,7 @@ private:
   std::vector<Sitting> stored() const;
 
   Sitting &current_;
-  QString path_;
+  mutable QString path_; // empty until opened: the default one
   QString connection_;
   mutable State state_ = State::Closed;
   mutable QString status_;
@@ -93,3 +93,13 @@ private:
   std::string storedPupil_;
   std::vector<StoredExercise> storedExercises_;
 };
+
+// The name a CSV export is written under: «.csv» added to a name with no
+// extension, «.csv» in any case kept, any other extension refused with a
+// French message in `error` (and an empty result).
+QString CsvFileName(const QString &path, QString *error);
+
+// Writes the history as HistoryCsv, with the local UTC offset of now,
+// through QSaveFile: the file is whole or not written at all. On failure,
+// `error` says why in French.
+bool WriteHistoryCsv(const QString &path, const std::vector<Sitting> &history, QString *error);
