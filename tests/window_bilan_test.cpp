@@ -3,6 +3,7 @@
 // list of exercises, the PDF read back with pdftotext, the CSV read back, and
 // the confirmation before the history is cleared.
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -351,7 +352,7 @@ private slots:
     QVERIFY(failures.isEmpty() && saved.isEmpty());
   }
 
-  // The CSV is the engine's, byte for byte, in the local time; «.csv» added.
+  // The CSV is the engine's, byte for byte, in the local time of now; «.csv» added.
   void csvReadBack() {
     chosenPath = dir.filePath("historique");
     dialog->exportCsv->click();
@@ -359,7 +360,8 @@ private slots:
     QCOMPARE(askedTitle, QString("Exporter l'historique"));
     QVERIFY(askedPath.endsWith("/historique.csv"));
     const QByteArray csv = Contents(chosenPath + ".csv");
-    QCOMPARE(csv, QByteArray::fromStdString(HistoryCsv(ScriptedHistory(), kParis)));
+    const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
+    QCOMPARE(csv, QByteArray::fromStdString(HistoryCsv(ScriptedHistory(), local)));
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     const QList<QByteArray> lines = csv.split('\n');
     QCOMPARE(lines.size(), 1 + 6 + 1); // the header, six exercises, nothing after the last CRLF

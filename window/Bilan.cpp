@@ -310,18 +310,14 @@ void BilanDialog::exportCsvClick() {
                  QStringLiteral("Tableaux CSV (*.csv)"));
   if (chosen.isEmpty())
     return;
-  const CsvName file = CsvFileName(chosen);
-  if (!file.Error.isEmpty()) {
-    showMessage(file.Error);
-    return;
-  }
   QString error;
-  if (!WriteHistoryCsvFile(file.Path, history_, utcOffset(), &error)) {
+  const QString path = CsvFileName(chosen, &error);
+  if (!error.isEmpty() || !WriteHistoryCsv(path, history_, &error)) {
     showMessage(error);
     return;
   }
   showSaved(QStringLiteral("L'historique est exporté dans « %1 ».")
-                .arg(QDir::toNativeSeparators(QFileInfo(file.Path).absoluteFilePath())));
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }
 
 void BilanDialog::clearClick() {

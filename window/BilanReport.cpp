@@ -388,33 +388,3 @@ bool WriteBilanPdf(const QString &path, const BilanContent &bilan, QString *erro
     return Fail(error, QStringLiteral("Impossible d'enregistrer le bilan « %1 ».").arg(path));
   return true;
 }
-
-CsvName CsvFileName(const QString &path) {
-  const QFileInfo info(path);
-  const QString name = info.fileName();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || info.isDir())
-    return {path, {}};
-  // A leading dot names a hidden file, not an extension.
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  if (dot <= 0)
-    return {path + QStringLiteral(".csv"), {}};
-  if (name.mid(dot + 1).compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-    return {path, {}};
-  return {{},
-          QStringLiteral("L'historique s'exporte en CSV : le nom « %1 » doit finir par « .csv » "
-                         "ou n'avoir aucune extension.")
-              .arg(path)};
-}
-
-bool WriteHistoryCsvFile(const QString &path, const std::vector<Sitting> &history,
-                         std::int64_t utcOffset, QString *error) {
-  if (!CanWrite(path, error))
-    return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(error, CannotWrite(path));
-  const std::string csv = HistoryCsv(history, utcOffset);
-  if (file.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !file.commit())
-    return Fail(error, QStringLiteral("Impossible d'enregistrer l'historique « %1 ».").arg(path));
-  return true;
-}

@@ -14,7 +14,7 @@ class QPrinter;
 
 // The bilan as the teacher reads it, built once from the record: the texts
 // the dialog shows, and the same texts and charts on an A4 page (a PDF or a
-// printer) in the worksheet's look. Also the history's CSV file.
+// printer) in the worksheet's look.
 
 // One exercise of the list.
 struct BilanLine {
@@ -71,17 +71,3 @@ QString BilanTitle(const BilanContent &bilan);
 // Writes the bilan as an A4 PDF through a temporary file renamed over `path`;
 // on failure no file is left, *error says why in French and false is returned.
 bool WriteBilanPdf(const QString &path, const BilanContent &bilan, QString *error);
-
-// The name a CSV file is written under: «historique» -> «historique.csv»;
-// «.csv» in any case is kept; another extension is refused with a French
-// message in Error.
-struct CsvName {
-  QString Path;
-  QString Error;
-};
-CsvName CsvFileName(const QString &path);
-
-// Writes the engine's HistoryCsv through a temporary file renamed over
-// `path`, as WriteBilanPdf does.
-bool WriteHistoryCsvFile(const QString &path, const std::vector<Sitting> &history,
-                         std::int64_t utcOffset, QString *error);
