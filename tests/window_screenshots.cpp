@@ -7,25 +7,32 @@
 // screenshot-correction<SUFFIX>.png (the correction box),
 // screenshot-zoom200<SUFFIX>.png (the whole window at 200 %) and
 // screenshot-zoom300-hint<SUFFIX>.png (a failed row at 300 % in a window
-// maximised on a 1366 × 768 screen, scrolled to the hint and its field). Run by
+// maximised on a 1366 × 768 screen, scrolled to the hint and its field) and
+// screenshot-bilan<SUFFIX>.png (the bilan of a fortnight of sittings). Run by
 // scripts/screenshots.sh under Xvfb, once at 100 % and once at 200 % desktop
 // scaling.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
 #include "Application.h"
+#include "Bilan.h"
 #include "Developper.h"
 #include "MessageBox.h"
+#include "scripted_history.h"
 #include "scripted_random.h"
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   PrepareApplication();
+  // The pictures' history and settings are the program's own, not the user's.
+  QStandardPaths::setTestModeEnabled(true);
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_screenshots OUTDIR [SUFFIX]\n");
     return 2;
@@ -120,5 +127,19 @@ int main(int argc, char *argv[]) {
   fm.valid1->click();
   QTest::qWait(50);
   save(&fm, "zoom300-hint");
+
+  // The bilan of a fortnight of sittings, all of them chosen.
+  fm.setZoomPercent(100);
+  BilanDialog bilan(&fm);
+  bilan.now = [] { return kMonday + 3 * 3600; };
+  bilan.utcOffset = [] { return kParis; };
+  bilan.pupil->setText(QStringLiteral("Léa Martin"));
+  bilan.setHistory(FortnightOfSittings(), QString());
+  bilan.scope->setCurrentIndex(bilan.scope->count() - 1);
+  bilan.resize(860, 760);
+  bilan.show();
+  (void)QTest::qWaitForWindowExposed(&bilan);
+  QTest::qWait(50);
+  save(&bilan, "bilan");
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "AfterFirstPaint.h"
+#include "Bilan.h"
 #include "Focus.h"
 #include "Fonts.h"
 #include "History.h"
@@ -194,6 +195,10 @@ void Tfm::CreateControls() {
   niveau3 = button(surface, "niveau3", 256, 72, 106, 25, QStringLiteral("Consigne niveau 3"), true,
                    &Tfm::niveau3Click);
   niveau3->setToolTip(QStringLiteral("Identités remarquables : (a+b)², (a-b)², (a+b)(a-b)"));
+  bilan =
+      button(surface, "bilan", 496, 72, 103, 25, QStringLiteral("Bilan"), true, &Tfm::bilanClick);
+  bilan->setAccessibleDescription(
+      QStringLiteral("Ce que l'élève a fait : résultats, fautes, progrès"));
 
   std::array<QAction *, kVocabularyWords> items{};
   definitions = CreateVocabularyMenu(this, items);
@@ -204,10 +209,12 @@ void Tfm::CreateControls() {
 
   // Keyboard order: level buttons (the third right after the second) and
   // reminder, the rows left to right, the quit and vocabulary buttons and the
-  // definition strip, then the help added since: correction and worksheet.
-  const QList<QWidget *> order = {Button1, Button2, niveau3, Button3, Edit1, Edit2,      Edit3,
-                                  Edit4,   valid1,  Edit5,   Edit6,   Edit7, valid2,     Edit8,
-                                  valid3,  quitter, Button4, Button5, voca,  correction, fiche};
+  // definition strip, then the help added since: correction, worksheet and
+  // bilan.
+  const QList<QWidget *> order = {Button1, Button2,    niveau3, Button3, Edit1,   Edit2,
+                                  Edit3,   Edit4,      valid1,  Edit5,   Edit6,   Edit7,
+                                  valid2,  Edit8,      valid3,  quitter, Button4, Button5,
+                                  voca,    correction, fiche,   bilan};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -289,7 +296,11 @@ void Tfm::FormCreate() {
   // start-up does not wait for the disk.
   sitting_.Started = Now();
   history_ = std::make_unique<History>(sitting_);
-  AfterFirstPaint(this, [this] { history_->sync(); });
+  AfterFirstPaint(this, [this] {
+    // The name given in the bilan, kept from the last time.
+    history_->setPupil(RememberedPupil());
+    history_->sync();
+  });
 }
 
 void Tfm::SetLabelText(QLabel *label, const QString &text) {
@@ -490,6 +501,10 @@ void Tfm::ficheClick() {
   if (zoomPercent() != 100)
     dialog.setFont(Zoomed(dialog.font(), zoomPercent()));
   dialog.exec();
+}
+
+void Tfm::bilanClick() {
+  ShowBilan(this, *history_, zoomPercent());
 }
 
 void Tfm::Button4Click() {

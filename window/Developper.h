@@ -47,7 +47,9 @@ struct CheckResult;
 //   WorksheetDialog  the printable worksheet's dialog;
 //   History       the learner's record kept in SQLite, written as it
 //                 happens, opened after the first paint;
-//   AfterFirstPaint  work put off until the window has been painted.
+//   AfterFirstPaint  work put off until the window has been painted;
+//   Bilan         the teacher's window on the record (BilanCharts and
+//                 BilanReport: its charts, its page and its files).
 // Below them: Fonts (fonts/), shared with the printable sheet (worksheet/),
 // and the engine (engine/). The application's set-up is in app/.
 class Tfm : public QWidget {
@@ -107,6 +109,8 @@ public:
   QPushButton *correction;
   QLabel *score;
   QPushButton *fiche;
+  // What the pupil did, for the teacher: the bilan's window.
+  QPushButton *bilan;
 
   // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
   // the other two level buttons.
@@ -131,6 +135,7 @@ public slots:
   void correctionClick();
   void ficheClick();
   void niveau3Click();
+  void bilanClick();
 
 private:
   void FormCreate();

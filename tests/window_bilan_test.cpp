@@ -1,0 +1,665 @@
+// The bilan as the teacher sees it: the window's «Bilan» button, then the
+// dialog given a scripted history: its figures, its families of slips, its
+// list of exercises, the PDF read back with pdftotext, the CSV read back, and
+// the confirmation before the history is cleared.
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "Bilan.h"
+#include "BilanCharts.h"
+#include "Developper.h"
+#include "Fonts.h"
+#include "History.h"
+#include "exercise.h"
+#include "record.h"
+#include "scripted_history.h"
+#include "scripted_random.h"
+#include "window_fixture.h"
+
+namespace {
+
+QString Poppler(const char *name) {
+  const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+  if (path.isEmpty())
+    qFatal("%s not found: install poppler-utils", name);
+  return path;
+}
+
+QString Run(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000))
+    return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The PDF's text with its white space made single, so that a line reads as
+// it is printed whatever the spacing.
+QString PdfText(const QString &pdf) {
+  return Run(Poppler("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+}
+
+QString PdfInfo(const QString &pdf, const QString &field) {
+  const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
+                                QRegularExpression::MultilineOption);
+  return line.match(Run(Poppler("pdfinfo"), {pdf})).captured(1).trimmed();
+}
+
+QByteArray Contents(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class WindowBilanTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<BilanDialog> dialog;
+  QStringList failures, saved, questions;
+  QTemporaryDir dir;
+  QString chosenPath; // what the save dialog answers
+  QString askedTitle, askedPath;
+
+  std::unique_ptr<BilanDialog> NewDialog() {
+    auto d = std::make_unique<BilanDialog>();
+    d->now = [] { return kMonday + 3 * 3600; };
+    d->utcOffset = [] { return kParis; };
+    d->chooseFile = [this](const QString &title, const QString &suggested, const QString &) {
+      askedTitle = title;
+      askedPath = suggested;
+      return chosenPath;
+    };
+    d->showMessage = [this](const QString &text) { failures << text; };
+    d->showSaved = [this](const QString &text) { saved << text; };
+    return d;
+  }
+
+  QStringList Row(int k) const {
+    QStringList texts;
+    const QTreeWidgetItem *item = dialog->exercises->topLevelItem(k);
+    for (int column = 0; item && column < item->columnCount(); ++column)
+      texts << item->text(column);
+    return texts;
+  }
+
+  int Family(const QString &name) const {
+    for (const FamilyCount &family : dialog->slips->families()) {
+      if (QString::fromUtf8(FamilyName(family.Family).data()) == name)
+        return family.Count;
+    }
+    return -1;
+  }
+
+private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+  }
+
+  void init() {
+    RememberPupil(QString());
+    failures.clear();
+    saved.clear();
+    questions.clear();
+    chosenPath.clear();
+    dialog = NewDialog();
+    dialog->setHistory(ScriptedHistory(), QString());
+  }
+
+  void cleanup() { dialog.reset(); }
+
+  // The current sitting's figures, as the dialog opens on it.
+  void figuresOfTheSitting() {
+    QCOMPARE(dialog->scope->currentText(), QString("Séance du 15/12/2025 13:00 — Léa (en cours)"));
+    QCOMPARE(dialog->date->text(), QString("15/12/2025 16:00"));
+    QCOMPARE(
+        dialog->summary->text().split('\n'),
+        QStringList({"Exercices commencés : 4",
+                     "Réussis : 3 — du premier coup : 1, après des essais : 1, avec la "
+                     "correction : 1",
+                     "Non terminés : 1", "Niveau 1 : 2 commencés, 2 réussis dont 1 du premier coup",
+                     "Niveau 2 : 1 commencé, 1 réussi dont 0 du premier coup",
+                     "Niveau 3 : 1 commencé, 0 réussi dont 0 du premier coup",
+                     "Ligne 1 (développement) : juste au premier essai 1 fois sur 4 (25 %)",
+                     "Ligne 2 (regroupement) : juste au premier essai 2 fois sur 3 (67 %)",
+                     "Ligne 3 (expression réduite) : juste au premier essai 3 fois sur 3 "
+                     "(100 %)"}));
+    QVERIFY(dialog->status->isHidden());
+  }
+
+  // Each family with its count, in the chart and in what a screen reader reads.
+  void familiesOfSlips_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("count");
+    QTest::newRow("products") << "Produits oubliés ou en trop" << 0;
+    QTest::newRow("signs") << "Règle des signes" << 1;
+    QTest::newRow("x times x") << "x × x" << 1;
+    QTest::newRow("multiply or add") << "Multiplier ou additionner" << 0;
+    QTest::newRow("like terms") << "Réduire : termes semblables" << 1;
+    QTest::newRow("identities") << "Identités remarquables" << 1;
+    QTest::newRow("notation") << "Écriture (notation)" << 1;
+  }
+  void familiesOfSlips() {
+    QFETCH(QString, family);
+    QFETCH(int, count);
+    QCOMPARE(dialog->slips->families().size(), std::size_t(kSlipFamilies));
+    QCOMPARE(Family(family), count);
+    QVERIFY(
+        dialog->slips->accessibleDescription().contains(QString("%1 : %2").arg(family).arg(count)));
+  }
+
+  // Each exercise, how it ended and its slips named.
+  void listOfExercises() {
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 4);
+    QCOMPARE(Row(0),
+             QStringList({"15/12/2025 13:00", "2", "(-3x+2)(5-x)", "3, 1, 1",
+                          "réussi après des essais", "Règle des signes, Écriture (notation)"}));
+    QCOMPARE(Row(1),
+             QStringList({"15/12/2025 13:06", "1", "(2x+3)(x+4)", "2, 2, 1",
+                          "réussi avec la correction", "x × x, Réduire : termes semblables"}));
+    QCOMPARE(Row(2).mid(3), QStringList({"1, 1, 1", "réussi du premier coup", ""}));
+    QCOMPARE(Row(3), QStringList({"15/12/2025 13:16", "3", "(3x+2)²", "1, –, –", "non terminé",
+                                  "Identités remarquables"}));
+  }
+
+  // The sittings to choose from, newest first, then the whole history; the
+  // progress chart shows the last sittings whatever is chosen.
+  void choiceOfSittings() {
+    QStringList items;
+    for (int k = 0; k < dialog->scope->count(); ++k)
+      items << dialog->scope->itemText(k);
+    QCOMPARE(items, QStringList({"Séance du 15/12/2025 13:00 — Léa (en cours)",
+                                 "Séance du 14/12/2025 13:00 — Léa", "Toutes les séances"}));
+    QCOMPARE(dialog->progress->accessibleDescription(), QString("14/12 : 50 % ; 15/12 : 25 %"));
+
+    dialog->scope->setCurrentIndex(1);
+    QCOMPARE(dialog->summary->text().section('\n', 0, 0), QString("Exercices commencés : 2"));
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 2);
+    QCOMPARE(Family("Règle des signes"), 0);
+    dialog->scope->setCurrentIndex(2);
+    QCOMPARE(dialog->summary->text().section('\n', 0, 1),
+             QString("Exercices commencés : 6\nRéussis : 4 — du premier coup : 2, après des "
+                     "essais : 1, avec la correction : 1"));
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 6);
+    QCOMPARE(dialog->content().Scope, QString("Toutes les séances (2)"));
+    QCOMPARE(dialog->progress->points().size(), std::size_t(2));
+  }
+
+  // A new sitting with nothing done yet opens on the whole history; with no
+  // history at all, nothing to export or clear.
+  void emptySittingAndEmptyHistory() {
+    std::vector<Sitting> history = ScriptedHistory();
+    history.push_back({kMonday + kDay, "", {}});
+    dialog->clearHistory = [] { return true; };
+    dialog->setHistory(history, QString());
+    QCOMPARE(dialog->scope->currentText(), QString("Toutes les séances"));
+    QCOMPARE(dialog->scope->itemText(0), QString("Séance du 16/12/2025 13:00 (en cours)"));
+    QVERIFY(dialog->exportCsv->isEnabled() && dialog->clear->isEnabled());
+
+    dialog->setHistory({}, QString());
+    QCOMPARE(dialog->scope->count(), 1);
+    QCOMPARE(dialog->summary->text().section('\n', 0, 0), QString("Exercices commencés : 0"));
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 0);
+    QVERIFY(dialog->progress->points().empty());
+    QVERIFY(!dialog->exportCsv->isEnabled() && !dialog->clear->isEnabled());
+    QVERIFY(dialog->savePdf->isEnabled() && dialog->print->isEnabled());
+  }
+
+  // The store's line on what happened to its file shows while there is one.
+  void statusLine() {
+    const QString line = "Le fichier de l'historique était abîmé : il a été mis de côté.";
+    dialog->setHistory(ScriptedHistory(), line);
+    dialog->show();
+    QVERIFY(dialog->status->isVisible());
+    QCOMPARE(dialog->status->text(), line);
+    dialog->setHistory(ScriptedHistory(), QString());
+    QVERIFY(dialog->status->isHidden());
+  }
+
+  // The name is kept between openings, told to the caller, and names the files.
+  void pupilName() {
+    QStringList told;
+    dialog->pupilChanged = [&](const QString &name) { told << name; };
+    QVERIFY(dialog->pupil->text().isEmpty());
+    QCOMPARE(dialog->suggestedPath("bilan", "pdf").section('/', -1), QString("bilan.pdf"));
+    dialog->pupil->setText("  Léa Martin ");
+    emit dialog->pupil->editingFinished();
+    emit dialog->pupil->editingFinished(); // once only
+    QCOMPARE(told, QStringList{"Léa Martin"});
+    QCOMPARE(RememberedPupil(), QString("Léa Martin"));
+    QCOMPARE(dialog->suggestedPath("bilan", "pdf").section('/', -1),
+             QString("bilan-léa-martin.pdf"));
+    QCOMPARE(NewDialog()->pupil->text(), QString("Léa Martin"));
+
+    dialog->pupil->setText("");
+    emit dialog->pupil->editingFinished();
+    QCOMPARE(told, QStringList({"Léa Martin", ""}));
+    QVERIFY(NewDialog()->pupil->text().isEmpty());
+  }
+
+  // The PDF: A4, the name, the figures, the families and every exercise.
+  void pdfReadBack() {
+    dialog->pupil->setText("Léa Martin");
+    chosenPath = dir.filePath("bilan-lea"); // «.pdf» added
+    dialog->savePdf->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    const QString pdf = chosenPath + ".pdf";
+    QCOMPARE(saved, QStringList{QString("Le bilan est enregistré dans « %1 ».").arg(pdf)});
+    QCOMPARE(askedTitle, QString("Enregistrer le bilan"));
+    QVERIFY2(askedPath.endsWith("/bilan-léa-martin.pdf"), qPrintable(askedPath));
+    QVERIFY(PdfInfo(pdf, "Page size").endsWith("(A4)"));
+    QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan — Léa Martin"));
+    const QString text = PdfText(pdf);
+    for (const char *expected :
+         {"Bilan",
+          "Le 15/12/2025 16:00",
+          "Élève : Léa Martin",
+          "Séance du 15/12/2025 13:00 — Léa",
+          "Exercices commencés : 4",
+          "Non terminés : 1",
+          "Ligne 2 (regroupement) : juste au premier essai 2 fois sur 3 (67 %)",
+          "Fautes par famille",
+          "Produits oubliés ou en trop",
+          "Règle des signes",
+          "Réduire : termes semblables",
+          "Identités remarquables",
+          "Écriture (notation)",
+          "Réussis du premier coup, séance par séance",
+          "50 %",
+          "25 %",
+          "14/12",
+          "(-3x+2)(5-x)",
+          "(3x+2)²",
+          "réussi avec la correction",
+          "non terminé",
+          "Fautes : Règle des signes, Écriture (notation)",
+          "Page 1 / 1"})
+      QVERIFY2(text.contains(QString::fromUtf8(expected)),
+               qPrintable(QString::fromUtf8(expected) + " not in: " + text));
+  }
+
+  // A long history runs over several numbered pages, every exercise whole.
+  void pdfOfManyExercises() {
+    std::vector<Sitting> history(1);
+    std::int64_t clock = kMonday;
+    for (int k = 0; k < 45; ++k)
+      Play(history[0], Drawn(1, DrawScript(1, 1 + k % 9, 2, 3, 1 + k / 9, true, true)), clock,
+           {{1, true, {}}, {2, true, {}}, {3, true, {}}});
+    dialog->setHistory(history, QString());
+    chosenPath = dir.filePath("long.pdf");
+    dialog->savePdf->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    const int pages = PdfInfo(chosenPath, "Pages").toInt();
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    const QString text = PdfText(chosenPath);
+    QVERIFY(text.contains(QString("Page %1 / %1").arg(pages)));
+    QVERIFY(text.contains("45)"));
+    QCOMPARE(text.count("réussi du premier coup"), 45);
+  }
+
+  // Names and folders refused with a message, and no file left.
+  void pdfAndCsvRefused_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pdf, other extension") << true << "bilan.txt"
+                                          << "doit finir par « .pdf » ou n'avoir aucune extension.";
+    QTest::newRow("pdf, no folder") << true << "absent/bilan.pdf"
+                                    << "n'existe pas.";
+    QTest::newRow("csv, other extension") << false << "historique.xlsx"
+                                          << "doit finir par « .csv » ou n'avoir aucune extension.";
+    QTest::newRow("csv, no folder") << false << "absent/historique.csv"
+                                    << "n'existe pas.";
+    QTest::newRow("csv, a folder") << false << "dossier.csv"
+                                   << "est un dossier, pas un fichier.";
+  }
+  void pdfAndCsvRefused() {
+    QFETCH(bool, pdf);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkdir("dossier.csv");
+    chosenPath = scratch.filePath(name);
+    (pdf ? dialog->savePdf : dialog->exportCsv)->click();
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].endsWith(message), qPrintable(failures[0]));
+    QVERIFY(saved.isEmpty());
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"dossier.csv"});
+  }
+
+  // Cancelled save dialogs write nothing and say nothing.
+  void cancelledSaves() {
+    chosenPath.clear();
+    dialog->savePdf->click();
+    dialog->exportCsv->click();
+    QVERIFY(failures.isEmpty() && saved.isEmpty());
+  }
+
+  // The CSV is the engine's, byte for byte, in the local time of now; «.csv» added.
+  void csvReadBack() {
+    chosenPath = dir.filePath("historique");
+    dialog->exportCsv->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QCOMPARE(askedTitle, QString("Exporter l'historique"));
+    QVERIFY(askedPath.endsWith("/historique.csv"));
+    const QByteArray csv = Contents(chosenPath + ".csv");
+    const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
+    QCOMPARE(csv, QByteArray::fromStdString(HistoryCsv(ScriptedHistory(), local)));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 1 + 6 + 1); // the header, six exercises, nothing after the last CRLF
+    QVERIFY(lines[1].contains("14/12/2025") && lines[1].contains(';'));
+    QVERIFY(lines[6].contains("non terminé"));
+    QCOMPARE(saved.size(), 1);
+
+    // Written again over the old file, as a whole.
+    dialog->setHistory({ScriptedHistory()[0]}, QString());
+    dialog->exportCsv->click();
+    QCOMPARE(Contents(chosenPath + ".csv").split('\n').size(), 1 + 2 + 1);
+  }
+
+  // Printing paints the same bilan on the printer the dialog gives back.
+  void printToAFile() {
+    const QString pdf = dir.filePath("imprime.pdf");
+    QString jobName;
+    QPageSize::PageSizeId paper = QPageSize::Letter;
+    dialog->choosePrinter = [&](QPrinter &printer) {
+      jobName = printer.docName();
+      paper = printer.pageLayout().pageSize().id();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return true;
+    };
+    dialog->pupil->setText("Léa");
+    dialog->print->click();
+    QVERIFY(failures.isEmpty());
+    QCOMPARE(jobName, QString("Bilan — Léa"));
+    QCOMPARE(paper, QPageSize::A4);
+    QVERIFY(PdfText(pdf).contains("Exercices commencés : 4"));
+
+    dialog->choosePrinter = [](QPrinter &) { return false; };
+    QFile::remove(pdf);
+    dialog->print->click();
+    QVERIFY(!QFile::exists(pdf));
+  }
+
+  // Nothing is cleared without a yes; then the caller's store clears it.
+  void clearAfterConfirmation() {
+    int cleared = 0;
+    bool clears = true;
+    dialog->clearHistory = [&] {
+      ++cleared;
+      if (clears)
+        dialog->setHistory({}, QString());
+      return clears;
+    };
+    dialog->setHistory(ScriptedHistory(), QString());
+    QVERIFY(dialog->clear->isEnabled());
+    bool answer = false;
+    dialog->confirm = [&](const QString &question) {
+      questions << question;
+      return answer;
+    };
+    dialog->clear->click();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].startsWith("Effacer tout l'historique de cet ordinateur ?"));
+    QCOMPARE(cleared, 0);
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 4);
+
+    clears = false; // the store could not
+    answer = true;
+    dialog->clear->click();
+    QCOMPARE(cleared, 1);
+    QCOMPARE(failures, QStringList{"L'historique n'a pas pu être effacé."});
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 4);
+
+    clears = true;
+    dialog->clear->click();
+    QCOMPARE(cleared, 2);
+    QCOMPARE(dialog->exercises->topLevelItemCount(), 0);
+    QVERIFY(!dialog->clear->isEnabled());
+  }
+
+  // The real confirmation box: Cancel is its default, so Return keeps all.
+  void confirmationBoxDefaultsToCancel() {
+    int cleared = 0;
+    dialog->clearHistory = [&] { return ++cleared > 0; };
+    dialog->setHistory(ScriptedHistory(), QString());
+    dialog->show();
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      shown = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialog->clear->click();
+    QVERIFY(shown.startsWith("Effacer tout l'historique"));
+    QCOMPARE(cleared, 0);
+
+    QTimer::singleShot(0, this, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == "Effacer")
+          button->click();
+      }
+    });
+    dialog->clear->click();
+    QCOMPARE(cleared, 1);
+  }
+};
+
+// The button on the real window, and the dialog it opens.
+class WindowBilanButtonTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    // The test's own history (under ~/.qttest), from nothing.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    RememberPupil(QString());
+  }
+
+  // In a free place of the design, last for Tab, clear of every control with
+  // the definition strip, the hint and the score showing.
+  void placeAndKeyboardOrder() {
+    ScriptedRandom random;
+    QStringList messages;
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    QCOMPARE(fm->bilan->objectName(), QString("bilan"));
+    QCOMPARE(fm->bilan->geometry(), QRect(496, 72, 103, 25));
+    QCOMPARE(fm->bilan->text(), QString("Bilan"));
+    QCOMPARE(fm->bilan->height(), fm->fiche->height());
+    auto nextTab = [](QWidget *w) {
+      do
+        w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus));
+      return w;
+    };
+    QCOMPARE(nextTab(fm->fiche), fm->bilan);
+    QCOMPARE(nextTab(fm->bilan), fm->Button1);
+
+    random.Append(IdentityScript(0, 3, 2, true));
+    QTest::mouseClick(fm->niveau3, Qt::LeftButton);
+    fm->Edit1->setText("9x");
+    fm->valid1->click();
+    fm->def7->trigger();
+    QVERIFY(fm->Panel1->isVisible() && fm->indice->isVisible() && fm->score->isVisible());
+    for (QWidget *w : fm->surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (w != fm->bilan && w->isVisible())
+        QVERIFY2(!w->geometry().intersects(fm->bilan->geometry()), qPrintable(w->objectName()));
+    }
+    fm->setZoomPercent(200);
+    QCOMPARE(fm->bilan->geometry(), QRect(992, 144, 206, 50));
+  }
+
+  // A click opens the bilan over the window, at its zoom; Escape closes it.
+  void opensAndEscapeCloses_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("200 %") << 200;
+  }
+  void opensAndEscapeCloses() {
+    QFETCH(int, zoom);
+    ScriptedRandom random;
+    QStringList messages;
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    fm->setZoomPercent(zoom);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      QVERIFY(bilan);
+      seen = true;
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
+      QCOMPARE(bilan->windowTitle(), QString("Bilan"));
+      QCOMPARE(bilan->parentWidget(), fm.get());
+      QCOMPARE(bilan->font().pointSizeF(), NoteFont().pointSizeF() * zoom / 100);
+      QTest::keyClick(bilan, Qt::Key_Escape);
+    });
+    QTest::mouseClick(fm->bilan, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+};
+
+// A sitting played on the real window, with slips of four families, then
+// the bilan it opens on: the figures, the families and the exercises as the
+// teacher sees them; the name goes to the sitting; the history cleared
+// through the real confirmation box keeps the exercise in progress.
+class WindowBilanSittingTest : public QObject {
+  Q_OBJECT
+
+private:
+  ScriptedRandom random;
+  QStringList messages;
+
+  static void Check(QPushButton *valid, const QList<QLineEdit *> &fields,
+                    const QStringList &terms) {
+    for (qsizetype k = 0; k < fields.size(); ++k)
+      fields[k]->setText(terms[k]);
+    QTest::mouseClick(valid, Qt::LeftButton);
+  }
+
+private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    RememberPupil(QString());
+  }
+
+  void scriptedSitting() {
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    const QList<QLineEdit *> one = {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4};
+    const QList<QLineEdit *> two = {fm->Edit5, fm->Edit6, fm->Edit7};
+
+    // (-3x+2)(5-x): the sign rule, the correction, one x-term kept, solved.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, one, {"15x", "3x²", "10", "(-2x)"});
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    Check(fm->valid1, one, {"3x²", "(-15x)", "(-2x)", "10"});
+    Check(fm->valid2, two, {"3x²", "(-15x)", "10"});
+    Check(fm->valid2, two, {"3x²", "(-17x)", "10"});
+    Check(fm->valid3, {fm->Edit8}, {"3x²-17x+10"});
+    QCOMPARE(messages.last(), QString("Bravo !"));
+    // The same product: x × x written x, then a parenthesis missing; left there.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    Check(fm->valid1, one, {"3x", "(-15x)", "(-2x)", "10"});
+    Check(fm->valid1, one, {"3x²", "-15x", "(-2x)", "10"});
+
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      QVERIFY(bilan);
+      seen = true;
+      // Closed whatever fails, so that the test goes on.
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
+      QVERIFY(bilan->scope->currentText().endsWith("(en cours)"));
+      QCOMPARE(bilan->summary->text().section('\n', 0, 2),
+               QString("Exercices commencés : 2\nRéussis : 1 — du premier coup : 0, après des "
+                       "essais : 0, avec la correction : 1\nNon terminés : 1"));
+      QCOMPARE(bilan->slips->accessibleDescription(),
+               QString("Produits oubliés ou en trop : 0 ; Règle des signes : 1 ; x × x : 1 ; "
+                       "Multiplier ou additionner : 0 ; Réduire : termes semblables : 1 ; "
+                       "Identités remarquables : 0 ; Écriture (notation) : 1"));
+      QCOMPARE(bilan->exercises->topLevelItemCount(), 2);
+      const QTreeWidgetItem *solved = bilan->exercises->topLevelItem(0);
+      const QTreeWidgetItem *left = bilan->exercises->topLevelItem(1);
+      QCOMPARE(solved->text(2), QString("(-3x+2)(5-x)"));
+      QCOMPARE(solved->text(3), QString("2, 2, 1"));
+      QCOMPARE(solved->text(4), QString("réussi avec la correction"));
+      QCOMPARE(solved->text(5), QString("Règle des signes, Réduire : termes semblables"));
+      QCOMPARE(left->text(3), QString("2, –, –"));
+      QCOMPARE(left->text(4), QString("non terminé"));
+      QCOMPARE(left->text(5), QString("x × x, Écriture (notation)"));
+      QVERIFY(bilan->status->isHidden());
+
+      bilan->pupil->setText("Noé");
+      emit bilan->pupil->editingFinished();
+      QCOMPARE(fm->sitting().Pupil, std::string("Noé"));
+
+      // Cleared through the real box: the exercise in progress stays.
+      QTimer::singleShot(0, this, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QAbstractButton *button : box->buttons()) {
+          if (button->text() == "Effacer")
+            button->click();
+        }
+      });
+      bilan->clear->click();
+      QCOMPARE(bilan->exercises->topLevelItemCount(), 1);
+      QCOMPARE(bilan->exercises->topLevelItem(0)->text(4), QString("non terminé"));
+    });
+    QTest::mouseClick(fm->bilan, Qt::LeftButton);
+    QVERIFY(seen);
+    const std::vector<Sitting> kept = fm->history()->sittings();
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(kept.back().Exercises.size(), std::size_t(1));
+    QCOMPARE(RememberedPupil(), QString("Noé"));
+    RememberPupil(QString());
+  }
+};
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  int status = 0;
+  {
+    WindowBilanTest dialog;
+    status |= QTest::qExec(&dialog, argc, argv);
+  }
+  {
+    WindowBilanButtonTest button;
+    status |= QTest::qExec(&button, argc, argv);
+  }
+  {
+    WindowBilanSittingTest sitting;
+    status |= QTest::qExec(&sitting, argc, argv);
+  }
+  return status;
+}
+
+#include "window_bilan_test.moc"

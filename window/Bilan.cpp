@@ -1,0 +1,348 @@
+#include "Bilan.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "BilanCharts.h"
+#include "Fonts.h"
+#include "History.h"
+#include "PdfName.h"
+#include "Zoom.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Bilan");
+const QString kPupilKey = QStringLiteral("bilan/eleve");
+
+// A name is at most a line: longer pastes are cut.
+constexpr int kNameLength = 60;
+
+QSettings Settings() {
+  return QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
+}
+
+// The user's documents folder when there is one, the home folder otherwise.
+QString StartFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir())
+    return documents;
+  return QDir::homePath();
+}
+
+// «Léa Martin» -> «léa-martin»; characters a file name cannot hold are left out.
+QString NamePart(const QString &name) {
+  QString part;
+  for (const QChar c : name.trimmed().toLower()) {
+    if (c.isLetterOrNumber())
+      part += c;
+    else if ((c.isSpace() || c == QLatin1Char('-')) && !part.endsWith(QLatin1Char('-')))
+      part += QLatin1Char('-');
+  }
+  while (part.endsWith(QLatin1Char('-')))
+    part.chop(1);
+  return part;
+}
+
+// Wide enough for the list of exercises in the dialog's font, within the
+// screen.
+void FitToFont(QDialog &dialog) {
+  QSize size =
+      dialog.sizeHint().expandedTo(QSize(dialog.fontMetrics().averageCharWidth() * 110, 0));
+  if (const QScreen *screen = dialog.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
+}
+
+} // namespace
+
+QString RememberedPupil() {
+  return Settings().value(kPupilKey).toString();
+}
+
+void RememberPupil(const QString &name) {
+  QSettings settings = Settings();
+  if (name.isEmpty())
+    settings.remove(kPupilKey);
+  else
+    settings.setValue(kPupilKey, name);
+}
+
+BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
+  setWindowTitle(kTitle);
+  setFont(NoteFont());
+
+  pupil = new QLineEdit(this);
+  pupil->setObjectName(QStringLiteral("eleve"));
+  pupil->setMaxLength(kNameLength);
+  pupil->setPlaceholderText(QStringLiteral("facultatif"));
+  pupil->setAccessibleName(QStringLiteral("Nom de l'élève"));
+  pupil->setText(RememberedPupil());
+  scope = new QComboBox(this);
+  scope->setAccessibleName(QStringLiteral("Séance"));
+  date = new QLabel(this);
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("Élève :"), pupil);
+  form->addRow(QStringLiteral("Séance :"), scope);
+  form->addRow(QStringLiteral("Date :"), date);
+
+  status = new QLabel(this);
+  status->setWordWrap(true);
+  status->setStyleSheet(QStringLiteral("color: #a33;"));
+  status->hide();
+
+  summary = new QLabel(this);
+  summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  summary->setAccessibleName(QStringLiteral("Résumé"));
+  auto *summaryBox = new QGroupBox(QStringLiteral("Résumé"), this);
+  (new QVBoxLayout(summaryBox))->addWidget(summary);
+
+  slips = new SlipChart(this);
+  auto *slipsBox = new QGroupBox(QStringLiteral("Fautes par famille"), this);
+  (new QVBoxLayout(slipsBox))->addWidget(slips);
+
+  progress = new ProgressChart(this);
+  auto *progressBox =
+      new QGroupBox(QStringLiteral("Réussis du premier coup, séance par séance"), this);
+  (new QVBoxLayout(progressBox))->addWidget(progress);
+
+  exercises = new QTreeWidget(this);
+  exercises->setRootIsDecorated(false);
+  exercises->setAlternatingRowColors(true);
+  exercises->setSelectionMode(QAbstractItemView::NoSelection);
+  exercises->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Niveau"),
+                              QStringLiteral("Produit"), QStringLiteral("Essais par ligne"),
+                              QStringLiteral("Fin"), QStringLiteral("Fautes")});
+  exercises->setAccessibleName(QStringLiteral("Exercices"));
+  auto *exercisesBox = new QGroupBox(QStringLiteral("Exercices"), this);
+  (new QVBoxLayout(exercisesBox))->addWidget(exercises);
+
+  savePdf = new QPushButton(QStringLiteral("Enregistrer en PDF…"), this);
+  print = new QPushButton(QStringLiteral("Imprimer…"), this);
+  exportCsv = new QPushButton(QStringLiteral("Exporter (CSV)…"), this);
+  clear = new QPushButton(QStringLiteral("Effacer l'historique…"), this);
+  close = new QPushButton(QStringLiteral("Fermer"), this);
+  auto *buttons = new QHBoxLayout;
+  for (QPushButton *button : {savePdf, print, exportCsv, clear}) {
+    button->setAccessibleName(button->text());
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
+  buttons->addStretch();
+  buttons->addWidget(close);
+  close->setAutoDefault(false);
+  close->setDefault(true);
+  clear->setEnabled(false);
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(summaryBox, 1);
+  top->addWidget(slipsBox, 1);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(status);
+  layout->addLayout(top);
+  layout->addWidget(progressBox);
+  layout->addWidget(exercisesBox, 1);
+  layout->addLayout(buttons);
+
+  chooseFile = [this](const QString &title, const QString &suggested, const QString &filter) {
+    QFileDialog dialog(this, title, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QFileInfo(suggested).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return QString();
+    return dialog.selectedFiles().first();
+  };
+  choosePrinter = [this](QPrinter &printer) {
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  confirm = [this](const QString &text) {
+    QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::Cancel, this);
+    QPushButton *erase = box.addButton(QStringLiteral("Effacer"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == erase;
+  };
+  showMessage = [this](const QString &text) { QMessageBox::warning(this, kTitle, text); };
+  showSaved = [this](const QString &text) {
+    QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Ok, this);
+    // The path can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+  };
+  now = [] { return QDateTime::currentSecsSinceEpoch(); };
+  utcOffset = [] { return std::int64_t(QDateTime::currentDateTime().offsetFromUtc()); };
+
+  connect(scope, &QComboBox::currentIndexChanged, this, [this] { Show(); });
+  connect(pupil, &QLineEdit::editingFinished, this, &BilanDialog::PupilEdited);
+  connect(savePdf, &QPushButton::clicked, this, &BilanDialog::savePdfClick);
+  connect(print, &QPushButton::clicked, this, &BilanDialog::printClick);
+  connect(exportCsv, &QPushButton::clicked, this, &BilanDialog::exportCsvClick);
+  connect(clear, &QPushButton::clicked, this, &BilanDialog::clearClick);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  FitToFont(*this);
+}
+
+void BilanDialog::setHistory(std::vector<Sitting> history, const QString &status) {
+  history_ = std::move(history);
+  this->status->setText(status);
+  this->status->setVisible(!status.isEmpty());
+  FillScopes();
+}
+
+void BilanDialog::FillScopes() {
+  const QSignalBlocker quiet(scope);
+  scope->clear();
+  const std::int64_t offset = utcOffset();
+  // Newest first; the current sitting (the last) even while it is empty.
+  for (std::size_t k = history_.size(); k-- > 0;) {
+    const Sitting &sitting = history_[k];
+    if (sitting.Exercises.empty() && k + 1 != history_.size())
+      continue;
+    QString title = SittingTitle(sitting, offset);
+    if (k + 1 == history_.size())
+      title += QStringLiteral(" (en cours)");
+    scope->addItem(title, int(k));
+  }
+  scope->addItem(QStringLiteral("Toutes les séances"), kAllSittings);
+  const bool current = !history_.empty() && !history_.back().Exercises.empty();
+  scope->setCurrentIndex(current ? 0 : scope->count() - 1);
+  Show();
+}
+
+void BilanDialog::Show() {
+  const int chosen = scope->currentData().isValid() ? scope->currentData().toInt() : kAllSittings;
+  content_ = MakeBilan(history_, chosen, pupil->text(), now(), utcOffset());
+  date->setText(content_.Date);
+  summary->setText(content_.Summary.join(QLatin1Char('\n')));
+  slips->setFamilies(content_.Families);
+  progress->setPoints(content_.Progress);
+
+  exercises->clear();
+  const QFont product = ExpressionFont(font().pointSize() + 3);
+  for (const BilanLine &line : content_.Exercises) {
+    auto *item = new QTreeWidgetItem(
+        exercises, {line.Date, line.Level, line.Product, line.Tries, line.Outcome, line.Slips});
+    item->setFont(2, product);
+  }
+  for (int column = 0; column < exercises->columnCount() - 1; ++column)
+    exercises->resizeColumnToContents(column);
+
+  bool any = false;
+  for (const Sitting &sitting : history_)
+    any = any || !sitting.Exercises.empty();
+  exportCsv->setEnabled(any);
+  clear->setEnabled(any && clearHistory != nullptr);
+}
+
+void BilanDialog::PupilEdited() {
+  const QString name = pupil->text().trimmed();
+  if (name == RememberedPupil())
+    return;
+  RememberPupil(name);
+  if (pupilChanged)
+    pupilChanged(name);
+  content_.Pupil = name;
+}
+
+QString BilanDialog::suggestedPath(const QString &base, const QString &extension) const {
+  const QString name = NamePart(pupil->text());
+  const QString file = name.isEmpty() ? base : base + QLatin1Char('-') + name;
+  return QDir(StartFolder()).filePath(file + QLatin1Char('.') + extension);
+}
+
+void BilanDialog::savePdfClick() {
+  PupilEdited();
+  const QString chosen = chooseFile(QStringLiteral("Enregistrer le bilan"),
+                                    suggestedPath(QStringLiteral("bilan"), QStringLiteral("pdf")),
+                                    QStringLiteral("Documents PDF (*.pdf)"));
+  if (chosen.isEmpty())
+    return;
+  const PdfName file = PdfFileName(chosen);
+  if (!file.Error.isEmpty()) {
+    showMessage(file.Error);
+    return;
+  }
+  QString error;
+  if (!WriteBilanPdf(file.Path, content_, &error)) {
+    showMessage(error);
+    return;
+  }
+  showSaved(QStringLiteral("Le bilan est enregistré dans « %1 ».")
+                .arg(QDir::toNativeSeparators(QFileInfo(file.Path).absoluteFilePath())));
+}
+
+void BilanDialog::printClick() {
+  PupilEdited();
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpBilanPrinter(printer, content_);
+  if (!choosePrinter(printer))
+    return;
+  if (!PaintBilan(printer, content_))
+    showMessage(QStringLiteral("Impossible d'imprimer le bilan."));
+}
+
+void BilanDialog::exportCsvClick() {
+  PupilEdited();
+  const QString chosen =
+      chooseFile(QStringLiteral("Exporter l'historique"),
+                 suggestedPath(QStringLiteral("historique"), QStringLiteral("csv")),
+                 QStringLiteral("Tableaux CSV (*.csv)"));
+  if (chosen.isEmpty())
+    return;
+  QString error;
+  const QString path = CsvFileName(chosen, &error);
+  if (!error.isEmpty() || !WriteHistoryCsv(path, history_, &error)) {
+    showMessage(error);
+    return;
+  }
+  showSaved(QStringLiteral("L'historique est exporté dans « %1 ».")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
+
+void BilanDialog::clearClick() {
+  if (!clearHistory)
+    return;
+  if (!confirm(QStringLiteral("Effacer tout l'historique de cet ordinateur ? Les exercices "
+                              "enregistrés seront perdus. Pour les garder, exportez-les "
+                              "d'abord (CSV) ou enregistrez le bilan en PDF.")))
+    return;
+  if (!clearHistory())
+    showMessage(QStringLiteral("L'historique n'a pas pu être effacé."));
+}
+
+void ShowBilan(QWidget *window, History &history, int zoomPercent) {
+  BilanDialog dialog(window);
+  dialog.setObjectName(QStringLiteral("bilanDialog"));
+  if (zoomPercent != 100)
+    dialog.setFont(Zoomed(dialog.font(), zoomPercent));
+  dialog.pupilChanged = [&history](const QString &name) { history.setPupil(name); };
+  dialog.clearHistory = [&] {
+    const bool cleared = history.clear();
+    dialog.setHistory(history.sittings(), history.statusLine());
+    return cleared;
+  };
+  dialog.setHistory(history.sittings(), history.statusLine());
+  FitToFont(dialog);
+  dialog.exec();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "BilanReport.h"
+#include "record.h"
+
+class History;
+class ProgressChart;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QTreeWidget;
+class SlipChart;
+
+// The window behind «Bilan»: what the pupil did, for the teacher. It shows
+// one sitting or the whole history given to it (the record as engine data,
+// and the store's status line), and saves it as a PDF, prints it, exports
+// the history as CSV or, once confirmed, clears it. It keeps no record of
+// its own: clearing and the pupil's name go to the caller.
+class BilanDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit BilanDialog(QWidget *parent = nullptr);
+
+  // The sittings, oldest first (the current one last), and the store's status
+  // line (empty when all is well). Shows the last sitting when it has
+  // exercises, else the whole history.
+  void setHistory(std::vector<Sitting> history, const QString &status);
+  const std::vector<Sitting> &history() const { return history_; }
+
+  // The bilan on show, as the PDF and the printer get it.
+  const BilanContent &content() const { return content_; }
+
+  // Clears the history; true when done. Unset (when setHistory is called),
+  // «Effacer l'historique…» is disabled. It gives the history again with
+  // setHistory.
+  std::function<bool()> clearHistory;
+  // Told the pupil's name when it is edited (already kept in the settings).
+  std::function<void(const QString &)> pupilChanged;
+
+  // The dialogs it asks through; tests put their own here.
+  using FileChooser =
+      std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
+  FileChooser chooseFile; // an empty answer cancels
+  using PrinterChooser = std::function<bool(QPrinter &printer)>;
+  PrinterChooser choosePrinter;
+  using Question = std::function<bool(const QString &text)>;
+  Question confirm; // true to go on
+  using MessageSink = std::function<void(const QString &)>;
+  MessageSink showMessage; // a failure
+  MessageSink showSaved;   // where a file went
+  // The clock, in seconds since 1970 UTC, and the local offset from UTC.
+  std::function<std::int64_t()> now;
+  std::function<std::int64_t()> utcOffset;
+
+  // «bilan-léa.pdf», «historique-léa.csv», or without the name when there is
+  // none, in the user's documents folder.
+  QString suggestedPath(const QString &base, const QString &extension) const;
+
+  QLineEdit *pupil;
+  QComboBox *scope; // the sittings, newest first, then «Toutes les séances»
+  QLabel *date;
+  QLabel *status;
+  QLabel *summary;
+  SlipChart *slips;
+  ProgressChart *progress;
+  QTreeWidget *exercises;
+  QPushButton *savePdf;
+  QPushButton *print;
+  QPushButton *exportCsv;
+  QPushButton *clear;
+  QPushButton *close;
+
+private slots:
+  void savePdfClick();
+  void printClick();
+  void exportCsvClick();
+  void clearClick();
+
+private:
+  void FillScopes();
+  void Show();
+  void PupilEdited();
+
+  std::vector<Sitting> history_;
+  BilanContent content_;
+};
+
+// Opens the bilan of the history over the window, at its zoom, until it
+// closes: the name edited goes to the history, «Effacer l'historique…»
+// clears it.
+void ShowBilan(QWidget *window, History &history, int zoomPercent);
+
+// The pupil's name kept between openings of the program (QSettings).
+QString RememberedPupil();
+void RememberPupil(const QString &name);
