@@ -17,7 +17,7 @@ using Lines = std::vector<std::string>;
 TEST(CorrectionLines, WorkedExercise) {
   const Exercise e = Drawn(-3, 2, 5, -1, true, false);
   EXPECT_EQ(
-      CorrectionLines(e),
+      answers::Plain(CorrectionLines(e)),
       (Lines{"(-3x+2)(5-x)",
              "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)",
              "          (-15x) + 3x² + 10 + (-2x)",
@@ -25,7 +25,7 @@ TEST(CorrectionLines, WorkedExercise) {
 }
 
 TEST(CorrectionLines, EqualXTermsAndCoefficientsOne) {
-  EXPECT_EQ(CorrectionLines(Drawn(1, 1, 1, 1, true, true)),
+  EXPECT_EQ(answers::Plain(CorrectionLines(Drawn(1, 1, 1, 1, true, true))),
             (Lines{"(x+1)(x+1)", "Ligne 1 : x×x = x² ; x×1 = x ; 1×x = x ; 1×1 = 1",
                    "          x² + x + x + 1", "Ligne 2 : x + x = 2x, donc x² + 2x + 1",
                    "Ligne 3 : x²+2x+1"}));
@@ -74,7 +74,7 @@ TEST(CorrectionLines, AgreeWithTheIndependentSolver) {
       }
       ASSERT_EQ(xTerms.size(), 2u);
 
-      EXPECT_EQ(CorrectionLines(e),
+      EXPECT_EQ(answers::Plain(CorrectionLines(e)),
                 (Lines{answers::Product(e), products,
                        "          " + x[0] + " + " + x[1] + " + " + x[2] + " + " + x[3],
                        "Ligne 2 : " + xTerms[0] + " + " + xTerms[1] + " = " + r[1] + ", donc " +
@@ -166,7 +166,7 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
        }(),
        2,
        {"9x²", "6x", "(-4)"},
-       {{3, "Ligne 2 : (-6x) + 6x = 0 (vous aviez écrit 6x), donc 9x² + 0 + (-4)"}}},
+       {{4, "Ligne 2 : (-6x) + 6x = 0 (vous aviez écrit 6x), donc 9x² + 0 + (-4)"}}},
       {"row 3",
        Drawn(-3, 2, 5, -1, true, false),
        3,
@@ -193,10 +193,10 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
     }
     Attempts attempts;
     NoteFailedRow(attempts, e, c.row, c.fields);
-    Lines expected = CorrectionLines(e);
+    Lines expected = answers::Plain(CorrectionLines(e));
     for (const auto &[line, marked] : c.marked)
       expected[line] = marked;
-    EXPECT_EQ(CorrectionLines(e, attempts), expected);
+    EXPECT_EQ(answers::Plain(CorrectionLines(e, attempts)), expected);
   }
 }
 
