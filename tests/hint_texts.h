@@ -351,6 +351,33 @@ inline std::vector<Slip> SquareTermSlips(const Draw &d, int degree) {
   return slips;
 }
 
+// Row 1 by the identity at level 3: the slips of row 2's part `part`, the
+// identity's own rules first, then for a², b² or -b² those of its product.
+inline std::vector<Slip> IdentitySlips(const Draw &d, int part) {
+  const Part &own = d.reduced[std::size_t(part)];
+  std::vector<Slip> slips;
+  if (part == 1) {
+    slips.push_back({HintKind::MiddleTermOnce, {d.a, 1}, MiddleTermOnce(d)});
+    slips.push_back({HintKind::DoubleProductSign, {-own.value, 1}, DoubleProductSign(d)});
+  } else {
+    const auto [l, r] = ProductOfDegree(d, 2 - part);
+    if (IsSquare(d))
+      slips.push_back({HintKind::SquareSign,
+                       {-own.value, own.degree},
+                       "Dans " + d.product + ", " + Term(own) + " est le carré de " + Term(l) +
+                           " : un carré est positif."});
+    const auto &[u, v] = d.products[3];
+    if (d.form == Identity::Conjugates && own == Part{u.value * v.value, u.degree + v.degree})
+      slips.push_back({HintKind::ConjugatesSign, {-own.value, own.degree}, ConjugatesSign(d)});
+    for (const Slip &slip : ProductSlips(l, r))
+      slips.push_back(slip);
+  }
+  slips.erase(std::remove_if(slips.begin(), slips.end(),
+                             [&](const Slip &s) { return Term(s.result) == Term(own); }),
+              slips.end());
+  return slips;
+}
+
 inline std::string CrossProducts(const Draw &d) {
   return d.product + " = " + d.factor + d.factor + " : il manque " +
          Missing({d.products[1], d.products[2]});

@@ -1550,6 +1550,35 @@ public:
     }
   }
 
+  // Level 3, row 1 by the identity: its terms in fields 1.., the others
+  // empty; each slip at its term's field, but those that give another of its
+  // terms (read as that term typed twice).
+  void RowOneByIdentity() {
+    std::vector<std::string> right;
+    std::vector<int> parts;
+    for (int part = 0; part < 3; ++part) {
+      if (reduced_[std::size_t(part)].value != 0) {
+        right.push_back(hints::Term(reduced_[std::size_t(part)]));
+        parts.push_back(part);
+      }
+    }
+    right.resize(4);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const int part = parts[k];
+      const std::vector<hints::Slip> slips = hints::IdentitySlips(draw_, part);
+      const auto [l, r] = hints::ProductOfDegree(draw_, 2 - part);
+      const std::string worked =
+          part == 1 ? hints::WorkedDoubleProduct(draw_) : hints::WorkedProduct(l, r);
+      for (const hints::Slip &slip : slips) {
+        const std::string text = hints::Term(slip.result);
+        if (std::find(right.begin(), right.end(), text) != right.end())
+          continue;
+        const hints::Slip wins = *hints::First(slips, slip.result);
+        Play(1, With(right, int(k), text), int(k), wins.kind, wins.text, worked);
+      }
+    }
+  }
+
   void RowTwo() {
     const std::vector<std::string> right(right_.reduction.begin(), right_.reduction.end());
     for (int part = 0; part < 3; ++part) {
@@ -1641,6 +1670,7 @@ TEST(WrongRulesOnRandomDraws, EveryLevelThreeDraw) {
         for (bool xFirst : {true, false}) {
           RulesOnADraw rules(IdentityDrawn(form, a, b, xFirst));
           rules.RowOne();
+          rules.RowOneByIdentity();
           rules.RowTwo();
           rules.RowThree();
           if (::testing::Test::HasFatalFailure())
