@@ -468,6 +468,9 @@ std::optional<Hint> IdentityRowOne(const RuleContext &c,
     if (std::optional<Hint> hint =
             TermHint(1, int(f), fields[f], identity, PartOrder(int(f), cover.covered), again))
       return hint;
+    // A right product is not blamed: the row is then read by the products.
+    if (std::find(products.texts.begin(), products.texts.end(), fields[f]) != products.texts.end())
+      return std::nullopt;
     return Make(int(f), HintKind::NotAnIdentityTerm, {std::string(IdentityFormula(c.Form))});
   }
   return std::nullopt;
