@@ -362,7 +362,7 @@ def test_correction_keeps_equations_whole(page):
         page.validate(1)
         page.click("correction")
         page.wait_for(page.dialog_open, "the correction")
-        broken, equations, lines = page.js("""
+        broken, equations, lines = page.js(r"""
             const box = document.getElementById('messageText');
             const nodes = [];
             let text = '';
