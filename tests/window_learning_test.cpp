@@ -258,7 +258,7 @@ private slots:
     QTest::mouseClick(fm->correction, Qt::LeftButton);
     const QString correction = TakeMessages().value(0);
     const QStringList lines = correction.split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(3), QString("          ou, avec l'identité : (3x)\u00A0=\u00A09x² ; "
+    QCOMPARE(lines.value(3), QString("          ou, avec l'identité : (3x)²\u00A0=\u00A09x² ; "
                                      "2\u00A0×\u00A03x\u00A0×\u00A04\u00A0=\u00A024x ; "
                                      "4²\u00A0=\u00A016"));
     QVERIFY(lines.value(1).startsWith("Ligne 1 : 3x×3x\u00A0=\u00A09x² ; "));
