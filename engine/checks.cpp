@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "exercise.h"
@@ -54,12 +55,33 @@ bool MatchExpandedTerm(Exercise &exercise, std::string_view text) {
   return firstEqual >= 0;
 }
 
+bool IsIdentityExpansion(const Exercise &exercise, const std::vector<std::string_view> &fields) {
+  std::vector<std::string> terms = IdentityExpansion(exercise);
+  if (terms.empty())
+    return false;
+  for (std::string_view field : fields) {
+    if (field.empty())
+      continue;
+    const auto it = std::find(terms.begin(), terms.end(), field);
+    if (it == terms.end())
+      return false;
+    terms.erase(it); // each term once
+  }
+  return terms.empty();
+}
+
 CheckResult CheckExpansion(Exercise &exercise, std::string_view t1, std::string_view t2,
                            std::string_view t3, std::string_view t4) {
   exercise.FirstLineValidated = false;
   ComputeExpectedTerms(exercise);
 
   const std::string_view fields[4] = {t1, t2, t3, t4};
+  // Level 3: a², 2ab and b² (a² and -b² for conjugates) applied directly.
+  if (IsIdentityExpansion(exercise, {t1, t2, t3, t4})) {
+    exercise.FirstLineValidated = true;
+    exercise.Found = {};
+    return Pass(kRowOnePassed);
+  }
   for (int k = 0; k < 4; ++k) {
     if (!MatchExpandedTerm(exercise, fields[k]))
       return Fail(kWrongField[k]);

@@ -15,6 +15,44 @@ constexpr std::string_view kRowTwo = "Ligne 2 : ";
 constexpr std::string_view kRowThree = "Ligne 3 : ";
 constexpr std::string_view kTimes = "×";
 constexpr std::string_view kPlus = " + ";
+constexpr std::string_view kByIdentity = "ou, avec l'identité : ";
+// Between the parts of one equation, «a × b = c»: a space that never breaks a
+// line, so that a box that wraps keeps each equation whole.
+constexpr std::string_view kKeep = "\u00A0";
+
+// The spaces of one equation made unbreakable: "2×5 = 10" -> "2×5\u00A0=\u00A010".
+std::string Whole(std::string_view equation) {
+  std::string text;
+  for (char c : equation) {
+    if (c == ' ')
+      text += kKeep;
+    else
+      text += c;
+  }
+  return text;
+}
+
+// "(3x)² = 9x² ; 2 × 3x × 2 = 12x" with each equation whole, the « ; » between
+// them breakable.
+std::string EquationsWhole(const std::string &line) {
+  std::string text;
+  std::size_t start = 0;
+  for (std::size_t at = line.find(" ; "); at != std::string::npos;
+       start = at + 3, at = line.find(" ; ", start))
+    text += Whole(std::string_view(line).substr(start, at - start)) + " ; ";
+  return text + Whole(std::string_view(line).substr(start));
+}
+
+// "2 × 3x × 2" whole within a longer line that may break at its « = » and « + ».
+std::string ProductsWhole(const std::string &line) {
+  std::string text;
+  const std::string_view times = " × ";
+  std::size_t start = 0;
+  for (std::size_t at = line.find(times); at != std::string::npos;
+       start = at + times.size(), at = line.find(times, start))
+    text += line.substr(start, at - start) + Whole(times);
+  return text + line.substr(start);
+}
 
 // A learner's text as a mark quotes it: on one line, and cut short when long.
 constexpr std::size_t kLongestQuote = 40;
@@ -80,11 +118,7 @@ std::vector<std::string> Lines(const Exercise &exercise, const Attempts *attempt
       products += " ; ";
       expansion += kPlus;
     }
-    products += p.First;
-    products += kTimes;
-    products += p.Second;
-    products += " = ";
-    products += p.Product;
+    products += Whole(p.First + std::string(kTimes) + p.Second + " = " + p.Product);
     products += Mark(one, k++);
     expansion += p.Product;
   }
@@ -92,11 +126,7 @@ std::vector<std::string> Lines(const Exercise &exercise, const Attempts *attempt
 
   const Solution s = SolutionOf(e);
   std::string reduction(kRowTwo);
-  reduction += s.Expansion[1];
-  reduction += kPlus;
-  reduction += s.Expansion[2];
-  reduction += " = ";
-  reduction += s.Reduction[1];
+  reduction += Whole(s.Expansion[1] + std::string(kPlus) + s.Expansion[2] + " = " + s.Reduction[1]);
   reduction += Mark(two, 1);
   reduction += ", donc ";
   reduction += s.Reduction[0];
@@ -108,10 +138,15 @@ std::vector<std::string> Lines(const Exercise &exercise, const Attempts *attempt
   reduction += Mark(two, 2);
   reduction += OthersMark(two);
 
-  std::vector<std::string> lines = {ProductText(e), products, expansion, reduction,
-                                    std::string(kRowThree) + s.Final + Mark(three, 0)};
+  std::vector<std::string> lines = {ProductText(e), products, expansion};
+  // Level 3: row 1 may also be the identity's terms, worked out under the products.
   if (IdentityOf(e) != Identity::None)
-    lines.push_back(IdentityLine(e));
+    lines.push_back(std::string(kRowOne.size(), ' ') + std::string(kByIdentity) +
+                    EquationsWhole(IdentityTermsLine(e)));
+  lines.push_back(reduction);
+  lines.push_back(std::string(kRowThree) + s.Final + Mark(three, 0));
+  if (IdentityOf(e) != Identity::None)
+    lines.push_back(ProductsWhole(IdentityLine(e)));
   return lines;
 }
 

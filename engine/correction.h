@@ -15,8 +15,13 @@ struct Exercise;
 //   Ligne 2 : (-15x) + (-2x) = (-17x), donc 3x² + (-17x) + 10
 //   Ligne 3 : 3x²-17x+10
 // The four products come in term-by-term order by written position (first by
-// first, first by second, second by first, second by second). At level 3 a
-// last line gives the identity itself (IdentityLine), and row 2 of a product
+// first, first by second, second by first, second by second). Within each
+// equation, «(-3x)×5 = (-15x)», «(-15x) + (-2x) = (-17x)», the spaces are
+// no-break spaces (U+00A0), so that a box that wraps the line keeps every
+// equation whole. At level 3 a line under the expansion gives row 1 by the
+// identity (IdentityTermsLine), «          ou, avec l'identité : (3x)² = 9x² ;
+// 2 × 3x × 2 = 12x ; 2² = 4», a last line gives the identity itself
+// (IdentityLine, its products «2 × 3x × 2» kept whole), and row 2 of a product
 // of conjugates reads e.g. "Ligne 2 : (-6x) + 6x = 0, donc 9x² + 0 + (-4)".
 // Only reads the draw (Form, A..D and the orientations).
 std::vector<std::string> CorrectionLines(const Exercise &exercise);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "checks.h"
 #include "exercise.h"
+#include "identity.h"
 #include "solution.h"
 #include "wrongrules.h"
 
@@ -33,6 +35,9 @@ constexpr KindText kFormHints[] = {
      "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : {}."},
     {HintKind::WrittenOne, "Le coefficient 1 ne s'écrit pas devant x : {}."},
     {HintKind::SquareWritten, "Ce terme est juste, mais x × x s'écrit x² : {}."},
+    {HintKind::UncomputedSquare, "{} est juste, mais il se calcule : {} × {}."},
+    {HintKind::ZeroXTerm,
+     "{} : les termes en x, {} et {}, sont opposés ; leur somme, 0, s'écrit dans cette case."},
     {HintKind::TimesSign, "Ce terme est juste, mais il s'écrit sans signe × : {}."},
     {HintKind::NumberAfterX, "Ce terme est juste, mais le nombre s'écrit devant x : {}."},
     {HintKind::OtherWriting, "Ce terme est juste, mais il s'écrit {}."},
@@ -54,6 +59,8 @@ constexpr KindText kFormHints[] = {
      "chaque degré, du x² au nombre."},
     {HintKind::WrongValue,
      "Pour x = {}, votre expression vaut {}, mais le produit vaut {} : un des termes est faux."},
+    {HintKind::NotAnIdentityTerm,
+     "Ce terme n'est ni l'un des quatre produits, ni un terme de l'identité {}."},
     {HintKind::NotAProduct,
      "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du premier facteur "
      "par chaque terme du second."},
@@ -109,11 +116,16 @@ bool HasSpace(std::string_view text) {
 constexpr int kWrong = -1;  // empty, or no term of the row
 constexpr int kRepeat = -2; // a term of the row that other fields already hold
 
-// The right terms of row 1 or 2, part by part, and what the wrong rules make of them.
+// The right terms of row 1 or 2, part by part, what the wrong rules make of
+// them, and the line that works each part out for a slip made again (empty
+// when there is none).
 struct TermRow {
   std::vector<std::string> texts;
   std::vector<Term> values;
   std::vector<WrongTerm> slips;
+  std::vector<std::string> worked;
+  // Row 1 by the identity: the row-2 part each of its parts is.
+  std::vector<int> reductionParts;
 };
 
 TermRow RowOneParts(const RuleContext &c) {
@@ -121,6 +133,7 @@ TermRow RowOneParts(const RuleContext &c) {
   for (const Product &p : c.Products) {
     row.values.push_back(p.Value());
     row.texts.push_back(RowText(p.Value()));
+    row.worked.push_back(WorkedProduct(p));
   }
   row.slips = RowOneSlips(c);
   return row;
@@ -131,8 +144,41 @@ TermRow RowTwoParts(const RuleContext &c) {
   for (const Term &t : c.Reduction) {
     row.values.push_back(t);
     row.texts.push_back(RowText(t));
+    row.worked.emplace_back();
   }
+  row.worked[1] = WorkedSum(c.XTerms);
   row.slips = RowTwoSlips(c);
+  return row;
+}
+
+// The product that alone gives the x² term (degree 2) or the constant (0).
+const Product &ProductOf(const RuleContext &c, int degree) {
+  for (const Product &p : c.Products) {
+    if (p.Value().Degree == degree)
+      return p;
+  }
+  return c.Products[0];
+}
+
+// Row 1 at level 3 by the identity: a², 2ab, b² (a², -b² for conjugates), the
+// slips' parts renumbered from row 2's to these.
+TermRow IdentityParts(const RuleContext &c) {
+  TermRow row;
+  for (int part = 0; part < 3; ++part) {
+    const Term &t = c.Reduction[std::size_t(part)];
+    if (c.Form == Identity::None || t.Coefficient == 0)
+      continue;
+    row.values.push_back(t);
+    row.texts.push_back(RowText(t));
+    row.worked.push_back(part == 1 ? WorkedDoubleProduct(c)
+                                   : WorkedProduct(ProductOf(c, 2 - part)));
+    row.reductionParts.push_back(part);
+  }
+  for (WrongTerm slip : IdentityRowOneSlips(c)) {
+    const auto at = std::find(row.reductionParts.begin(), row.reductionParts.end(), slip.Part);
+    slip.Part = int(at - row.reductionParts.begin());
+    row.slips.push_back(slip);
+  }
   return row;
 }
 
@@ -216,16 +262,13 @@ bool IsSumSlip(HintKind kind) {
   }
 }
 
-// The hint of a wrong rule; the line that works it out when the slip came again.
-Hint SlipHint(int row, int field, const WrongTerm &slip, const RuleContext &c, bool again) {
+// The hint of a wrong rule; the line that works its part out when the slip
+// came again. In row 2 only a slip of the sum has one.
+Hint SlipHint(int row, int field, const WrongTerm &slip, const TermRow &parts, bool again) {
   Hint hint = Make(field, slip.Kind, slip.Values);
-  if (!again)
-    return hint;
-  if (row == 1) {
-    hint.Text = WorkedProduct(c.Products[std::size_t(slip.Part)]);
-    hint.Detailed = true;
-  } else if (IsSumSlip(slip.Kind)) {
-    hint.Text = WorkedSum(c.XTerms);
+  const std::string &worked = parts.worked[std::size_t(slip.Part)];
+  if (again && !worked.empty() && (row != 2 || IsSumSlip(slip.Kind))) {
+    hint.Text = worked;
     hint.Detailed = true;
   }
   return hint;
@@ -259,8 +302,26 @@ std::optional<Hint> CharacterHint(int field, std::string_view text) {
   return std::nullopt;
 }
 
-// A right term written another way: shows how it is written.
-Hint WritingHint(int field, const TermForm &form, const Term &value, const std::string &right) {
+// A square as the hints write it before it is worked out: «2²», «(-5)²», «(3x)²».
+std::string SquareText(const Term &base) {
+  const std::string plain = SignedText(base, true);
+  const bool alone = base.Coefficient >= 0 && (base.Degree == 0 || base.Coefficient == 1);
+  return alone ? plain + "²" : "(" + plain + ")²";
+}
+
+// A right term written another way: shows how it is written. A square left
+// to work out is said first, and worked out when it comes again.
+Hint WritingHint(int field, const TermForm &form, const Term &value, const std::string &right,
+                 bool again = false) {
+  if (form.Uncomputed) {
+    const std::string base = RowText(form.Base);
+    Hint hint = Make(field, HintKind::UncomputedSquare, {SquareText(form.Base), base, base});
+    if (again) {
+      hint.Text = SquareText(form.Base) + " = " + base + " × " + base + " = " + right + ".";
+      hint.Detailed = true;
+    }
+    return hint;
+  }
   HintKind kind = HintKind::OtherWriting;
   if (value.Coefficient < 0 && !form.Enclosed)
     kind = HintKind::MissingParentheses;
@@ -279,7 +340,7 @@ Hint WritingHint(int field, const TermForm &form, const Term &value, const std::
 
 // The catalogue, then the characters, then the writing of a right term.
 std::optional<Hint> TermHint(int row, int field, std::string_view text, const TermRow &parts,
-                             const std::vector<int> &order, const RuleContext &c, bool again) {
+                             const std::vector<int> &order, bool again) {
   TermForm form;
   const std::optional<Term> typed = ReadTerm(text, &form);
   // «x2» may also be a right term with its number after x: «x2» for 2x.
@@ -296,14 +357,14 @@ std::optional<Hint> TermHint(int row, int field, std::string_view text, const Te
     if (!typed)
       continue;
     if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, {part}, *typed))
-      return SlipHint(row, field, *slip, c, again);
+      return SlipHint(row, field, *slip, parts, again);
   }
   if (std::optional<Hint> hint = CharacterHint(field, text))
     return hint;
   if (typed) {
     for (int part : order) {
       if (SameValue(parts.values[std::size_t(part)], *typed))
-        return WritingHint(field, form, *typed, parts.texts[std::size_t(part)]);
+        return WritingHint(field, form, *typed, parts.texts[std::size_t(part)], again);
     }
   }
   return std::nullopt;
@@ -312,8 +373,7 @@ std::optional<Hint> TermHint(int row, int field, std::string_view text, const Te
 // A repeated text that a wrong rule makes of a missing part: that rule, at
 // the missing part's place when the text stands there.
 std::optional<Hint> RepeatedSlip(int row, const std::vector<std::string_view> &fields,
-                                 const Coverage &cover, const TermRow &parts, const RuleContext &c,
-                                 bool again) {
+                                 const Coverage &cover, const TermRow &parts, bool again) {
   for (int m : cover.Missing()) {
     for (const WrongTerm &slip : parts.slips) {
       if (slip.Part != m)
@@ -324,15 +384,106 @@ std::optional<Hint> RepeatedSlip(int row, const std::vector<std::string_view> &f
           continue;
         const bool atItsPlace =
             std::size_t(m) < fields.size() && fields[std::size_t(m)] == fields[f];
-        return SlipHint(row, atItsPlace ? m : int(f), slip, c, again);
+        return SlipHint(row, atItsPlace ? m : int(f), slip, parts, again);
       }
     }
   }
   return std::nullopt;
 }
 
-std::optional<Hint> DiagnoseRowOne(const RuleContext &c,
+// How many typed fields a reading of row 1 accounts for: those that hold one
+// of its parts, each part once, then those that a slip or a writing of a part
+// still free stands for, each part once.
+int Explained(const std::vector<std::string_view> &fields, const TermRow &parts,
+              const Coverage &cover) {
+  int explained = 0;
+  std::vector<bool> taken = cover.covered;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (cover.part[f] >= 0) {
+      ++explained;
+      continue;
+    }
+    const std::optional<Term> value = ReadTerm(fields[f]);
+    if (cover.part[f] == kRepeat || !value)
+      continue;
+    for (int part : PartOrder(int(f), taken)) {
+      if (taken[std::size_t(part)])
+        break;
+      if (SameValue(parts.values[std::size_t(part)], *value) ||
+          FindSlip(parts.slips, parts.values, {part}, *value)) {
+        taken[std::size_t(part)] = true;
+        ++explained;
+        break;
+      }
+    }
+  }
+  return explained;
+}
+
+// Row 1 at level 3 read by the identity, when what was typed says so: the row
+// as a whole (a² + b² for a square, a² - b² for (a-b)²), or as many typed
+// fields as the identity has terms, which it accounts for at least as well as
+// the four products do. None when the row is to be read by the products.
+std::optional<Hint> IdentityRowOne(const RuleContext &c,
                                    const std::vector<std::string_view> &fields, bool again) {
+  std::vector<Term> typed;
+  int firstEmpty = -1;
+  bool allRead = true;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (fields[f].empty()) {
+      firstEmpty = firstEmpty < 0 ? int(f) : firstEmpty;
+    } else if (const std::optional<Term> term = ReadTerm(fields[f])) {
+      typed.push_back(*term);
+    } else {
+      allRead = false;
+    }
+  }
+  const std::vector<WrongExpression> whole = IdentityRowOneWholeSlips(c);
+  if (allRead && firstEmpty >= 0) {
+    if (const WrongExpression *slip = FindSlip(whole, typed)) {
+      Hint hint = Make(firstEmpty, slip->Kind, slip->Values);
+      if (again) {
+        hint.Text = WorkedProduct(c.Products[1]);
+        hint.Detailed = true;
+      }
+      return hint;
+    }
+  }
+
+  const TermRow identity = IdentityParts(c);
+  const std::size_t typedFields = std::size_t(
+      std::count_if(fields.begin(), fields.end(), [](std::string_view t) { return !t.empty(); }));
+  if (typedFields != identity.values.size())
+    return std::nullopt;
+  const Coverage cover = Cover(fields, identity.texts);
+  if (cover.First(kRepeat) >= 0)
+    return std::nullopt;
+  const TermRow products = RowOneParts(c);
+  if (Explained(fields, identity, cover) <
+      Explained(fields, products, Cover(fields, products.texts)))
+    return std::nullopt;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (fields[f].empty() || cover.part[f] != kWrong)
+      continue;
+    if (std::optional<Hint> hint =
+            TermHint(1, int(f), fields[f], identity, PartOrder(int(f), cover.covered), again))
+      return hint;
+    // A right product is not blamed: the row is then read by the products.
+    if (std::find(products.texts.begin(), products.texts.end(), fields[f]) != products.texts.end())
+      return std::nullopt;
+    return Make(int(f), HintKind::NotAnIdentityTerm, {std::string(IdentityFormula(c.Form))});
+  }
+  return std::nullopt;
+}
+
+std::optional<Hint> DiagnoseRowOne(const Exercise &e, const RuleContext &c,
+                                   const std::vector<std::string_view> &fields, bool again) {
+  if (c.Form != Identity::None) {
+    if (IsIdentityExpansion(e, fields))
+      return std::nullopt; // the row passes
+    if (std::optional<Hint> hint = IdentityRowOne(c, fields, again))
+      return hint;
+  }
   const TermRow parts = RowOneParts(c);
   const Coverage cover = Cover(fields, parts.texts);
   const std::vector<int> missing = cover.Missing();
@@ -340,7 +491,7 @@ std::optional<Hint> DiagnoseRowOne(const RuleContext &c,
   if (fault < 0) {
     if (missing.empty())
       return std::nullopt;
-    if (std::optional<Hint> hint = RepeatedSlip(1, fields, cover, parts, c, again))
+    if (std::optional<Hint> hint = RepeatedSlip(1, fields, cover, parts, again))
       return hint;
     return MissingHint(cover.First(kRepeat), HintKind::RepeatedProduct, c, missing, again);
   }
@@ -348,7 +499,7 @@ std::optional<Hint> DiagnoseRowOne(const RuleContext &c,
   if (text.empty())
     return MissingHint(fault, HintKind::MissingProducts, c, missing, again);
   if (std::optional<Hint> hint =
-          TermHint(1, fault, text, parts, PartOrder(fault, cover.covered), c, again))
+          TermHint(1, fault, text, parts, PartOrder(fault, cover.covered), again))
     return hint;
   return Make(fault, HintKind::NotAProduct);
 }
@@ -385,12 +536,12 @@ std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
   if (text.empty()) {
     // Conjugates: the x-term left empty, as if nothing stood there.
     if (c.Form == Identity::Conjugates && cover.Missing() == std::vector<int>{1})
-      return Make(fault, HintKind::OppositeXTerms,
+      return Make(fault, HintKind::ZeroXTerm,
                   {c.ProductText, RowText(c.XTerms[0]), RowText(c.XTerms[1])});
     return Make(fault, HintKind::EmptyField);
   }
   if (cover.part[std::size_t(fault)] == kRepeat) {
-    if (std::optional<Hint> hint = RepeatedSlip(2, fields, cover, parts, c, again))
+    if (std::optional<Hint> hint = RepeatedSlip(2, fields, cover, parts, again))
       return hint;
     return Make(fault, HintKind::RepeatedTerm);
   }
@@ -409,7 +560,7 @@ std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
       }
     }
   }
-  if (std::optional<Hint> hint = TermHint(2, fault, text, parts, order, c, again))
+  if (std::optional<Hint> hint = TermHint(2, fault, text, parts, order, again))
     return hint;
   return Make(fault, HintKind::NotAReducedTerm);
 }
@@ -526,7 +677,7 @@ std::optional<Hint> Diagnose(const Exercise &exercise, int row,
   const RuleContext context = ContextOf(exercise);
   const bool again = FailedAgain(attempts, row, fields);
   if (row == 1)
-    return DiagnoseRowOne(context, fields, again);
+    return DiagnoseRowOne(exercise, context, fields, again);
   if (row == 2) {
     if (!exercise.FirstLineValidated)
       return std::nullopt;

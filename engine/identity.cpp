@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "notation.h"
 #include "solution.h"
 
 namespace {
@@ -57,6 +58,29 @@ std::string IdentityLine(const Exercise &exercise) {
     line += "2 × " + a + " × " + b + " + " + Squared(b);
   }
   return line + " = " + SolutionOf(e).Final;
+}
+
+std::string IdentityTermsLine(const Exercise &exercise) {
+  const Exercise &e = exercise;
+  if (e.Form == Identity::None)
+    return {};
+  const std::string a = Unsigned(e.A, e.FirstXFirst);
+  const std::string b = Unsigned(e.B, !e.FirstXFirst);
+  const std::int64_t aa = std::int64_t{e.A} * e.A, bb = std::int64_t{e.B} * e.B,
+                     ab = 2 * std::int64_t{e.A} * (e.B < 0 ? -e.B : e.B);
+  const std::string_view aPower = e.FirstXFirst ? kSquare : kConstant;
+  const std::string_view bPower = e.FirstXFirst ? kConstant : kSquare;
+  // A square written as its value when they read the same: «x²», not «x² = x²».
+  auto worked = [](const std::string &written, const std::string &value) {
+    return written == value ? value : written + " = " + value;
+  };
+  std::string line = worked(Squared(a), FormatTerm(std::int32_t(aa), aPower)) + " ; ";
+  if (e.Form == Identity::Conjugates)
+    return line + worked("-" + Squared(b), FormatTerm(std::int32_t(-bb), bPower));
+  const bool minus = e.Form == Identity::SquareOfDifference;
+  line += (minus ? "-2 × " : "2 × ") + a + " × " + b + " = " +
+          FormatTerm(std::int32_t(minus ? -ab : ab), kFirstPower) + " ; ";
+  return line + worked(Squared(b), FormatTerm(std::int32_t(bb), bPower));
 }
 
 std::vector<std::string_view> ReminderLines(int level) {

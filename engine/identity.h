@@ -30,3 +30,11 @@ std::vector<std::string_view> ReminderLines(int level);
 // a being the term written first in the factor, x-term or number. Empty at
 // levels 1 and 2. Only reads the draw.
 std::string IdentityLine(const Exercise &exercise);
+
+// Row 1 by the identity, each of its terms worked out in the row notation, a
+// first, e.g.
+//   "(3x)² = 9x² ; 2 × 3x × 2 = 12x ; 2² = 4"
+//   "5² = 25 ; -2 × 5 × 2x = (-20x) ; (2x)² = 4x²"
+//   "(3x)² = 9x² ; -2² = (-4)"
+// Empty at levels 1 and 2. Only reads the draw.
+std::string IdentityTermsLine(const Exercise &exercise);

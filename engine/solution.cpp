@@ -77,3 +77,14 @@ std::array<PartialProduct, 4> PartialProducts(const Exercise &exercise) {
   }
   return products;
 }
+
+std::vector<std::string> IdentityExpansion(const Exercise &exercise) {
+  if (exercise.Form == Identity::None)
+    return {};
+  std::vector<std::string> terms;
+  for (const std::string &term : SolutionOf(exercise).Reduction) {
+    if (term != kNoXTerm)
+      terms.push_back(term);
+  }
+  return terms;
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Exercise;
 
@@ -33,6 +34,12 @@ std::string ReducedXTermOf(const Exercise &exercise);
 // parentheses, e.g. "3x²", "-17x", "10" -> "3x²-17x+10". An x-term of "0" is
 // left out: "9x²", "0", "(-4)" -> "9x²-4".
 std::string ExpectedFinal(const Exercise &exercise);
+
+// At level 3, row 1 by the identity itself instead of the four products: the
+// terms of row 2 that are not 0, in the row notation. (3x+2)² gives
+// {"9x²", "12x", "4"} (a², 2ab, b²), (3x+2)(3x-2) gives {"9x²", "(-4)"}
+// (a², -b²); empty at levels 1 and 2. Only reads the draw.
+std::vector<std::string> IdentityExpansion(const Exercise &exercise);
 
 // One product of the distributive law: a term of the first factor times a
 // term of the second, and the term they give, each in the row notation.

@@ -42,15 +42,20 @@ std::vector<std::string> Factors(const Product &p) {
   return {RowText(p.Left), RowText(p.Right)};
 }
 
-// (-3x) × 5 written 15x: the sign of a product.
+// (-3x) × 5 written 15x: the sign of a product. Of two numbers the rule is
+// said as it is; of terms with x it is said of their numbers.
 std::vector<Candidate<Term>> FlipSign(const Product &p) {
   const Term v = p.Value();
   const bool left = p.Left.Coefficient < 0, right = p.Right.Coefficient < 0;
   std::vector<std::string> values = Factors(p);
-  values.emplace_back(left && right ? "le produit de deux nombres négatifs est positif"
-                      : left || right
-                          ? "le produit d'un nombre négatif par un nombre positif est négatif"
-                          : "le produit de deux nombres positifs est positif");
+  if (v.Degree > 0)
+    values.push_back(NumberText(p.Left.Coefficient) + " × " + NumberText(p.Right.Coefficient) +
+                     (v.Coefficient < 0 ? " est négatif" : " est positif"));
+  else
+    values.emplace_back(left && right ? "le produit de deux nombres négatifs est positif"
+                        : left || right
+                            ? "le produit d'un nombre négatif par un nombre positif est négatif"
+                            : "le produit de deux nombres positifs est positif");
   return {{{-v.Coefficient, v.Degree}, values}};
 }
 
@@ -66,6 +71,33 @@ std::vector<Candidate<Term>> SquareAsTwoX(const Product &p) {
   if (p.Left.Degree != 1 || p.Right.Degree != 1)
     return {};
   return {{{2 * p.Value().Coefficient, 1}, Factors(p)}};
+}
+
+// A term times itself, as in the squares of the identities.
+bool IsSquareProduct(const Product &p) {
+  return p.Left == p.Right;
+}
+
+// 4x × 4x written 4x² (or 2x² for (-2x) × (-2x)): x squared, not its number.
+std::vector<Candidate<Term>> SquareNotSquared(const Product &p) {
+  const std::int64_t c = p.Left.Coefficient;
+  if (!IsSquareProduct(p) || p.Left.Degree != 1 || Magnitude(c) == 1)
+    return {};
+  std::vector<std::string> values = Factors(p);
+  values.push_back(NumberText(c));
+  values.push_back(NumberText(c));
+  std::vector<Candidate<Term>> results = {{{c, 2}, values}};
+  if (c < 0)
+    results.push_back({{-c, 2}, values});
+  return results;
+}
+
+// 8x × 8x written 16x, 3 × 3 written 6, (-5) × (-5) written 10: doubled.
+std::vector<Candidate<Term>> SquareAsDouble(const Product &p) {
+  if (!IsSquareProduct(p))
+    return {};
+  const std::string term = RowText(p.Left);
+  return {{{2 * Magnitude(p.Left.Coefficient), p.Left.Degree}, {term, term, term}}};
 }
 
 // 3x × 5 written 8x: the numbers added.
@@ -94,11 +126,18 @@ std::vector<Candidate<Term>> OtherPower(const Product &p) {
   return results;
 }
 
+constexpr std::string_view kSquareNotSquared =
+    "{} × {} : x × x = x², et le nombre aussi se multiplie par lui-même, {} × {}.";
+constexpr std::string_view kSquareAsDouble =
+    "{} × {} : on multiplie {} par lui-même, on ne le double pas.";
+
 const Rule<Product, Term> kProductRules[] = {
     {HintKind::Sign, "{} × {} : règle des signes, {}.", FlipSign},
     {HintKind::SquareAsX, "{} × {} : x × x = x², et non x.", SquareAsX},
     {HintKind::SquareAsTwoX, "{} × {} : x × x = x², et non 2x.", SquareAsTwoX},
+    {HintKind::SquareNotSquared, kSquareNotSquared, SquareNotSquared},
     {HintKind::NumbersAdded, "{} × {} : on multiplie les nombres, {} × {}.", NumbersAdded},
+    {HintKind::SquareAsDouble, kSquareAsDouble, SquareAsDouble},
     {HintKind::Power, "{} × {} : le nombre est juste, pas la puissance de x ; {}.", OtherPower},
 };
 
@@ -163,9 +202,10 @@ std::vector<Candidate<Term>> SizesSubtracted(const XTerms &x) {
   return {{{difference, 1}, values}, {{-difference, 1}, values}};
 }
 
-// (-15x) + (-2x) written 30x²: the x-terms multiplied.
+// (-15x) + (-2x) written 30x², or 30x with x kept once: the x-terms multiplied.
 std::vector<Candidate<Term>> SumAsProduct(const XTerms &x) {
-  return {{{x[0].Coefficient * x[1].Coefficient, 2}, Addends(x)}};
+  const std::int64_t product = x[0].Coefficient * x[1].Coefficient;
+  return {{{product, 2}, Addends(x)}, {{product, 1}, Addends(x)}};
 }
 
 // (-15x) + (-2x) written (-17x²): x + x taken as x².
@@ -272,10 +312,28 @@ std::vector<Candidate<Expression>> UnlikeTermsAdded(const Expression &r) {
   return results;
 }
 
+// 3x²+56x+10 written 3x²+65x+10: a term copied with its two digits swapped.
+std::vector<Candidate<Expression>> DigitsOfATermSwapped(const Expression &r) {
+  std::vector<Candidate<Expression>> results;
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    const std::string digits = std::to_string(Magnitude(r[k].Coefficient));
+    if (digits.size() != 2 || digits[0] == digits[1] || digits[1] == '0')
+      continue;
+    Expression e = r;
+    const std::int64_t swapped = (digits[1] - '0') * 10 + (digits[0] - '0');
+    e[k].Coefficient = r[k].Coefficient < 0 ? -swapped : swapped;
+    results.push_back({e, {RowText(r[k])}});
+  }
+  return results;
+}
+
 const Rule<Expression, Expression> kExpressionRules[] = {
     {HintKind::MissingTerm, "Il manque {} de la deuxième ligne : {}.", TermLeftOut},
     {HintKind::SignChanged, "Le terme {} de la deuxième ligne garde son signe : {}.", SignsChanged},
     {HintKind::UnlikeTerms, kUnlikeTerms, UnlikeTermsAdded},
+    {HintKind::DigitsSwapped,
+     "Le terme {} de la deuxième ligne se recopie avec ses chiffres dans le même ordre.",
+     DigitsOfATermSwapped},
 };
 
 // ---------------------------------------------------------------------------
@@ -294,6 +352,21 @@ const Term &Root(const RuleContext &c, int degree) {
   return c.Products[0].Left;
 }
 
+// The product that alone gives the x² term (degree 2) or the constant (0).
+const Product &ProductOfDegree(const RuleContext &c, int degree) {
+  for (const Product &p : c.Products) {
+    if (p.Value().Degree == degree)
+      return p;
+  }
+  return c.Products[0];
+}
+
+// The double product of a square as its letters give it: «2 × 3x × (-2)».
+std::string DoubleProductText(const RuleContext &c) {
+  const Product &p = c.Products[1];
+  return "2 × " + RowText(p.Left) + " × " + RowText(p.Right);
+}
+
 // A part of row 2 in an identity: 0 the x² term, 1 the x-term, 2 the constant.
 struct IdentityPart {
   const RuleContext &c;
@@ -305,6 +378,15 @@ std::vector<Candidate<Term>> MiddleTermOnce(const IdentityPart &p) {
   if (p.part != 1 || !IsSquare(p.c))
     return {};
   return {{p.c.XTerms[0], {p.c.ProductText, RowText(p.c.XTerms[0]), RowText(p.c.XTerms[1])}}};
+}
+
+// (3x-2)²: 12x written for (-12x), the double product with the other sign.
+std::vector<Candidate<Term>> DoubleProductSign(const IdentityPart &p) {
+  if (p.part != 1 || !IsSquare(p.c))
+    return {};
+  const Term &x = p.c.Reduction[1];
+  return {{{-x.Coefficient, 1},
+           {p.c.ProductText, DoubleProductText(p.c), x.Coefficient < 0 ? "négatif" : "positif"}}};
 }
 
 // (3x+2)(3x-2): 6x or (-6x) kept, though they cancel.
@@ -325,14 +407,46 @@ std::vector<Candidate<Term>> SquareWithMinus(const IdentityPart &p) {
       {{-t.Coefficient, t.Degree}, {p.c.ProductText, RowText(t), RowText(Root(p.c, t.Degree))}}};
 }
 
+// (3x+2)(3x-2): 4 for (-4), the last product 2 × (-2) taken as a square.
+std::vector<Candidate<Term>> ConjugatesSignOf(const RuleContext &c, const Term &t) {
+  const Product &last = c.Products[3];
+  if (c.Form != Identity::Conjugates || t != last.Value())
+    return {};
+  return {{{-t.Coefficient, t.Degree}, {c.ProductText, RowText(last.Left), RowText(last.Right)}}};
+}
+
+// The x² term or the constant of an identity, from a term times itself: the
+// product's own slips of a square, at that term's degree.
+std::vector<Candidate<Term>> AtDegree(std::vector<Candidate<Term>> candidates, int degree) {
+  for (Candidate<Term> &c : candidates)
+    c.result.Degree = degree;
+  return candidates;
+}
+std::vector<Candidate<Term>> PartNotSquared(const IdentityPart &p) {
+  if (p.c.Form == Identity::None || p.part == 1)
+    return {};
+  return SquareNotSquared(ProductOfDegree(p.c, 2 - p.part));
+}
+std::vector<Candidate<Term>> PartAsDouble(const IdentityPart &p) {
+  if (p.c.Form == Identity::None || p.part == 1)
+    return {};
+  return AtDegree(SquareAsDouble(ProductOfDegree(p.c, 2 - p.part)), 2 - p.part);
+}
+
 constexpr std::string_view kSquareSign = "Dans {}, {} est le carré de {} : un carré est positif.";
+constexpr std::string_view kMiddleTermOnce = "{} : le terme en x est le double produit, {} + {}.";
+constexpr std::string_view kDoubleProductSign = "Dans {}, le double produit {} est {}.";
+constexpr std::string_view kConjugatesSign = "{} = a² - b² : {} × {} est négatif.";
+constexpr std::string_view kDifferenceOfSquares =
+    "{} = {}{} : il manque {}, et {} × {} est positif.";
 
 const Rule<IdentityPart, Term> kIdentityTermRules[] = {
-    {HintKind::MiddleTermOnce, "{} : le terme en x est le double produit, {} + {}.",
-     MiddleTermOnce},
+    {HintKind::MiddleTermOnce, kMiddleTermOnce, MiddleTermOnce},
     {HintKind::OppositeXTerms, "{} : les termes en x, {} et {}, sont opposés, leur somme est 0.",
      OppositeXTermKept},
     {HintKind::SquareSign, kSquareSign, SquareWithMinus},
+    {HintKind::SquareNotSquared, kSquareNotSquared, PartNotSquared},
+    {HintKind::SquareAsDouble, kSquareAsDouble, PartAsDouble},
 };
 
 // "(3x+2)² = (3x+2)(3x+2)", then the two products of the middle named.
@@ -340,11 +454,11 @@ std::vector<std::string> SquareWritten(const RuleContext &c) {
   return {c.ProductText, c.Factor, c.Factor, ProductsNamed(c, {1, 2})};
 }
 
-// (3x+2)² written 9x²+4: the two products of the middle left out.
-std::vector<Candidate<Expression>> CrossProductsLeftOut(const RuleContext &c) {
+// (3x+4)² written 9x²+16 in row 3: the double product, row 2's x-term, left out.
+std::vector<Candidate<Expression>> DoubleProductLeftOut(const RuleContext &c) {
   if (!IsSquare(c))
     return {};
-  return {{{c.Reduction[0], c.Reduction[2]}, SquareWritten(c)}};
+  return {{{c.Reduction[0], c.Reduction[2]}, {c.ProductText, RowText(c.Reduction[1])}}};
 }
 
 // (3x-2)² written 9x²-4, as if it were (3x+2)(3x-2).
@@ -359,27 +473,104 @@ std::vector<Candidate<Expression>> DifferenceOfSquares(const RuleContext &c) {
   return {{{first, minus}, values}};
 }
 
-// (3x-2)² written 9x²-12x-4: a square term with a minus sign.
-std::vector<Candidate<Expression>> SquareWithMinusIn(const RuleContext &c) {
-  if (!IsSquare(c))
-    return {};
+// The expression of row 2 with one of its terms replaced by what a rule of
+// that term makes of it.
+std::vector<Candidate<Expression>>
+WithTerm(const RuleContext &c, int part,
+         std::vector<Candidate<Term>> (*rule)(const IdentityPart &)) {
   std::vector<Candidate<Expression>> results;
-  for (std::size_t k = 0; k < c.Expression.size(); ++k) {
-    const Term &t = c.Expression[k];
-    if (t.Degree == 1)
-      continue;
-    Expression e = c.Expression;
-    e[k].Coefficient = -t.Coefficient;
-    results.push_back({e, {c.ProductText, RowText(t), RowText(Root(c, t.Degree))}});
+  for (Candidate<Term> &t : rule(IdentityPart{c, part})) {
+    Expression e;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Term &own = k == std::size_t(part) ? t.result : c.Reduction[k];
+      if (own.Coefficient != 0)
+        e.push_back(own);
+    }
+    results.push_back({e, t.values});
   }
   return results;
 }
 
+// (3x+2)(3x-2) written 9x²+4.
+std::vector<Candidate<Expression>> ConjugatesSign(const RuleContext &c) {
+  std::vector<Candidate<Expression>> results;
+  for (const Candidate<Term> &t : ConjugatesSignOf(c, c.Products[3].Value())) {
+    const Term &other = c.Products[0].Value();
+    results.push_back({{other, t.result}, t.values});
+  }
+  return results;
+}
+
+// (3x+2)² written 9x²+6x+4.
+std::vector<Candidate<Expression>> MiddleTermOnceIn(const RuleContext &c) {
+  return WithTerm(c, 1, MiddleTermOnce);
+}
+
+// (3x-2)² written 9x²+12x+4.
+std::vector<Candidate<Expression>> DoubleProductSignIn(const RuleContext &c) {
+  return WithTerm(c, 1, DoubleProductSign);
+}
+
+// (3x-2)² written 9x²-12x-4: a square term with a minus sign.
+std::vector<Candidate<Expression>> SquareWithMinusIn(const RuleContext &c) {
+  std::vector<Candidate<Expression>> results = WithTerm(c, 0, SquareWithMinus);
+  for (Candidate<Expression> &e : WithTerm(c, 2, SquareWithMinus))
+    results.push_back(std::move(e));
+  return results;
+}
+
+// (4x+1)² written 4x²+8x+1.
+std::vector<Candidate<Expression>> NotSquaredIn(const RuleContext &c) {
+  return WithTerm(c, 0, PartNotSquared);
+}
+
+// (3x+3)² written 6x²+18x+9 or 9x²+18x+6.
+std::vector<Candidate<Expression>> AsDoubleIn(const RuleContext &c) {
+  std::vector<Candidate<Expression>> results = WithTerm(c, 0, PartAsDouble);
+  for (Candidate<Expression> &e : WithTerm(c, 2, PartAsDouble))
+    results.push_back(std::move(e));
+  return results;
+}
+
 const Rule<RuleContext, Expression> kIdentityExpressionRules[] = {
-    {HintKind::CrossProductsMissing, "{} = {}{} : il manque {}.", CrossProductsLeftOut},
-    {HintKind::DifferenceOfSquares, "{} = {}{} : il manque {}, et {} × {} est positif.",
-     DifferenceOfSquares},
+    {HintKind::DoubleProductMissing,
+     "Dans {}, il manque le double produit : {}, le terme en x de la deuxième ligne.",
+     DoubleProductLeftOut},
+    {HintKind::DifferenceOfSquares, kDifferenceOfSquares, DifferenceOfSquares},
+    {HintKind::ConjugatesSign, kConjugatesSign, ConjugatesSign},
+    {HintKind::MiddleTermOnce, kMiddleTermOnce, MiddleTermOnceIn},
+    {HintKind::DoubleProductSign, kDoubleProductSign, DoubleProductSignIn},
     {HintKind::SquareSign, kSquareSign, SquareWithMinusIn},
+    {HintKind::SquareNotSquared, kSquareNotSquared, NotSquaredIn},
+    {HintKind::SquareAsDouble, kSquareAsDouble, AsDoubleIn},
+};
+
+// Row 1 by the identity: the rules of one of its terms, the identity's own
+// first; a², b² or -b² then have those of the product that gives them.
+std::vector<Candidate<Term>> ConjugatesSignAt(const IdentityPart &p) {
+  if (p.part == 1)
+    return {};
+  return ConjugatesSignOf(p.c, p.c.Reduction[std::size_t(p.part)]);
+}
+
+const Rule<IdentityPart, Term> kIdentityRowOneRules[] = {
+    {HintKind::MiddleTermOnce, kMiddleTermOnce, MiddleTermOnce},
+    {HintKind::DoubleProductSign, kDoubleProductSign, DoubleProductSign},
+    {HintKind::SquareSign, kSquareSign, SquareWithMinus},
+    {HintKind::ConjugatesSign, kConjugatesSign, ConjugatesSignAt},
+};
+
+// (3x+2)² written 9x², 4 in row 1: the two products of the middle left out.
+std::vector<Candidate<Expression>> CrossProductsLeftOut(const RuleContext &c) {
+  if (!IsSquare(c))
+    return {};
+  return {{{c.Reduction[0], c.Reduction[2]}, SquareWritten(c)}};
+}
+
+// Row 1 as a whole, by what its fields hold together.
+const Rule<RuleContext, Expression> kIdentityRowOneWholeRules[] = {
+    {HintKind::CrossProductsMissing, "{} = {}{} : il manque {}.", CrossProductsLeftOut},
+    {HintKind::DifferenceOfSquares, kDifferenceOfSquares, DifferenceOfSquares},
 };
 
 template <class Part, class R, std::size_t N>
@@ -415,6 +606,9 @@ void AppendUnlikeTerms(const Reduction &r, int part, std::vector<WrongTerm> &out
 constexpr std::string_view kSpaces[] = {" ", "\t", "\u00A0", "\u202F", "\u2009"};
 constexpr std::string_view kTimesSigns[] = {"*", "\u00D7", "\u00B7"};
 constexpr std::size_t kMostTerms = 256;
+constexpr std::string_view kSuperscriptTwo = "²";
+// The largest number whose square a learner's «n²» is read as: beyond, no value.
+constexpr std::int64_t kLargestRoot = 46340;
 constexpr std::size_t kMostDigits = 10;
 
 bool StartsWith(std::string_view text, std::size_t at, std::string_view part) {
@@ -491,6 +685,20 @@ int ReadPower(std::string_view s, std::size_t &at, std::string_view termEnds,
   return 1;
 }
 
+// A result that is the right expression, in whatever order, is left out.
+template <class Part, std::size_t N>
+void AppendExpressions(const Rule<Part, Expression> (&rules)[N], const Part &part,
+                       const Expression &right, std::vector<WrongExpression> &out) {
+  for (const auto &rule : rules) {
+    for (const Candidate<Expression> &c : rule.wrong(part)) {
+      Expression sorted = c.result;
+      std::sort(sorted.begin(), sorted.end());
+      if (sorted != right)
+        out.push_back({rule.kind, sorted, c.values});
+    }
+  }
+}
+
 } // namespace
 
 bool SameValue(const Term &a, const Term &b) {
@@ -557,6 +765,41 @@ std::vector<WrongTerm> RowOneSlips(const RuleContext &context) {
   return slips;
 }
 
+std::vector<Term> IdentityTerms(const RuleContext &context) {
+  std::vector<Term> terms;
+  if (context.Form == Identity::None)
+    return terms;
+  for (const Term &t : context.Reduction) {
+    if (t.Coefficient != 0)
+      terms.push_back(t);
+  }
+  return terms;
+}
+
+std::vector<WrongTerm> IdentityRowOneSlips(const RuleContext &context) {
+  std::vector<WrongTerm> slips;
+  if (context.Form == Identity::None)
+    return slips;
+  for (int part = 0; part < 3; ++part) {
+    const Term &right = context.Reduction[std::size_t(part)];
+    if (right.Coefficient == 0)
+      continue;
+    Append(kIdentityRowOneRules, IdentityPart{context, part}, part, right, slips);
+    if (part != 1)
+      Append(kProductRules, ProductOfDegree(context, 2 - part), part, right, slips);
+  }
+  return slips;
+}
+
+std::vector<WrongExpression> IdentityRowOneWholeSlips(const RuleContext &context) {
+  Expression right = IdentityTerms(context);
+  std::sort(right.begin(), right.end());
+  std::vector<WrongExpression> slips;
+  if (context.Form != Identity::None)
+    AppendExpressions(kIdentityRowOneWholeRules, context, right, slips);
+  return slips;
+}
+
 std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
   const Reduction &r = context.Reduction;
   std::vector<WrongTerm> slips;
@@ -570,20 +813,6 @@ std::vector<WrongTerm> RowTwoSlips(const RuleContext &context) {
   Append(kCopyRules, CopiedTerm{r[2], "Le terme numérique"}, 2, r[2], slips);
   AppendUnlikeTerms(r, 2, slips);
   return slips;
-}
-
-// A result that is the right expression, in whatever order, is left out.
-template <class Part, std::size_t N>
-void AppendExpressions(const Rule<Part, Expression> (&rules)[N], const Part &part,
-                       const Expression &right, std::vector<WrongExpression> &out) {
-  for (const auto &rule : rules) {
-    for (const Candidate<Expression> &c : rule.wrong(part)) {
-      Expression sorted = c.result;
-      std::sort(sorted.begin(), sorted.end());
-      if (sorted != right)
-        out.push_back({rule.kind, sorted, c.values});
-    }
-  }
 }
 
 std::vector<WrongExpression> RowThreeSlips(const RuleContext &context) {
@@ -628,6 +857,14 @@ std::string WorkedProduct(const Product &p) {
   return text + ", donc le produit est " + RowText(v) + ".";
 }
 
+std::string WorkedDoubleProduct(const RuleContext &context) {
+  const Product &p = context.Products[1];
+  const std::int64_t value = 2 * p.Value().Coefficient;
+  return DoubleProductText(context) + " : 2 × " + NumberText(p.Left.Coefficient) + " × " +
+         NumberText(p.Right.Coefficient) + " = " + std::to_string(value) +
+         ", donc le double produit est " + RowText({value, 1}) + ".";
+}
+
 std::string WorkedSum(const std::array<Term, 2> &x) {
   const Term sum{SumOf(x), 1};
   std::string text = RowText(x[0]) + " + " + RowText(x[1]) + " : ";
@@ -644,31 +881,22 @@ std::string WorkedSum(const std::array<Term, 2> &x) {
 }
 
 std::string_view CatalogueText(HintKind kind) {
-  for (const auto &rule : kIdentityTermRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  for (const auto &rule : kIdentityExpressionRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  for (const auto &rule : kProductRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  for (const auto &rule : kSumRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  for (const auto &rule : kCopyRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  for (const auto &rule : kExpressionRules) {
-    if (rule.kind == kind)
-      return rule.text;
-  }
-  return {};
+  std::string_view text;
+  auto look = [&](const auto &rules) {
+    for (const auto &rule : rules) {
+      if (text.empty() && rule.kind == kind)
+        text = rule.text;
+    }
+  };
+  look(kIdentityRowOneWholeRules);
+  look(kIdentityRowOneRules);
+  look(kIdentityTermRules);
+  look(kIdentityExpressionRules);
+  look(kProductRules);
+  look(kSumRules);
+  look(kCopyRules);
+  look(kExpressionRules);
+  return text;
 }
 
 std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSquare) {
@@ -685,6 +913,9 @@ std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSq
     }
   };
   sign();
+  // A sign outside parentheses stays outside a square: «-(5)²» is -25.
+  const bool outside = negative;
+  negative = false;
   const bool opened = at < s.size() && s[at] == '(';
   if (opened) {
     ++at;
@@ -710,6 +941,15 @@ std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSq
       numberSeen = true;
       f.NumberAfterX = xCount > 0;
       f.WrittenOne = xCount == 0 && s.substr(at - digits, digits) == "1";
+      // «2²»: a number squared and not worked out.
+      if (StartsWith(s, at, kSuperscriptTwo)) {
+        if (number > kLargestRoot || xCount > 0)
+          return std::nullopt;
+        f.Uncomputed = true;
+        f.Base = {number, 0};
+        number *= number;
+        at += kSuperscriptTwo.size();
+      }
     } else if (s[at] == 'x') {
       degree += ReadPower(s, at, ")*", twoIsSquare);
       ++xCount;
@@ -724,6 +964,17 @@ std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSq
   const bool closed = at < s.size();
   if (closed)
     ++at;
+  // «(3x)²», «(-5)²»: the term between the parentheses squared and not worked out.
+  if (opened && closed && !f.Uncomputed && degree <= 1 && StartsWith(s, at, kSuperscriptTwo)) {
+    if (number > kLargestRoot)
+      return std::nullopt;
+    f.Uncomputed = true;
+    f.Base = {negative ? -number : number, degree};
+    number *= number;
+    degree *= 2;
+    negative = false;
+    at += kSuperscriptTwo.size();
+  }
   if (at != s.size())
     return std::nullopt;
   f.Enclosed = opened && closed;
@@ -731,7 +982,7 @@ std::optional<Term> ReadTerm(std::string_view text, TermForm *form, bool twoIsSq
   f.WrittenOne = f.WrittenOne && degree > 0;
   if (form)
     *form = f;
-  return Term{negative ? -number : number, degree};
+  return Term{negative != outside ? -number : number, degree};
 }
 
 std::optional<std::vector<Term>> ReadExpression(std::string_view text, ExpressionForm *form) {

@@ -96,6 +96,20 @@ std::vector<WrongTerm> RowOneSlips(const RuleContext &context);
 std::vector<WrongTerm> RowTwoSlips(const RuleContext &context);
 std::vector<WrongExpression> RowThreeSlips(const RuleContext &context);
 
+// Row 1 at level 3 by the identity itself: its terms are those of row 2 that
+// are not 0, a², 2ab and b² (a² and -b² for conjugates), and a slip's Part is
+// the row-2 part it stands for (0 the x² term, 1 the x-term, 2 the constant).
+// The identity's own rules come first, then for a², b² or -b² the rules of the
+// product that gives it. Empty at levels 1 and 2.
+//   (4x+1)²: 4x² for 16x² is SquareNotSquared, 4x for 8x MiddleTermOnce.
+std::vector<Term> IdentityTerms(const RuleContext &context);
+std::vector<WrongTerm> IdentityRowOneSlips(const RuleContext &context);
+
+// What row 1's terms say as a whole at level 3, read as a list of terms:
+// (3x+2)² written 9x², 4 (CrossProductsMissing); (3x-2)² written 9x², (-4)
+// (DifferenceOfSquares).
+std::vector<WrongExpression> IdentityRowOneWholeSlips(const RuleContext &context);
+
 // The first of `slips` that gives `typed`, trying the parts in `parts` order.
 // Stops at a part whose right term is `typed`: that is a question of writing.
 const WrongTerm *FindSlip(const std::vector<WrongTerm> &slips, const std::vector<Term> &rightTerms,
@@ -110,6 +124,9 @@ const WrongExpression *FindSlip(const std::vector<WrongExpression> &slips, std::
 //   "(-6x) + 6x : 6 - 6 = 0 : la somme est 0."
 std::string WorkedProduct(const Product &product);
 std::string WorkedSum(const std::array<Term, 2> &xTerms);
+// The double product of a square, for a slip of 2ab made again:
+//   "2 × 3x × (-2) : 2 × 3 × (-2) = -12, donc le double produit est (-12x)."
+std::string WorkedDoubleProduct(const RuleContext &context);
 
 // The catalogue's text for a kind, with "{}" where a value goes in; empty when
 // the kind is not a rule of the catalogue.
@@ -123,11 +140,14 @@ struct TermForm {
   bool RepeatedX = false;    // x written more than once: «36xx», «36x*x»
   bool NumberAfterX = false; // «x²36»
   bool WrittenOne = false;   // «1x», «(-1x²)»
+  bool Uncomputed = false;   // a square not worked out: «2²», «(-5)²», «(3x)²»
+  Term Base;                 // then the term squared: 2, -5, 3x
 };
 
 // Reads one term the way a learner may write it: spaces, a capital X, «x2» or
 // «x^2» for x², parentheses, times signs, x written twice, the number after x.
-// «(60x)» -> 60x, «36x*x» -> 36x², «x²36» -> 36x², «-15 X» -> -15x. No value
+// «(60x)» -> 60x, «36x*x» -> 36x², «x²36» -> 36x², «-15 X» -> -15x, a square
+// not worked out «2²» -> 4, «(-5)²» -> 25, «(3x)²» -> 9x². No value
 // for anything else: two numbers, two signs, other characters. With
 // `twoIsSquare` false, a final «x2» is x followed by the number 2: «x2» -> 2x.
 std::optional<Term> ReadTerm(std::string_view text, TermForm *form = nullptr,

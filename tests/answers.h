@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "exercise.h"
 
@@ -147,6 +148,19 @@ inline std::string IdentityLine(const IdentityDraw &d) {
                                           : uSquared + (d.form == 0 ? " + " : " - ") + "2 × " + u +
                                                 " × " + v + " + " + vSquared;
   return IdentityProduct(d) + " = " + applied + " = " + SolveIdentity(d).final;
+}
+
+// A correction line with its no-break spaces (U+00A0) read as spaces.
+inline std::string Plain(std::string line) {
+  const std::string keep = "\u00A0";
+  for (std::size_t at = line.find(keep); at != std::string::npos; at = line.find(keep, at))
+    line.replace(at, keep.size(), " ");
+  return line;
+}
+inline std::vector<std::string> Plain(std::vector<std::string> lines) {
+  for (std::string &line : lines)
+    line = Plain(line);
+  return lines;
 }
 
 } // namespace answers

@@ -8,6 +8,7 @@
 #include "correction.h"
 #include "drawn.h"
 #include "exercise.h"
+#include "random.h"
 #include "scripted_random.h"
 
 namespace {
@@ -17,7 +18,7 @@ using Lines = std::vector<std::string>;
 TEST(CorrectionLines, WorkedExercise) {
   const Exercise e = Drawn(-3, 2, 5, -1, true, false);
   EXPECT_EQ(
-      CorrectionLines(e),
+      answers::Plain(CorrectionLines(e)),
       (Lines{"(-3x+2)(5-x)",
              "Ligne 1 : (-3x)×5 = (-15x) ; (-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)",
              "          (-15x) + 3x² + 10 + (-2x)",
@@ -25,7 +26,7 @@ TEST(CorrectionLines, WorkedExercise) {
 }
 
 TEST(CorrectionLines, EqualXTermsAndCoefficientsOne) {
-  EXPECT_EQ(CorrectionLines(Drawn(1, 1, 1, 1, true, true)),
+  EXPECT_EQ(answers::Plain(CorrectionLines(Drawn(1, 1, 1, 1, true, true))),
             (Lines{"(x+1)(x+1)", "Ligne 1 : x×x = x² ; x×1 = x ; 1×x = x ; 1×1 = 1",
                    "          x² + x + x + 1", "Ligne 2 : x + x = 2x, donc x² + 2x + 1",
                    "Ligne 3 : x²+2x+1"}));
@@ -74,7 +75,7 @@ TEST(CorrectionLines, AgreeWithTheIndependentSolver) {
       }
       ASSERT_EQ(xTerms.size(), 2u);
 
-      EXPECT_EQ(CorrectionLines(e),
+      EXPECT_EQ(answers::Plain(CorrectionLines(e)),
                 (Lines{answers::Product(e), products,
                        "          " + x[0] + " + " + x[1] + " + " + x[2] + " + " + x[3],
                        "Ligne 2 : " + xTerms[0] + " + " + xTerms[1] + " = " + r[1] + ", donc " +
@@ -166,12 +167,19 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
        }(),
        2,
        {"9x²", "6x", "(-4)"},
-       {{3, "Ligne 2 : (-6x) + 6x = 0 (vous aviez écrit 6x), donc 9x² + 0 + (-4)"}}},
+       {{4, "Ligne 2 : (-6x) + 6x = 0 (vous aviez écrit 6x), donc 9x² + 0 + (-4)"}}},
       {"row 3",
        Drawn(-3, 2, 5, -1, true, false),
        3,
        {"3x²+17x+10"},
        {{4, "Ligne 3 : 3x²-17x+10 (vous aviez écrit 3x²+17x+10)"}}},
+      {"two wrong texts for one place: each at its own",
+       Drawn(-3, 2, 5, -1, true, false),
+       1,
+       {"(-3x²)", "12", "10", "(-2x)"},
+       {{1, "Ligne 1 : (-3x)×5 = (-15x) (absent de votre ligne) ; (-3x)×(-x) = 3x² (vous aviez "
+            "écrit (-3x²)) ; 2×5 = 10 ; 2×(-x) = (-2x)"},
+        {2, "          (-15x) + 3x² + 10 + (-2x) (vous aviez écrit 12)"}}},
       {"a long text is cut",
        Drawn(-3, 2, 5, -1, true, false),
        3,
@@ -193,10 +201,49 @@ TEST(CorrectionLines, MarkWhatTheLearnerTyped) {
     }
     Attempts attempts;
     NoteFailedRow(attempts, e, c.row, c.fields);
-    Lines expected = CorrectionLines(e);
+    Lines expected = answers::Plain(CorrectionLines(e));
     for (const auto &[line, marked] : c.marked)
       expected[line] = marked;
-    EXPECT_EQ(CorrectionLines(e, attempts), expected);
+    EXPECT_EQ(answers::Plain(CorrectionLines(e, attempts)), expected);
+  }
+}
+
+// Each equation of the correction, «(-3x)×5 = (-15x)», «(-15x) + (-2x) =
+// (-17x)», «(3x)² = 9x²», «2 × 3x × 2», holds no space a line may break at.
+TEST(CorrectionLines, EachEquationStaysWhole) {
+  const std::string_view label = "Ligne 1 : ";
+  auto noSpace = [](std::string_view equation) {
+    return equation.find(' ') == std::string_view::npos;
+  };
+  auto segments = [](std::string_view line) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = line.find(" ; "); at != std::string_view::npos; at = line.find(" ; ")) {
+      parts.push_back(line.substr(0, at));
+      line.remove_prefix(at + 3);
+    }
+    parts.push_back(line);
+    return parts;
+  };
+  SeededRandom random(29);
+  for (int level : {1, 2, 3}) {
+    Exercise e;
+    e.Level = static_cast<std::int8_t>(level);
+    for (int draw = 0; draw < 50; ++draw) {
+      DrawCoefficients(e, random);
+      SCOPED_TRACE(e.Product);
+      const Lines lines = CorrectionLines(e);
+      for (std::string_view product : segments(std::string_view(lines[1]).substr(label.size())))
+        EXPECT_TRUE(noSpace(product)) << product;
+      const std::size_t row2 = level == 3 ? 4 : 3;
+      const std::string_view sum = std::string_view(lines[row2]).substr(label.size());
+      EXPECT_TRUE(noSpace(sum.substr(0, sum.find(", donc")))) << sum;
+      if (level == 3) {
+        const std::string_view by = std::string_view(lines[3]).substr(lines[3].find(" : ") + 3);
+        for (std::string_view term : segments(by))
+          EXPECT_TRUE(noSpace(term)) << term;
+        EXPECT_EQ(lines.back().find(" × "), std::string::npos) << lines.back();
+      }
+    }
   }
 }
 

@@ -46,9 +46,12 @@ inline std::string Times(const Part &l, const Part &r) {
   return Term(l) + " × " + Term(r);
 }
 
-// Row 1: one product l × r.
+// Row 1: one product l × r. The sign rule is said of the numbers when a factor has x.
 inline std::string Sign(const Part &l, const Part &r) {
   const bool a = l.value < 0, b = r.value < 0;
+  if (l.degree + r.degree > 0)
+    return Times(l, r) + " : règle des signes, " + Number(l.value) + " × " + Number(r.value) +
+           (a != b ? " est négatif." : " est positif.");
   return Times(l, r) + " : règle des signes, " +
          (a && b   ? "le produit de deux nombres négatifs est positif"
           : a || b ? "le produit d'un nombre négatif par un nombre positif est négatif"
@@ -60,6 +63,14 @@ inline std::string SquareAsX(const Part &l, const Part &r) {
 }
 inline std::string SquareAsTwoX(const Part &l, const Part &r) {
   return Times(l, r) + " : x × x = x², et non 2x.";
+}
+// A term times itself.
+inline std::string NotSquared(const Part &l, const Part &r) {
+  return Times(l, r) + " : x × x = x², et le nombre aussi se multiplie par lui-même, " +
+         Number(l.value) + " × " + Number(l.value) + ".";
+}
+inline std::string AsDouble(const Part &l, const Part &r) {
+  return Times(l, r) + " : on multiplie " + Term(l) + " par lui-même, on ne le double pas.";
 }
 inline std::string NumbersAdded(const Part &l, const Part &r) {
   return Times(l, r) + " : on multiplie les nombres, " + Number(l.value) + " × " + Number(r.value) +
@@ -215,7 +226,14 @@ inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
     slips.push_back({HintKind::SquareAsX, {v, 1}, SquareAsX(l, r)});
     slips.push_back({HintKind::SquareAsTwoX, {2 * v, 1}, SquareAsTwoX(l, r)});
   }
+  if (l == r && l.degree == 1 && std::abs(l.value) != 1) {
+    slips.push_back({HintKind::SquareNotSquared, {l.value, 2}, NotSquared(l, r)});
+    if (l.value < 0)
+      slips.push_back({HintKind::SquareNotSquared, {-l.value, 2}, NotSquared(l, r)});
+  }
   slips.push_back({HintKind::NumbersAdded, {l.value + r.value, d}, NumbersAdded(l, r)});
+  if (l == r)
+    slips.push_back({HintKind::SquareAsDouble, {2 * std::abs(l.value), l.degree}, AsDouble(l, r)});
   for (int degree = 2; degree >= 0; --degree) {
     if (degree != d)
       slips.push_back({HintKind::Power, {v, degree}, PowerOf(l, r)});
@@ -288,6 +306,78 @@ inline std::string SquareSign(const Draw &d, const Part &t) {
   return "Dans " + d.product + ", " + Term(t) + " est le carré de " + Term(Root(d, t.degree)) +
          " : un carré est positif.";
 }
+// The product of a draw that alone gives the x² term (degree 2) or the constant (0).
+inline std::pair<Part, Part> ProductOfDegree(const Draw &d, int degree) {
+  for (const auto &p : d.products) {
+    if (p.first.degree + p.second.degree == degree)
+      return p;
+  }
+  return d.products[0];
+}
+inline std::string DoubleProduct(const Draw &d) {
+  return "2 × " + Term(d.products[1].first) + " × " + Term(d.products[1].second);
+}
+inline std::string DoubleProductSign(const Draw &d) {
+  return "Dans " + d.product + ", le double produit " + DoubleProduct(d) + " est " +
+         (d.reduced[1].value < 0 ? "négatif." : "positif.");
+}
+inline std::string ConjugatesSign(const Draw &d) {
+  return d.product + " = a² - b² : " + Times(d.products[3].first, d.products[3].second) +
+         " est négatif.";
+}
+inline std::string MiddleTermOnce(const Draw &d) {
+  return d.product + " : le terme en x est le double produit, " + Plus(d.a, d.b) + ".";
+}
+inline std::string WorkedDoubleProduct(const Draw &d) {
+  const Part &l = d.products[1].first, &r = d.products[1].second;
+  const int v = 2 * l.value * r.value;
+  return DoubleProduct(d) + " : 2 × " + Number(l.value) + " × " + Number(r.value) + " = " +
+         std::to_string(v) + ", donc le double produit est " + Term({v, 1}) + ".";
+}
+
+// At level 3, the slips of the square that gives the x² term or the constant,
+// kept at that term's degree (rows 2 and 3).
+inline std::vector<Slip> SquareTermSlips(const Draw &d, int degree) {
+  std::vector<Slip> slips;
+  const auto [l, r] = ProductOfDegree(d, degree);
+  if (d.form == Identity::None || l != r)
+    return slips;
+  if (l.degree == 1 && std::abs(l.value) != 1) {
+    slips.push_back({HintKind::SquareNotSquared, {l.value, 2}, NotSquared(l, r)});
+    if (l.value < 0)
+      slips.push_back({HintKind::SquareNotSquared, {-l.value, 2}, NotSquared(l, r)});
+  }
+  slips.push_back({HintKind::SquareAsDouble, {2 * std::abs(l.value), degree}, AsDouble(l, r)});
+  return slips;
+}
+
+// Row 1 by the identity at level 3: the slips of row 2's part `part`, the
+// identity's own rules first, then for a², b² or -b² those of its product.
+inline std::vector<Slip> IdentitySlips(const Draw &d, int part) {
+  const Part &own = d.reduced[std::size_t(part)];
+  std::vector<Slip> slips;
+  if (part == 1) {
+    slips.push_back({HintKind::MiddleTermOnce, {d.a, 1}, MiddleTermOnce(d)});
+    slips.push_back({HintKind::DoubleProductSign, {-own.value, 1}, DoubleProductSign(d)});
+  } else {
+    const auto [l, r] = ProductOfDegree(d, 2 - part);
+    if (IsSquare(d))
+      slips.push_back({HintKind::SquareSign,
+                       {-own.value, own.degree},
+                       "Dans " + d.product + ", " + Term(own) + " est le carré de " + Term(l) +
+                           " : un carré est positif."});
+    const auto &[u, v] = d.products[3];
+    if (d.form == Identity::Conjugates && own == Part{u.value * v.value, u.degree + v.degree})
+      slips.push_back({HintKind::ConjugatesSign, {-own.value, own.degree}, ConjugatesSign(d)});
+    for (const Slip &slip : ProductSlips(l, r))
+      slips.push_back(slip);
+  }
+  slips.erase(std::remove_if(slips.begin(), slips.end(),
+                             [&](const Slip &s) { return Term(s.result) == Term(own); }),
+              slips.end());
+  return slips;
+}
+
 inline std::string CrossProducts(const Draw &d) {
   return d.product + " = " + d.factor + d.factor + " : il manque " +
          Missing({d.products[1], d.products[2]});
@@ -313,6 +403,10 @@ inline std::vector<Slip> ReducedSlips(const Draw &d, int part) {
   if (part != 1 && IsSquare(d))
     slips.push_back({HintKind::SquareSign, {-own.value, own.degree}, SquareSign(d, own)});
   if (part != 1) {
+    for (const Slip &slip : SquareTermSlips(d, 2 - part))
+      slips.push_back(slip);
+  }
+  if (part != 1) {
     slips.push_back({HintKind::CopySign, {-own.value, own.degree}, CopySign(own)});
   } else {
     const int s = a + b, big = std::max(std::abs(a), std::abs(b)),
@@ -329,6 +423,7 @@ inline std::vector<Slip> ReducedSlips(const Draw &d, int part) {
       slips.push_back({HintKind::SumSizesSubtracted, {small - big, 1}, SizesSubtracted(a, b)});
     }
     slips.push_back({HintKind::SumAsProduct, {a * b, 2}, SumAsProduct(a, b)});
+    slips.push_back({HintKind::SumAsProduct, {a * b, 1}, SumAsProduct(a, b)});
     slips.push_back({HintKind::SumSquare, {s, 2}, SumSquare(a, b)});
     const std::string zero =
         Plus(a, b) + " : ces deux termes ne sont pas opposés, leur somme n'est pas 0.";
@@ -364,6 +459,16 @@ inline std::string Written(std::vector<Part> terms) {
   return text;
 }
 
+// The same terms in any order.
+inline bool SameTerms(std::vector<Part> a, std::vector<Part> b) {
+  auto less = [](const Part &x, const Part &y) {
+    return x.degree != y.degree ? x.degree > y.degree : x.value < y.value;
+  };
+  std::sort(a.begin(), a.end(), less);
+  std::sort(b.begin(), b.end(), less);
+  return a == b;
+}
+
 // The identities' rules first, then the others on row 2's terms that are not 0.
 inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
   std::vector<Part> t;
@@ -373,9 +478,21 @@ inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
   }
   const int n = int(t.size());
   std::vector<ExpressionSlip> slips;
+  // Row 2's terms with the one of `degree` replaced.
+  auto with = [&](int degree, const Part &p) {
+    std::vector<Part> e;
+    for (const Part &own : d.reduced) {
+      const Part &kept = own.degree == degree ? p : own;
+      if (kept.value != 0)
+        e.push_back(kept);
+    }
+    return e;
+  };
   if (IsSquare(d))
-    slips.push_back(
-        {HintKind::CrossProductsMissing, {d.reduced[0], d.reduced[2]}, CrossProducts(d) + "."});
+    slips.push_back({HintKind::DoubleProductMissing,
+                     {d.reduced[0], d.reduced[2]},
+                     "Dans " + d.product + ", il manque le double produit : " + Term(d.reduced[1]) +
+                         ", le terme en x de la deuxième ligne."});
   if (d.form == Identity::SquareOfDifference) {
     const auto &[u, v] = d.products[3];
     const auto &[l, r] = d.products[0];
@@ -384,6 +501,19 @@ inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
                       Part{-u.value * v.value, u.degree + v.degree}},
                      CrossProducts(d) + ", et " + Term(u) + " × " + Term(v) + " est positif."});
   }
+  if (d.form == Identity::Conjugates) {
+    const auto &[u, v] = d.products[3];
+    const auto &[l, r] = d.products[0];
+    slips.push_back({HintKind::ConjugatesSign,
+                     {Part{l.value * r.value, l.degree + r.degree},
+                      Part{-u.value * v.value, u.degree + v.degree}},
+                     ConjugatesSign(d)});
+  }
+  if (IsSquare(d)) {
+    slips.push_back({HintKind::MiddleTermOnce, with(1, {d.a, 1}), MiddleTermOnce(d)});
+    slips.push_back(
+        {HintKind::DoubleProductSign, with(1, {-d.reduced[1].value, 1}), DoubleProductSign(d)});
+  }
   if (IsSquare(d)) {
     for (int k = 0; k < n; ++k) {
       if (t[std::size_t(k)].degree == 1)
@@ -391,6 +521,12 @@ inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
       std::vector<Part> e = t;
       e[std::size_t(k)].value = -e[std::size_t(k)].value;
       slips.push_back({HintKind::SquareSign, e, SquareSign(d, t[std::size_t(k)])});
+    }
+  }
+  for (int degree : {2, 0}) {
+    for (const Slip &slip : SquareTermSlips(d, degree)) {
+      if (slip.kind == HintKind::SquareAsDouble || degree == 2)
+        slips.push_back({slip.kind, with(degree, slip.result), slip.text});
     }
   }
   for (int k = 0; k < n; ++k) {
@@ -424,17 +560,22 @@ inline std::vector<ExpressionSlip> ExpressionSlips(const Draw &d) {
       }
     }
   }
+  // A two-digit number copied with its digits swapped.
+  for (int k = 0; k < n; ++k) {
+    const int m = std::abs(t[std::size_t(k)].value);
+    if (m < 10 || m > 99 || m % 10 == 0 || m % 11 == 0)
+      continue;
+    std::vector<Part> e = t;
+    e[std::size_t(k)].value = (t[std::size_t(k)].value < 0 ? -1 : 1) * (m % 10 * 10 + m / 10);
+    slips.push_back({HintKind::DigitsSwapped, e,
+                     "Le terme " + Term(t[std::size_t(k)]) +
+                         " de la deuxième ligne se recopie avec ses chiffres dans le même ordre."});
+  }
+  // What reads as the right expression is no slip.
+  slips.erase(std::remove_if(slips.begin(), slips.end(),
+                             [&](const ExpressionSlip &s) { return SameTerms(s.result, t); }),
+              slips.end());
   return slips;
-}
-
-// The same terms in any order.
-inline bool SameTerms(std::vector<Part> a, std::vector<Part> b) {
-  auto less = [](const Part &x, const Part &y) {
-    return x.degree != y.degree ? x.degree > y.degree : x.value < y.value;
-  };
-  std::sort(a.begin(), a.end(), less);
-  std::sort(b.begin(), b.end(), less);
-  return a == b;
 }
 
 } // namespace hints

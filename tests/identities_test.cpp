@@ -2,10 +2,14 @@
 // by row and corrected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "answers.h"
 #include "checks.h"
 #include "correction.h"
+#include "diagnosis.h"
+#include "drawn.h"
 #include "exercise.h"
 #include "identity.h"
 #include "scripted_random.h"
@@ -275,18 +279,220 @@ TEST(Identities, CorrectionEndsWithTheIdentity) {
     SCOPED_TRACE(c.name);
     const Exercise e = DrawLevelThree(c.form, c.a, c.b, c.xFirst);
     EXPECT_EQ(IdentityLine(e), c.line);
-    const Lines lines = CorrectionLines(e);
-    ASSERT_EQ(lines.size(), 6u);
+    const Lines lines = answers::Plain(CorrectionLines(e));
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines.back(), c.line);
   }
 }
 
 TEST(Identities, CorrectionOfConjugatesSumsTheXTermsToZero) {
   EXPECT_EQ(
-      CorrectionLines(DrawLevelThree(2, 3, 2, true)),
+      answers::Plain(CorrectionLines(DrawLevelThree(2, 3, 2, true))),
       (Lines{"(3x+2)(3x-2)", "Ligne 1 : 3x×3x = 9x² ; 3x×(-2) = (-6x) ; 2×3x = 6x ; 2×(-2) = (-4)",
-             "          9x² + (-6x) + 6x + (-4)", "Ligne 2 : (-6x) + 6x = 0, donc 9x² + 0 + (-4)",
-             "Ligne 3 : 9x²-4", "(3x+2)(3x-2) = (3x)² - 2² = 9x²-4"}));
+             "          9x² + (-6x) + 6x + (-4)",
+             "          ou, avec l'identité : (3x)² = 9x² ; -2² = (-4)",
+             "Ligne 2 : (-6x) + 6x = 0, donc 9x² + 0 + (-4)", "Ligne 3 : 9x²-4",
+             "(3x+2)(3x-2) = (3x)² - 2² = 9x²-4"}));
+}
+
+// Row 1 by the identity itself: a², 2ab and b² (a² and -b² for conjugates),
+// in any order, the other fields empty; row 2 then asks for its three terms.
+TEST(IdentityRoute, RowOneTakesTheIdentitysTerms) {
+  struct Case {
+    const char *name;
+    int form, a, b;
+    bool xFirst;
+    std::array<const char *, 4> rowOne;
+    std::array<const char *, 3> rowTwo;
+  } const cases[] = {
+      {"(a+b)², in order", 0, 3, 4, true, {"9x²", "24x", "16", ""}, {"9x²", "24x", "16"}},
+      {"(a+b)², the empty field first",
+       0,
+       3,
+       4,
+       true,
+       {"", "16", "9x²", "24x"},
+       {"9x²", "24x", "16"}},
+      {"(a+b)², number first", 0, 3, 2, false, {"4", "12x", "", "9x²"}, {"9x²", "12x", "4"}},
+      {"(a-b)²", 1, 8, 4, true, {"64x²", "(-64x)", "", "16"}, {"64x²", "(-64x)", "16"}},
+      {"(a-b)², number first",
+       1,
+       2,
+       5,
+       false,
+       {"25", "(-20x)", "4x²", ""},
+       {"4x²", "(-20x)", "25"}},
+      {"(a+b)(a-b)", 2, 3, 2, true, {"9x²", "(-4)", "", ""}, {"9x²", "0", "(-4)"}},
+      {"(a+b)(a-b), apart and the other way round",
+       2,
+       3,
+       2,
+       true,
+       {"", "(-4)", "", "9x²"},
+       {"9x²", "0", "(-4)"}},
+      {"(a+b)(a-b), number first", 2, 3, 2, false, {"4", "", "(-9x²)", ""}, {"(-9x²)", "0", "4"}},
+      {"a = 1 and b = 1", 1, 1, 1, true, {"x²", "(-2x)", "1", ""}, {"x²", "(-2x)", "1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = DrawLevelThree(c.form, c.a, c.b, c.xFirst);
+    const auto &t = c.rowOne;
+    EXPECT_EQ(CheckExpansion(e, t[0], t[1], t[2], t[3]).Messages, Messages{kRowOnePassed});
+    EXPECT_TRUE(e.FirstLineValidated);
+    EXPECT_TRUE(IsIdentityExpansion(e, {t[0], t[1], t[2], t[3]}));
+    // Row 2 is the same as after the four products.
+    EXPECT_EQ(CheckReduction(e, "", "", "").Messages.size(), 3u);
+    const auto &r = c.rowTwo;
+    EXPECT_EQ(CheckReduction(e, r[0], r[1], r[2]).Messages, Messages{kRowTwoPassed});
+    EXPECT_TRUE(CheckFinalExpression(e, SolutionOf(e).Final).Passed);
+  }
+}
+
+// A row that is neither the four products nor the identity's terms gets the
+// messages of row 1 as they are; at levels 1 and 2 the identity's terms are
+// no answer.
+TEST(IdentityRoute, NeitherGetsTheRowsMessages) {
+  struct Case {
+    const char *name;
+    Exercise exercise;
+    std::array<const char *, 4> rowOne;
+    const char *message;
+  } const cases[] = {
+      {"(a+b)² with a² and b² only",
+       DrawLevelThree(0, 3, 2, true),
+       {"9x²", "", "", "4"},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a+b)² with ab for 2ab",
+       DrawLevelThree(0, 3, 2, true),
+       {"9x²", "6x", "4", ""},
+       "Contenu de la quatrième fenêtre incorrect"},
+      {"(a+b)² with a term twice",
+       DrawLevelThree(0, 3, 2, true),
+       {"9x²", "12x", "12x", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a+b)² with the identity's terms and a product",
+       DrawLevelThree(0, 3, 2, true),
+       {"9x²", "12x", "4", "6x"},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a-b)² with a² - b²",
+       DrawLevelThree(1, 3, 2, true),
+       {"9x²", "(-4)", "", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a+b)(a-b) with a² + b²",
+       DrawLevelThree(2, 3, 2, true),
+       {"9x²", "4", "", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a+b)(a-b) with a² only",
+       DrawLevelThree(2, 3, 2, true),
+       {"9x²", "", "", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"(a+b)(a-b) with a space",
+       DrawLevelThree(2, 3, 2, true),
+       {"9x²", "(-4) ", "", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"level 1, (3x+2)(3x+2) by the identity",
+       Drawn(3, 2, 3, 2, true, true),
+       {"9x²", "12x", "4", ""},
+       "Contenu de la deuxième fenêtre incorrect"},
+      {"level 2, (3x+2)(3x-2) by the identity",
+       Drawn(3, 2, 3, -2, true, true),
+       {"9x²", "(-4)", "", ""},
+       "Contenu de la troisième fenêtre incorrect"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    const auto &t = c.rowOne;
+    const CheckResult r = CheckExpansion(e, t[0], t[1], t[2], t[3]);
+    EXPECT_FALSE(r.Passed);
+    EXPECT_EQ(r.Messages, Messages{c.message});
+    EXPECT_FALSE(e.FirstLineValidated);
+    EXPECT_FALSE(IsIdentityExpansion(e, {t[0], t[1], t[2], t[3]}));
+  }
+}
+
+// Every level-3 draw: the identity's terms pass in every order and every
+// place of the empty fields; any one of them changed fails, with a hint at
+// its own field.
+TEST(IdentityRoute, EveryLevelThreeDraw) {
+  int played = 0;
+  for (int form = 0; form < 3; ++form)
+    for (int a = 1; a <= 10; ++a)
+      for (int b = 1; b <= 10; ++b)
+        for (bool xFirst : {true, false}) {
+          const Exercise drawn = DrawLevelThree(form, a, b, xFirst);
+          const answers::Answers right = answers::SolveIdentity({form, a, b, xFirst});
+          std::vector<std::string> terms;
+          for (const std::string &t : right.reduction) {
+            if (t != "0")
+              terms.push_back(t);
+          }
+          ASSERT_EQ(terms.size(), form == 2 ? 2u : 3u);
+          // Fields 0..3 in every arrangement: the terms, then empty texts.
+          std::vector<std::string> fields = terms;
+          fields.resize(4);
+          std::sort(fields.begin(), fields.end());
+          do {
+            Exercise e = drawn;
+            const CheckResult r = CheckExpansion(e, fields[0], fields[1], fields[2], fields[3]);
+            ASSERT_TRUE(r.Passed) << e.Product << " " << ::testing::PrintToString(fields);
+            ASSERT_FALSE(Diagnose(e, 1, {fields[0], fields[1], fields[2], fields[3]}));
+            ASSERT_TRUE(
+                CheckReduction(e, right.reduction[0], right.reduction[1], right.reduction[2])
+                    .Passed);
+            ++played;
+          } while (std::next_permutation(fields.begin(), fields.end()));
+
+          for (std::size_t k = 0; k < terms.size(); ++k) {
+            const std::string &term = terms[k];
+            const std::string opposite =
+                term.front() == '(' ? term.substr(2, term.size() - 3) : "(-" + term + ")";
+            for (const std::string &changed : {opposite, term + "?", "1" + term}) {
+              if (std::find(terms.begin(), terms.end(), changed) != terms.end())
+                continue;
+              std::vector<std::string> typed = terms;
+              typed[k] = changed;
+              typed.resize(4);
+              Exercise e = drawn;
+              const std::string trace = e.Product + " " + ::testing::PrintToString(typed);
+              ASSERT_FALSE(CheckExpansion(e, typed[0], typed[1], typed[2], typed[3]).Passed)
+                  << trace;
+              const std::optional<Hint> hint =
+                  Diagnose(e, 1, {typed[0], typed[1], typed[2], typed[3]});
+              ASSERT_TRUE(hint) << trace;
+              ASSERT_EQ(hint->Field, int(k)) << trace << " " << hint->Text;
+              ASSERT_FALSE(hint->Text.empty());
+            }
+          }
+        }
+  EXPECT_EQ(played, 400 * 24 + 200 * 12);
+}
+
+TEST(Identities, CorrectionShowsRowOneByTheIdentityToo) {
+  struct Case {
+    const char *name;
+    int form, a, b;
+    bool xFirst;
+    const char *line;
+  } const cases[] = {
+      {"square of a sum", 0, 3, 2, true, "(3x)² = 9x² ; 2 × 3x × 2 = 12x ; 2² = 4"},
+      {"square of a difference", 1, 3, 2, true, "(3x)² = 9x² ; -2 × 3x × 2 = (-12x) ; 2² = 4"},
+      {"number first", 1, 2, 5, false, "5² = 25 ; -2 × 5 × 2x = (-20x) ; (2x)² = 4x²"},
+      {"conjugates", 2, 3, 2, true, "(3x)² = 9x² ; -2² = (-4)"},
+      {"conjugates, number first", 2, 3, 2, false, "2² = 4 ; -(3x)² = (-9x²)"},
+      {"a = 1", 0, 1, 7, false, "7² = 49 ; 2 × 7 × x = 14x ; x²"},
+      {"the largest numbers", 1, 10, 10, true,
+       "(10x)² = 100x² ; -2 × 10x × 10 = (-200x) ; 10² = 100"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Exercise e = DrawLevelThree(c.form, c.a, c.b, c.xFirst);
+    EXPECT_EQ(IdentityTermsLine(e), c.line);
+    const Lines lines = answers::Plain(CorrectionLines(e));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], std::string("          ou, avec l'identité : ") + c.line);
+  }
+  EXPECT_EQ(IdentityTermsLine(Drawn(3, 2, 3, 2, true, true)), "");
 }
 
 TEST(Identities, OnlyLevelThreeHasAnIdentity) {

@@ -105,7 +105,7 @@ TEST(EveryLevelThreeDraw, RightAnswersPassAndTheSlipsFail) {
           ASSERT_EQ(solution.Reduction, r);
           ASSERT_EQ(solution.Final, right.final);
           ASSERT_TRUE(std::is_permutation(x.begin(), x.end(), solution.Expansion.begin()));
-          ASSERT_EQ(CorrectionLines(e).back(), answers::IdentityLine(draw));
+          ASSERT_EQ(answers::Plain(CorrectionLines(e).back()), answers::IdentityLine(draw));
 
           // Row 1: the cross products of a square are equal, and both are needed.
           if (form != 2) {

@@ -360,7 +360,13 @@ private slots:
         auto *label = box->findChild<QLabel *>("qt_msgbox_label");
         QVERIFY(label);
         QCOMPARE(label->textFormat(), Qt::RichText);
-        QCOMPARE(ShownText(label), correction);
+        // Shown as plain text the no-break spaces read as spaces; the
+        // document keeps every one of them, so that no equation breaks.
+        QCOMPARE(ShownText(label), QString(correction).replace(QChar(0x00A0), QLatin1Char(' ')));
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QVERIFY(correction.count(QChar(0x00A0)) >= 10);
+        QCOMPARE(shown.toRawText().count(QChar(0x00A0)), correction.count(QChar(0x00A0)));
         QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), correction);
         QCOMPARE(box->accessibleDescription(), correction);
         QVERIFY(label->heightForWidth(label->width()) <= label->height());

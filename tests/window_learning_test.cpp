@@ -23,6 +23,13 @@ private:
   QStringList messages;
 
   QStringList TakeMessages() { return std::exchange(messages, {}); }
+  // The messages with the correction's no-break spaces read as spaces.
+  QStringList TakePlainMessages() {
+    QStringList plain = TakeMessages();
+    for (QString &message : plain)
+      message.replace(QChar(0x00A0), QLatin1Char(' '));
+    return plain;
+  }
   QWidget *Focused() const { return QApplication::focusWidget(); }
 
   void Check(QPushButton *valid, const QList<QLineEdit *> &fields, const QStringList &terms) {
@@ -106,7 +113,7 @@ private slots:
 
     // Each row that failed has what was typed beside the right line.
     QTest::mouseClick(fm->correction, Qt::LeftButton);
-    QCOMPARE(TakeMessages(),
+    QCOMPARE(TakePlainMessages(),
              QStringList{"(-3x+2)(5-x)\n"
                          "Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit -15x) ; (-3x)×(-x) = 3x² ; "
                          "2×5 = 10 ; 2×(-x) = (-2x)\n"
@@ -209,8 +216,7 @@ private slots:
     random.Append(DrawScript(2, -3, 2, 5, -1, true, false)); // (-3x+2)(5-x)
     QTest::mouseClick(fm->Button2, Qt::LeftButton);
     const QStringList slip = {"15x", "3x²", "10", "(-2x)"};
-    const QString rule = "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par un "
-                         "nombre positif est négatif.";
+    const QString rule = "(-3x) × 5 : règle des signes, (-3) × 5 est négatif.";
     Check(fm->valid1, RowOne(), slip);
     QCOMPARE(TakeMessages(), QStringList{"Contenu de la première fenêtre incorrect"});
     ExpectHint(rule, fm->Edit1);
@@ -219,7 +225,7 @@ private slots:
     ExpectHint("(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).", fm->Edit1);
 
     QTest::mouseClick(fm->correction, Qt::LeftButton);
-    const QStringList lines = TakeMessages().value(0).split(QLatin1Char('\n'));
+    const QStringList lines = TakePlainMessages().value(0).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(1), QString("Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit 15x) ; "
                                      "(-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)"));
 
@@ -238,6 +244,35 @@ private slots:
     ExpectHint(rule, fm->Edit1);
     QTest::mouseClick(fm->correction, Qt::LeftButton);
     QVERIFY(TakeMessages().value(0).contains("(vous aviez écrit 15x)"));
+  }
+
+  // Level 3 by the identity: (3x+4)² with row 1 as a² + 2ab + b², one field
+  // left empty; a slip of the identity first, named; the correction shows
+  // both ways, each equation whole.
+  void levelThreeByTheIdentity() {
+    random.Append(IdentityScript(0, 3, 4, true));
+    QTest::mouseClick(fm->niveau3, Qt::LeftButton);
+    QCOMPARE(fm->Label1->text(), QString("Développer et réduire (3x+4)²"));
+    Check(fm->valid1, RowOne(), {"9x²", "12x", "16", ""});
+    QCOMPARE(TakeMessages(), QStringList{"Contenu de la quatrième fenêtre incorrect"});
+    ExpectHint("(3x+4)² : le terme en x est le double produit, 12x + 12x.", fm->Edit2);
+
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    const QString correction = TakeMessages().value(0);
+    const QStringList lines = correction.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(3), QString("          ou, avec l'identité : (3x)²\u00A0=\u00A09x² ; "
+                                     "2\u00A0×\u00A03x\u00A0×\u00A04\u00A0=\u00A024x ; "
+                                     "4²\u00A0=\u00A016"));
+    QVERIFY(lines.value(1).startsWith("Ligne 1 : 3x×3x\u00A0=\u00A09x² ; "));
+
+    Check(fm->valid1, RowOne(), {"24x", "", "16", "9x²"});
+    QCOMPARE(TakeMessages(), QStringList{"Correct. Vous pouvez réduire."});
+    QVERIFY(fm->indice->isHidden());
+    QCOMPARE(Focused(), fm->Edit5);
+    Check(fm->valid2, RowTwo(), {"9x²", "24x", "16"});
+    TakeMessages();
+    Check(fm->valid3, {fm->Edit8}, {"9x²+24x+16"});
+    QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
   }
 
   // The worksheet dialog opens over the window and leaves the exercise alone.

@@ -63,6 +63,20 @@ const Exercise kSquareOfDifference = IdentityDrawn(1, 3, 2, true);
 const Exercise kNumberFirst = IdentityDrawn(1, 2, 5, false);
 // (3x+2)(3x-2): 9x², (-6x), 6x, (-4); row 2 9x², 0, (-4); row 3 9x²-4.
 const Exercise kConjugates = IdentityDrawn(2, 3, 2, true);
+// (4x+1)²: 16x², 4x, 4x, 1; by the identity 16x², 8x, 1.
+const Exercise kFourOne = IdentityDrawn(0, 4, 1, true);
+// (8x+4)²: 64x², 32x, 32x, 16; by the identity 64x², 64x, 16.
+const Exercise kEightFour = IdentityDrawn(0, 8, 4, true);
+// (8x-4)²: 64x², (-32x), (-32x), 16; by the identity 64x², (-64x), 16.
+const Exercise kEightMinusFour = IdentityDrawn(1, 8, 4, true);
+// (3x-5)²: 9x², (-15x), (-15x), 25; by the identity 9x², (-30x), 25.
+const Exercise kThreeMinusFive = IdentityDrawn(1, 3, 5, true);
+// (3x+4)²: by the identity 9x², 24x, 16.
+const Exercise kThreeFour = IdentityDrawn(0, 3, 4, true);
+// (2+3x)(2-3x): 4, (-6x), 6x, (-9x²); by the identity 4, (-9x²).
+const Exercise kConjugatesNumberFirst = IdentityDrawn(2, 3, 2, false);
+// (x+3)²: x², 3x, 3x, 9; by the identity x², 6x, 9.
+const Exercise kXThree = IdentityDrawn(0, 1, 3, true);
 
 // Passes the rows before `row` with the independent solver's answers.
 
@@ -140,8 +154,7 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   {"15x", "3x²", "10", "(-2x)"},
                   0,
                   HintKind::Sign,
-                  "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par un nombre "
-                  "positif est négatif."},
+                  "(-3x) × 5 : règle des signes, (-3) × 5 est négatif."},
                  {"the sign of two negatives",
                   kWorked,
                   {"(-15x)", "(-3x²)", "10", "(-2x)"},
@@ -614,26 +627,279 @@ TEST(WrongRulesIdentities, RowOne) {
                   2,
                   HintKind::MissingProducts,
                   "Il manque les produits de 2 par 3x et de 2 par 2."},
+                 // Three terms and an empty field: the identity's a² + ab + b².
                  {"(a+b)² with one cross product",
                   kSquareOfSum,
                   {"9x²", "6x", "", "4"},
-                  2,
-                  HintKind::MissingProducts,
-                  "Il manque le produit de 2 par 3x."},
-                 {"(a-b)² with a² - b²: the sign of b² first",
+                  1,
+                  HintKind::MiddleTermOnce,
+                  "(3x+2)² : le terme en x est le double produit, 6x + 6x."},
+                 {"(a-b)² with a² - b²: the double product and the sign of b²",
                   kSquareOfDifference,
                   {"9x²", "(-4)", "", ""},
-                  1,
-                  HintKind::Sign,
-                  "(-2) × (-2) : règle des signes, le produit de deux nombres négatifs est "
-                  "positif."},
-                 {"(a+b)(a-b) with a² - b²",
-                  kConjugates,
-                  {"9x²", "(-4)", "", ""},
                   2,
+                  HintKind::DifferenceOfSquares,
+                  "(3x-2)² = (3x-2)(3x-2) : il manque les produits de 3x par (-2) et de (-2) par "
+                  "3x, et (-2) × (-2) est positif."},
+                 {"(a+b)(a-b) with a² + b²",
+                  kConjugates,
+                  {"9x²", "4", "", ""},
+                  1,
+                  HintKind::ConjugatesSign,
+                  "(3x+2)(3x-2) = a² - b² : 2 × (-2) est négatif."},
+                 {"(a+b)(a-b) with the four products, one left out",
+                  kConjugates,
+                  {"9x²", "(-6x)", "(-4)", ""},
+                  3,
                   HintKind::MissingProducts,
-                  "Il manque les produits de 3x par (-2) et de 2 par 3x."},
+                  "Il manque le produit de 2 par 3x."},
              });
+}
+
+// Row 1 at level 3, by the four products or by the identity: the slips of the
+// identities named, the one that names what was typed winning.
+TEST(WrongRulesIdentities, RowOneSlipsOfTheIdentities) {
+  PlayRow(1,
+          {
+              {"products: the coefficient not squared, not 4x × 1",
+               kFourOne,
+               {"4x²", "4x", "4x", "1"},
+               0,
+               HintKind::SquareNotSquared,
+               "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+              {"identity: the coefficient not squared",
+               kFourOne,
+               {"4x²", "8x", "1", ""},
+               0,
+               HintKind::SquareNotSquared,
+               "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+              {"products: squaring as doubling, not 4 × 4",
+               kEightFour,
+               {"16x", "32x", "32x", "16"},
+               0,
+               HintKind::SquareAsDouble,
+               "8x × 8x : on multiplie 8x par lui-même, on ne le double pas."},
+              {"identity: 3² written 6, the numbers added, which come first and say it",
+               kXThree,
+               {"x²", "6x", "6", ""},
+               2,
+               HintKind::NumbersAdded,
+               "3 × 3 : on multiplie les nombres, 3 × 3."},
+              {"identity: (-5) × (-5) written 10",
+               kThreeMinusFive,
+               {"9x²", "(-30x)", "10", ""},
+               2,
+               HintKind::SquareAsDouble,
+               "(-5) × (-5) : on multiplie (-5) par lui-même, on ne le double pas."},
+              {"identity: a square left to work out",
+               kThreeFour,
+               {"9x²", "24x", "4²", ""},
+               2,
+               HintKind::UncomputedSquare,
+               "4² est juste, mais il se calcule : 4 × 4."},
+              {"products: a negative number squared, left to work out",
+               kThreeMinusFive,
+               {"9x²", "(-15x)", "(-15x)", "(-5)²"},
+               3,
+               HintKind::UncomputedSquare,
+               "(-5)² est juste, mais il se calcule : (-5) × (-5)."},
+              {"identity: (3x)² left to work out",
+               kThreeFour,
+               {"(3x)²", "24x", "16", ""},
+               0,
+               HintKind::UncomputedSquare,
+               "(3x)² est juste, mais il se calcule : 3x × 3x."},
+              {"identity: the double product written once",
+               kThreeFour,
+               {"9x²", "12x", "16", ""},
+               1,
+               HintKind::MiddleTermOnce,
+               "(3x+4)² : le terme en x est le double produit, 12x + 12x."},
+              {"identity: the double product with the wrong sign",
+               kEightMinusFour,
+               {"64x²", "64x", "16", ""},
+               1,
+               HintKind::DoubleProductSign,
+               "Dans (8x-4)², le double produit 2 × 8x × (-4) est négatif."},
+              {"identity: b² with a minus sign",
+               kThreeFour,
+               {"9x²", "24x", "(-16)", ""},
+               2,
+               HintKind::SquareSign,
+               "Dans (3x+4)², 16 est le carré de 4 : un carré est positif."},
+              {"identity: a² - b² for (a-b)², the double product named, not only the sign",
+               kEightMinusFour,
+               {"64x²", "(-16)", "", ""},
+               2,
+               HintKind::DifferenceOfSquares,
+               "(8x-4)² = (8x-4)(8x-4) : il manque les produits de 8x par (-4) et de (-4) par "
+               "8x, et (-4) × (-4) est positif."},
+              {"(a-b)² with a² and b² only names the square as a product",
+               kSquareOfDifference,
+               {"9x²", "", "", "4"},
+               1,
+               HintKind::CrossProductsMissing,
+               "(3x-2)² = (3x-2)(3x-2) : il manque les produits de 3x par (-2) et de (-2) par "
+               "3x."},
+              {"identity: conjugates number first, a² + b²",
+               kConjugatesNumberFirst,
+               {"4", "9x²", "", ""},
+               1,
+               HintKind::ConjugatesSign,
+               "(2+3x)(2-3x) = a² - b² : 3x × (-3x) est négatif."},
+              {"identity: a term that is neither",
+               kThreeFour,
+               {"9x²", "25x", "16", ""},
+               1,
+               HintKind::NotAnIdentityTerm,
+               "Ce terme n'est ni l'un des quatre produits, ni un terme de l'identité (a+b)² = a² "
+               "+ 2ab + b²."},
+              {"the sign rule said of the numbers of terms",
+               IdentityDrawn(1, 6, 1, true),
+               {"36x²", "(-6x)", "(-6x)", "(-1)"},
+               3,
+               HintKind::Sign,
+               "(-1) × (-1) : règle des signes, le produit de deux nombres négatifs est positif."},
+              {"the sign rule of (-6x) × (-6x)",
+               IdentityDrawn(1, 6, 1, false),
+               {"1", "(-6x)", "(-6x)", "(-36x²)"},
+               3,
+               HintKind::Sign,
+               "(-6x) × (-6x) : règle des signes, (-6) × (-6) est positif."},
+          });
+}
+
+TEST(WrongRulesIdentities, RowTwoSlipsOfTheIdentities) {
+  PlayRow(2, {
+                 {"the coefficient not squared",
+                  kFourOne,
+                  {"4x²", "8x", "1"},
+                  0,
+                  HintKind::SquareNotSquared,
+                  "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+                 {"3² written 6",
+                  kXThree,
+                  {"x²", "6x", "6"},
+                  2,
+                  HintKind::SquareAsDouble,
+                  "3 × 3 : on multiplie 3 par lui-même, on ne le double pas."},
+                 {"a square left to work out",
+                  kXThree,
+                  {"x²", "6x", "3²"},
+                  2,
+                  HintKind::UncomputedSquare,
+                  "3² est juste, mais il se calcule : 3 × 3."},
+                 {"the x-terms multiplied, x kept once (every level)",
+                  Drawn(1, 5, 10, 10, true, true),
+                  {"10x²", "500x", "50"},
+                  1,
+                  HintKind::SumAsProduct,
+                  "10x + 50x : c'est une somme, pas un produit ; on additionne les nombres devant "
+                  "x."},
+             });
+}
+
+TEST(WrongRulesIdentities, RowThreeSlipsOfTheIdentities) {
+  PlayRow(3, {
+                 {"(3x)² written 3x²",
+                  IdentityDrawn(0, 3, 2, true),
+                  {"3x²+12x+4"},
+                  0,
+                  HintKind::SquareNotSquared,
+                  "3x × 3x : x × x = x², et le nombre aussi se multiplie par lui-même, 3 × 3."},
+                 {"3² written 6",
+                  kXThree,
+                  {"x²+6x+6"},
+                  0,
+                  HintKind::SquareAsDouble,
+                  "3 × 3 : on multiplie 3 par lui-même, on ne le double pas."},
+                 {"(-5) × (-5) written 10",
+                  kThreeMinusFive,
+                  {"9x²-30x+10"},
+                  0,
+                  HintKind::SquareAsDouble,
+                  "(-5) × (-5) : on multiplie (-5) par lui-même, on ne le double pas."},
+                 {"the double product written once",
+                  kThreeFour,
+                  {"9x²+12x+16"},
+                  0,
+                  HintKind::MiddleTermOnce,
+                  "(3x+4)² : le terme en x est le double produit, 12x + 12x."},
+                 {"the double product with the wrong sign, not a sign copied",
+                  kSquareOfDifference,
+                  {"9x²+12x+4"},
+                  0,
+                  HintKind::DoubleProductSign,
+                  "Dans (3x-2)², le double produit 2 × 3x × (-2) est négatif."},
+                 {"a² + b² after a right row 2 names 24x",
+                  kThreeFour,
+                  {"9x²+16"},
+                  0,
+                  HintKind::DoubleProductMissing,
+                  "Dans (3x+4)², il manque le double produit : 24x, le terme en x de la deuxième "
+                  "ligne."},
+                 {"conjugates number first, a² + b²",
+                  kConjugatesNumberFirst,
+                  {"9x²+4"},
+                  0,
+                  HintKind::ConjugatesSign,
+                  "(2+3x)(2-3x) = a² - b² : 3x × (-3x) est négatif."},
+                 {"digits swapped (every level)",
+                  Drawn(7, 8, 1, 8, true, true),
+                  {"7x²+46x+64"},
+                  0,
+                  HintKind::DigitsSwapped,
+                  "Le terme 64x de la deuxième ligne se recopie avec ses chiffres dans le même "
+                  "ordre."},
+             });
+}
+
+// Writings found not told apart: each with the line it must get.
+TEST(WrongRules, UnusualWritings) {
+  struct Played {
+    const char *name;
+    const Exercise &exercise;
+    int row;
+    Fields fields;
+    int field;
+    HintKind kind;
+  } const cases[] = {
+      {"a narrow no-break space after a right term",
+       kWorked,
+       1,
+       {"3x²\u202F", "(-15x)", "(-2x)", "10"},
+       0,
+       HintKind::Space},
+      {"one parenthesis opened on a positive term",
+       kPositiveX,
+       1,
+       {"(-36x²)", "(60x", "54x", "(-90)"},
+       1,
+       HintKind::PositiveParentheses},
+      {"one parenthesis closed on a negative term",
+       kWorked,
+       1,
+       {"-15x)", "3x²", "10", "(-2x)"},
+       0,
+       HintKind::MissingParentheses},
+      {"a minus then a plus", kWorked, 3, {"3x²-+17x+10"}, 0, HintKind::DoubleSign},
+      {"another square than the product's is not the product",
+       Drawn(1, 1, 1, 3, true, true),
+       3,
+       {"(x+1)²"},
+       0,
+       HintKind::Parentheses},
+  };
+  for (const Played &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    OpenRow(e, c.row);
+    ASSERT_TRUE(Fails(e, c.row, c.fields));
+    const std::optional<Hint> hint = Diagnose(e, c.row, c.fields);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Field, c.field);
+    EXPECT_EQ(hint->Kind, c.kind) << hint->Text;
+  }
 }
 
 TEST(WrongRulesIdentities, RowTwo) {
@@ -679,8 +945,9 @@ TEST(WrongRulesIdentities, RowTwo) {
                   kConjugates,
                   {"9x²", "", "(-4)"},
                   1,
-                  HintKind::OppositeXTerms,
-                  "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0."},
+                  HintKind::ZeroXTerm,
+                  "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés ; leur somme, 0, "
+                  "s'écrit dans cette case."},
                  {"conjugates: 0x",
                   kConjugates,
                   {"9x²", "0x", "(-4)"},
@@ -713,12 +980,13 @@ TEST(WrongRulesIdentities, RowTwo) {
 
 TEST(WrongRulesIdentities, RowThree) {
   PlayRow(3, {
-                 {"(a+b)² as a² + b²",
+                 {"(a+b)² as a² + b²: the double product, row 2's x-term",
                   kSquareOfSum,
                   {"9x²+4"},
                   0,
-                  HintKind::CrossProductsMissing,
-                  "(3x+2)² = (3x+2)(3x+2) : il manque les produits de 3x par 2 et de 2 par 3x."},
+                  HintKind::DoubleProductMissing,
+                  "Dans (3x+2)², il manque le double produit : 12x, le terme en x de la deuxième "
+                  "ligne."},
                  {"(a-b)² as a² - b²",
                   kSquareOfDifference,
                   {"9x²-4"},
@@ -744,12 +1012,12 @@ TEST(WrongRulesIdentities, RowThree) {
                   0,
                   HintKind::ZeroTermKept,
                   "Un terme nul ne s'écrit pas : 9x²-4."},
-                 {"conjugates: the sign of the number",
+                 {"conjugates: a² + b²",
                   kConjugates,
                   {"9x²+4"},
                   0,
-                  HintKind::SignChanged,
-                  "Le terme (-4) de la deuxième ligne garde son signe : -4."},
+                  HintKind::ConjugatesSign,
+                  "(3x+2)(3x-2) = a² - b² : 2 × (-2) est négatif."},
                  {"conjugates in another order",
                   kConjugates,
                   {"-4+9x²"},
@@ -975,6 +1243,30 @@ TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
        {"9x²", "6x", "(-4)"},
        "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0.",
        "(-6x) + 6x : 6 - 6 = 0 : la somme est 0."},
+      {"a sign on the product typed elsewhere than its place: that product",
+       kWorked,
+       1,
+       {"(-15x)", "15x", "10", "(-2x)"},
+       hints::Sign({-3, 1}, {5, 0}),
+       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x)."},
+      {"identity: the double product once",
+       kThreeFour,
+       1,
+       {"9x²", "12x", "16", ""},
+       "(3x+4)² : le terme en x est le double produit, 12x + 12x.",
+       "2 × 3x × 4 : 2 × 3 × 4 = 24, donc le double produit est 24x."},
+      {"identity: a square left to work out",
+       kThreeFour,
+       1,
+       {"9x²", "24x", "4²", ""},
+       "4² est juste, mais il se calcule : 4 × 4.",
+       "4² = 4 × 4 = 16."},
+      {"identity: the coefficient not squared",
+       kFourOne,
+       1,
+       {"4x²", "8x", "1", ""},
+       "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4.",
+       "4x × 4x : 4 × 4 = 16 et x × x = x², donc le produit est 16x²."},
       {"a sign",
        kWorked,
        1,
@@ -1258,6 +1550,35 @@ public:
     }
   }
 
+  // Level 3, row 1 by the identity: its terms in fields 1.., the others
+  // empty; each slip at its term's field, but those that give another of its
+  // terms (read as that term typed twice).
+  void RowOneByIdentity() {
+    std::vector<std::string> right;
+    std::vector<int> parts;
+    for (int part = 0; part < 3; ++part) {
+      if (reduced_[std::size_t(part)].value != 0) {
+        right.push_back(hints::Term(reduced_[std::size_t(part)]));
+        parts.push_back(part);
+      }
+    }
+    right.resize(4);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const int part = parts[k];
+      const std::vector<hints::Slip> slips = hints::IdentitySlips(draw_, part);
+      const auto [l, r] = hints::ProductOfDegree(draw_, 2 - part);
+      const std::string worked =
+          part == 1 ? hints::WorkedDoubleProduct(draw_) : hints::WorkedProduct(l, r);
+      for (const hints::Slip &slip : slips) {
+        const std::string text = hints::Term(slip.result);
+        if (std::find(right.begin(), right.end(), text) != right.end())
+          continue;
+        const hints::Slip wins = *hints::First(slips, slip.result);
+        Play(1, With(right, int(k), text), int(k), wins.kind, wins.text, worked);
+      }
+    }
+  }
+
   void RowTwo() {
     const std::vector<std::string> right(right_.reduction.begin(), right_.reduction.end());
     for (int part = 0; part < 3; ++part) {
@@ -1349,6 +1670,7 @@ TEST(WrongRulesOnRandomDraws, EveryLevelThreeDraw) {
         for (bool xFirst : {true, false}) {
           RulesOnADraw rules(IdentityDrawn(form, a, b, xFirst));
           rules.RowOne();
+          rules.RowOneByIdentity();
           rules.RowTwo();
           rules.RowThree();
           if (::testing::Test::HasFatalFailure())

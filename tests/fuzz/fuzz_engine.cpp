@@ -219,7 +219,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Attempts attempts;
   CheckResult r = CheckExpansion(e, f[0], f[1], f[2], f[3]);
   RequireOwnMessages(r, 1, 1);
-  Require(r.Passed == (typed == expected), "row 1 passes on the four terms only");
+  // At level 3 also on the identity's terms (row 2's but its «0»), the other fields empty.
+  std::vector<std::string> identity, typedTerms;
+  if (e.Form != Identity::None) {
+    for (const std::string &t : right.reduction) {
+      if (t != "0")
+        identity.push_back(t);
+    }
+    for (const std::string &t : typed) {
+      if (!t.empty())
+        typedTerms.push_back(t);
+    }
+    std::sort(identity.begin(), identity.end());
+  }
+  const bool byIdentity = !identity.empty() && typedTerms == identity;
+  Require(r.Passed == (typed == expected || byIdentity),
+          "row 1 passes on the four terms, or at level 3 the identity's, only");
   Require(e.FirstLineValidated == r.Passed && !e.SecondLineValidated, "row 1 state");
   if (!r.Passed) {
     RequireHint(e, 1, {f[0], f[1], f[2], f[3]}, right.expansion.data(), 4,

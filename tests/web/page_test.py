@@ -319,6 +319,88 @@ def test_whole_exercises_level_3(page):
     equal(page.messages(close_with_enter=True), [REMINDER], "reminder back at level 1")
 
 
+def identity_terms(answers):
+    """Row 1 by the identity: row 2's terms but its «0»."""
+    return [t for t in answers.reduction if t != "0"]
+
+
+def test_level_3_by_the_identity(page):
+    """Level 3 played by the identity: a² + 2ab + b² (a² - b²) in row 1, the
+    other fields empty, in any order; a slip of the identity is named first."""
+    page.load(seed=5)
+    forms = set()
+    for _ in range(6):
+        answers = page.new_exercise(3)
+        terms = identity_terms(answers)
+        square = answers.product.endswith("²")
+        forms.add(square)
+        check(len(terms) == (3 if square else 2), f"identity terms of {answers.product}")
+        # The last term's sign flipped: a hint at its field.
+        slipped = list(terms)
+        last = slipped[-1]
+        slipped[-1] = last[2:-1] if last.startswith("(") else f"(-{last})"
+        page.fill(1, slipped + [""] * (4 - len(slipped)))
+        page.validate(1)
+        check(page.shown("indice"), f"a hint for {slipped}")
+        equal(page.focused(), f"Edit{len(terms)}", "focus in the field of the slip")
+        # Right, the empty fields first and the terms the other way round.
+        page.fill(1, [""] * (4 - len(terms)) + terms[::-1])
+        equal(page.validate(1), [ROW1_PASSED], f"row 1 of {answers.product} by the identity")
+        expect_rows_open(page, 2, 2)
+        check(not page.shown("indice"), "the hint goes when the row passes")
+        page.click("correction")
+        lines = page.messages()[0].split("\n")
+        equal(lines[3].replace("\u00a0", " ").startswith("          ou, avec l'identité : "),
+              True, f"the correction's identity line {lines[3]!r}")
+        page.fill(5, answers.reduction)
+        equal(page.validate(2), [ROW2_PASSED], "row 2 after the identity")
+        page.fill(8, [answers.final])
+        equal(page.validate(3), [BRAVO], "row 3 after the identity")
+    check(forms == {True, False}, f"squares and conjugates drawn: {forms}")
+
+
+def test_correction_keeps_equations_whole(page):
+    """On a phone the correction's lines wrap, never inside «a × b = c»."""
+    page.load(seed=5)
+    for level in (2, 3):
+        page.new_exercise(level)
+        page.fill(1, ["", "", "", ""])
+        page.validate(1)
+        page.click("correction")
+        page.wait_for(page.dialog_open, "the correction")
+        broken, equations, lines = page.js(r"""
+            const box = document.getElementById('messageText');
+            const nodes = [];
+            let text = '';
+            const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+            for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+              nodes.push([n, text.length]);
+              text += n.data;
+            }
+            const at = (offset) => {
+              for (let k = nodes.length - 1; k >= 0; --k)
+                if (nodes[k][1] <= offset) return [nodes[k][0], offset - nodes[k][1]];
+            };
+            const broken = [];
+            let equations = 0;
+            for (const m of text.matchAll(/[^ ;\n]*\u00a0=\u00a0[^ ;\n,]*/g)) {
+              ++equations;
+              const range = document.createRange();
+              range.setStart(...at(m.index));
+              range.setEnd(...at(m.index + m[0].length));
+              const bottoms = [...range.getClientRects()].map((r) => r.bottom);
+              if (Math.max(...bottoms) - Math.min(...bottoms) > 8) broken.push(m[0]);
+            }
+            const whole = document.createRange();
+            whole.selectNodeContents(box);
+            const tops = new Set([...whole.getClientRects()].map((r) => Math.round(r.top)));
+            return [broken, equations, tops.size];""")
+        page.messages()
+        equal(broken, [], f"equations broken across lines at level {level}")
+        check(equations >= 5, f"only {equations} equations found at level {level}")
+        check(lines > 6, f"the correction did not wrap on a phone ({lines} lines)")
+
+
 def test_exercises_without_slips_and_the_score(page):
     page.load(seed=3)
     check(not page.shown("score"), "no score before the first exercise")
@@ -1353,6 +1435,7 @@ def test_serve_options(site):
 # ---------------------------------------------------------------- the runner
 
 WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2, test_whole_exercises_level_3,
+        test_level_3_by_the_identity,
         test_exercises_without_slips_and_the_score, test_correction,
         test_new_exercise_in_the_middle_of_row_2, test_reminder_and_vocabulary,
         test_typing_square_and_minus, test_hostile_text, test_keyboard_only, test_wide_layout,
@@ -1361,7 +1444,8 @@ WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2, test_whole_e
         test_worksheet_against_the_solver,
         test_worksheet_same_address_and_the_program, test_worksheet_prints,
         test_worksheet_bad_addresses, test_worksheet_copy_link]
-PHONE = [test_engine_unavailable, test_phone_layout, test_worksheet_on_a_phone]
+PHONE = [test_engine_unavailable, test_phone_layout, test_worksheet_on_a_phone,
+         test_correction_keeps_equations_whole]
 OFFLINE = [test_offline]
 SCRIPT = [test_serve_options]
 
