@@ -274,6 +274,7 @@ SlipFamily FamilyOf(HintKind kind) {
   case HintKind::RepeatedTerm:
   case HintKind::ReturnToProduct:
   case HintKind::NotAProduct:
+  case HintKind::NotAnIdentityTerm:
     return SlipFamily::Products;
   case HintKind::Sign:
   case HintKind::SumSign:
@@ -304,6 +305,12 @@ SlipFamily FamilyOf(HintKind kind) {
   case HintKind::MiddleTermOnce:
   case HintKind::OppositeXTerms:
   case HintKind::SquareSign:
+  case HintKind::DoubleProductMissing:
+  case HintKind::ConjugatesSign:
+  case HintKind::DoubleProductSign:
+  case HintKind::ZeroXTerm:
+  case HintKind::SquareNotSquared:
+  case HintKind::SquareAsDouble:
     return SlipFamily::Identities;
   case HintKind::Space:
   case HintKind::SpaceInExpression:
@@ -324,6 +331,8 @@ SlipFamily FamilyOf(HintKind kind) {
   case HintKind::SignLost:
   case HintKind::ZeroTermKept:
   case HintKind::Order:
+  case HintKind::UncomputedSquare:
+  case HintKind::DigitsSwapped:
     return SlipFamily::Notation;
   }
   return SlipFamily::Notation; // not a kind: a value no hint gives

@@ -357,6 +357,12 @@ function makeView() {
 }
 
 function stylesLoaded() {
+  // The single file holds the sheet already, switched off until now.
+  const inlined = document.querySelector('style[data-sheet="bilan.css"]');
+  if (inlined) {
+    inlined.media = 'all';
+    return Promise.resolve();
+  }
   const link = element('link', { rel: 'stylesheet', href: 'bilan.css' });
   const loaded = new Promise((resolve) => {
     link.addEventListener('load', resolve);

@@ -252,6 +252,8 @@ async function start() {
   // «Pour Moodle…» loads its form and zip library when it opens.
   $('scorm').onclick = () => import('./scorm-form.js').then((form) => form.openScormForm(engine));
   $('scorm').disabled = false;
+  // The package is made from the site's files, which the single file does not have.
+  if (document.documentElement.dataset.single !== undefined) $('scorm').hidden = true;
   // A series: a link's, or a SCORM package's page.
   const inPackage = document.documentElement.dataset.scorm !== undefined;
   if (inPackage || /[?&](level|forms|max|count)=/.test(location.search)) {

@@ -6,6 +6,8 @@
 // first view first: {name: {title, description, load}}.
 import views from './single-views.js';
 
+// The pages' modules leave out what needs the site's other files.
+document.documentElement.dataset.single = '';
 const query = new URLSearchParams(location.search);
 const names = Object.keys(views);
 const name = names.find((n) => n !== names[0] && query.has(n)) ?? names[0];

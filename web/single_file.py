@@ -36,7 +36,10 @@ DEFAULT_PAGE = "index.html"
 # sheets: what the single file takes along, and what only a served site needs.
 KEPT_META = ("charset", "viewport", "description", "theme-color")
 SERVED_ONLY_LINKS = ("modulepreload", "preload", "manifest", "apple-touch-icon")
-URL_ATTRIBUTES = ("href", "src", "data-href")
+URL_ATTRIBUTES = ("href", "src", "data-href", "data-session-href")
+# Modules that make a SCORM package from the site's files (named there as the
+# package's contents); the single file, which has no such files, hides their form.
+PACKAGE_MODULES = ("scorm-package.js", "scorm-form.js")
 
 TAG = re.compile(r"<(/?)([a-zA-Z][\w-]*)((?:\s+[^\s=>]+(?:=\"[^\"]*\")?)*)\s*/?>")
 ATTRIBUTE = re.compile(r"([^\s=>]+)(?:=\"([^\"]*)\")?")
@@ -249,11 +252,18 @@ def bundle(site, boot, pages, work):
     if left:
         raise Refused("modules of the site that no page reaches by a fixed import, "
                       f"so not in the single file: {', '.join(left)}")
-    # An address written in a module would lead out of the single file.
-    for page in site.pages:
-        if re.search(r"[\"'`](\./)?" + re.escape(page), code):
-            raise Refused(f"a module names {page}, which the single file does not have: "
-                          "name it in the page instead (as «Fiche…» does with data-href)")
+    # An address written in a module would lead out of the single file. The
+    # modules that make a package list the site's files as its contents, not
+    # as addresses: the single file hides their form.
+    for name in scripts:
+        if name in PACKAGE_MODULES or name not in inputs:
+            continue
+        with open(os.path.join(site.root, name), encoding="utf-8") as f:
+            source = f.read()
+        for page in site.pages:
+            if re.search(r"[\"'`](\./)?" + re.escape(page), source):
+                raise Refused(f"{name} names {page}, which the single file does not have: "
+                              "name it in the page instead (as «Fiche…» does with data-href)")
     if "</script" in code.lower():
         raise Refused("the bundle holds «</script», which would end its element")
     return code
@@ -280,11 +290,20 @@ def single_file(site_dir, boot, out, work, files=None):
         if "</style" in css.lower():
             raise Refused(f"{name} holds «</style»")
         style_elements.append((css, " ".join(views)))
+    # A style sheet no page names is a module's, which switches it on by its
+    # name (the bilan's, when it opens): inlined too, off until then.
+    sheets = []
+    for name in site.files:
+        if name.endswith(".css") and name not in styles:
+            css = inline_css(site, name, name).strip()
+            if "</style" in css.lower():
+                raise Refused(f"{name} holds «</style»")
+            sheets.append((css, name))
 
     policy = "; ".join([
         "default-src 'none'",
         f"script-src {csp_hash(code)} 'wasm-unsafe-eval'",
-        "style-src " + " ".join(csp_hash(css) for css, _ in style_elements),
+        "style-src " + " ".join(csp_hash(css) for css, _ in style_elements + sheets),
         "img-src data:",
         "object-src 'none'",
         "base-uri 'none'",
@@ -302,6 +321,8 @@ def single_file(site_dir, boot, out, work, files=None):
         head.append(f"<link{attribute_text(icon)}>")
     for css, views in style_elements:
         head.append(f'<style data-views="{views}" media="not all">{css}</style>')
+    for css, name in sheets:
+        head.append(f'<style data-sheet="{html.escape(name)}" media="not all">{css}</style>')
     head.append(f'<script type="module">{code}</script>')
 
     body = []

@@ -50,16 +50,21 @@ export function sheetAddress(sheet) {
   });
   // The sheet's page, as the button names it: fiche.html beside the page,
   // or a view of the same file («?fiche») in the single file.
-  const page = button.dataset.href;
-  return `${page}${page.includes('?') ? '&' : '?'}${parameters}`;
+  return withQuery(button.dataset.href, parameters);
 }
 
 // The link that plays the series on this page, without a seed: each pupil
-// gets exercises of the same kinds, drawn afresh.
+// gets exercises of the same kinds, drawn afresh. The page is the one the
+// button names: index.html, or the single file itself («?»).
 export function sessionAddress(series) {
-  return `index.html?${query({
+  return withQuery(button.dataset.sessionHref, query({
     level: series.level, forms: series.forms, max: series.max, count: series.count,
-  })}`;
+  }));
+}
+
+function withQuery(page, parameters) {
+  if (page.endsWith('?')) return `${page}${parameters}`;
+  return `${page}${page.includes('?') ? '&' : '?'}${parameters}`;
 }
 
 function freshSeed() {
