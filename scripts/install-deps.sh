@@ -50,6 +50,11 @@ done
 
 missing=()
 for p in "${packages[@]}"; do
+  # Some Node.js packages (NodeSource's among them) bring npm themselves and
+  # conflict with Debian's: an npm already on the PATH will do.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
