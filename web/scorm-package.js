@@ -144,13 +144,9 @@ ${listed}    </resource>
 
 // The page's index.html with the series' settings on its root element.
 export function pageText(indexHtml, settings) {
-  const root = '<html lang="fr">';
-  if (indexHtml.split(root).length !== 2)
+  if ((indexHtml.match(/<html\b/g) ?? []).length !== 1)
     throw new Error("La page index.html n'a pas la forme attendue.");
-  return indexHtml.replace(
-    root,
-    `<html lang="fr" data-scorm="${xml(seriesSettings(settings))}">`,
-  );
+  return indexHtml.replace(/<html\b/, `<html data-scorm="${xml(seriesSettings(settings))}"`);
 }
 
 // The package's zip from the page's files ({name: Uint8Array}, every name of

@@ -413,7 +413,7 @@ def test_package_layout(site):
     equal(len(set(listed)), len(listed), "each file listed once")
     with zipfile.ZipFile(path) as z:
         page = z.read("index.html").decode("utf-8")
-        check('<html lang="fr" data-scorm="level=2&amp;count=3&amp;pass=60">' in page,
+        check('<html data-scorm="level=2&amp;count=3&amp;pass=60" lang="fr"' in page,
               "the page carries the series' settings")
         for name in listed:
             if name != "index.html":
