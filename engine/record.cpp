@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -87,9 +88,72 @@ void PutNumber(std::string &out, std::int64_t number) {
   out += std::to_string(number);
 }
 
+// The stored names of the hint kinds, never to be changed once written.
+constexpr std::pair<HintKind, std::string_view> kHintNames[] = {
+    {HintKind::MissingProducts, "MissingProducts"},
+    {HintKind::EmptyField, "EmptyField"},
+    {HintKind::CrossProductsMissing, "CrossProductsMissing"},
+    {HintKind::DoubleProductMissing, "DoubleProductMissing"},
+    {HintKind::DifferenceOfSquares, "DifferenceOfSquares"},
+    {HintKind::ConjugatesSign, "ConjugatesSign"},
+    {HintKind::MiddleTermOnce, "MiddleTermOnce"},
+    {HintKind::DoubleProductSign, "DoubleProductSign"},
+    {HintKind::OppositeXTerms, "OppositeXTerms"},
+    {HintKind::ZeroXTerm, "ZeroXTerm"},
+    {HintKind::SquareSign, "SquareSign"},
+    {HintKind::Sign, "Sign"},
+    {HintKind::SquareAsX, "SquareAsX"},
+    {HintKind::SquareAsTwoX, "SquareAsTwoX"},
+    {HintKind::SquareNotSquared, "SquareNotSquared"},
+    {HintKind::NumbersAdded, "NumbersAdded"},
+    {HintKind::SquareAsDouble, "SquareAsDouble"},
+    {HintKind::Power, "Power"},
+    {HintKind::RowOneXTerms, "RowOneXTerms"},
+    {HintKind::XTermsSideBySide, "XTermsSideBySide"},
+    {HintKind::SumSign, "SumSign"},
+    {HintKind::SumSizesAdded, "SumSizesAdded"},
+    {HintKind::SumSizesSubtracted, "SumSizesSubtracted"},
+    {HintKind::SumAsProduct, "SumAsProduct"},
+    {HintKind::SumSquare, "SumSquare"},
+    {HintKind::SumToZero, "SumToZero"},
+    {HintKind::CopySign, "CopySign"},
+    {HintKind::UnlikeTerms, "UnlikeTerms"},
+    {HintKind::MissingTerm, "MissingTerm"},
+    {HintKind::SignChanged, "SignChanged"},
+    {HintKind::DigitsSwapped, "DigitsSwapped"},
+    {HintKind::Space, "Space"},
+    {HintKind::SpaceInExpression, "SpaceInExpression"},
+    {HintKind::CapitalX, "CapitalX"},
+    {HintKind::DigitTwo, "DigitTwo"},
+    {HintKind::PlusSign, "PlusSign"},
+    {HintKind::MissingParentheses, "MissingParentheses"},
+    {HintKind::PositiveParentheses, "PositiveParentheses"},
+    {HintKind::WrittenOne, "WrittenOne"},
+    {HintKind::SquareWritten, "SquareWritten"},
+    {HintKind::UncomputedSquare, "UncomputedSquare"},
+    {HintKind::TimesSign, "TimesSign"},
+    {HintKind::NumberAfterX, "NumberAfterX"},
+    {HintKind::OtherWriting, "OtherWriting"},
+    {HintKind::RepeatedProduct, "RepeatedProduct"},
+    {HintKind::RepeatedTerm, "RepeatedTerm"},
+    {HintKind::Equation, "Equation"},
+    {HintKind::ReturnToProduct, "ReturnToProduct"},
+    {HintKind::LeadingPlus, "LeadingPlus"},
+    {HintKind::Parentheses, "Parentheses"},
+    {HintKind::DoubleSign, "DoubleSign"},
+    {HintKind::SignLost, "SignLost"},
+    {HintKind::ZeroTermKept, "ZeroTermKept"},
+    {HintKind::Order, "Order"},
+    {HintKind::NotReduced, "NotReduced"},
+    {HintKind::WrongValue, "WrongValue"},
+    {HintKind::NotAnIdentityTerm, "NotAnIdentityTerm"},
+    {HintKind::NotAProduct, "NotAProduct"},
+    {HintKind::NotAReducedTerm, "NotAReducedTerm"},
+    {HintKind::CopyRowTwo, "CopyRowTwo"},
+};
+
 constexpr std::string_view kHistoryTag = "torvelle-history";
 constexpr int kHistoryVersion = 1;
-constexpr int kLastHint = int(kLastHintKind);
 constexpr int kLastForm = int(Identity::Conjugates);
 
 // Reads one line's space-separated tokens; every read fails once one has.
@@ -262,6 +326,22 @@ Summary Summarize(const std::vector<ExerciseRecord> &exercises) {
     }
   }
   return summary;
+}
+
+std::string_view HintKindName(HintKind kind) {
+  for (const auto &[k, name] : kHintNames) {
+    if (k == kind)
+      return name;
+  }
+  return {};
+}
+
+std::optional<HintKind> HintKindNamed(std::string_view name) {
+  for (const auto &[kind, n] : kHintNames) {
+    if (n == name)
+      return kind;
+  }
+  return std::nullopt;
 }
 
 SlipFamily FamilyOf(HintKind kind) {
@@ -453,9 +533,10 @@ std::string SaveHistory(const std::vector<Sitting> &history) {
           out += 'V';
           PutNumber(out, std::int64_t(r + 1));
           PutNumber(out, validation.Passed);
-          if (validation.Hint)
-            PutNumber(out, int(*validation.Hint));
-          else
+          if (validation.Hint) {
+            out += ' ';
+            out += HintKindName(*validation.Hint);
+          } else
             out += " -";
           PutNumber(out, validation.At);
           PutNumber(out, std::int64_t(validation.Fields.size()));
@@ -507,9 +588,8 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
       validation.Passed = line.flag();
       const std::string_view hint = line.word();
       if (hint != "-") {
-        Tokens number(hint);
-        validation.Hint = HintKind(number.number(0, kLastHint));
-        if (!number.ok())
+        validation.Hint = HintKindNamed(hint);
+        if (!validation.Hint)
           return std::nullopt;
       }
       validation.At = line.number(kMinTime, kMaxTime);

@@ -103,6 +103,12 @@ SlipFamily FamilyOf(HintKind kind);
 inline constexpr HintKind kLastHintKind = HintKind::CopyRowTwo;
 std::string_view FamilyName(SlipFamily family);
 
+// Each hint kind's name in a stored history, e.g. "Sign" for HintKind::Sign:
+// fixed for good, so that a history keeps its meaning when kinds are added
+// or reordered. HintKindNamed gives nothing for a name it does not know.
+std::string_view HintKindName(HintKind kind);
+std::optional<HintKind> HintKindNamed(std::string_view name);
+
 struct FamilyCount {
   SlipFamily Family = SlipFamily::Products;
   int Count = 0;              // failed validations whose hint is of this family

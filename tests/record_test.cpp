@@ -80,6 +80,22 @@ std::vector<Event> Join(std::vector<std::vector<Event>> parts) {
   return all;
 }
 
+// A stored history names its hints; every kind has a name of its own that
+// reads back as that kind, and a name no kind has reads as nothing.
+TEST(Record, EveryHintKindHasItsOwnStoredName) {
+  std::set<std::string_view> names;
+  for (int k = 0; k <= int(kLastHintKind); ++k) {
+    SCOPED_TRACE(k);
+    const std::string_view name = HintKindName(HintKind(k));
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(HintKindNamed(name), HintKind(k));
+  }
+  EXPECT_EQ(HintKindName(HintKind::Sign), "Sign");
+  EXPECT_FALSE(HintKindNamed("sign"));
+  EXPECT_FALSE(HintKindNamed(""));
+}
+
 TEST(Record, EveryHintKindIsInOneFamilyAndEveryFamilyHasKinds) {
   std::set<SlipFamily> used;
   for (int k = 0; k <= int(kLastHintKind); ++k) {
@@ -512,6 +528,7 @@ TEST(Record, LoadRefusesDamagedAndNewerTexts) {
       {"row 0", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 0 1 - 0 0\nend\n"},
       {"a hint out of range", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 0 9999 0 0\nend\n"},
       {"a negative hint", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 0 -1 0 0\nend\n"},
+      {"a hint by a name no kind has", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 0 sign 0 0\nend\n"},
       {"a form out of range", head + "S 0 '\nE 1 4 0 0 0 0 'p\nend\n"},
       {"a level out of range", head + "S 0 '\nE 300 0 0 0 0 0 'p\nend\n"},
       {"a flag 2", head + "S 0 '\nE 1 0 0 0 2 0 'p\nend\n"},

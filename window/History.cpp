@@ -38,7 +38,7 @@ const std::vector<const char *> kMigrations[] = {
         " correction_shown INTEGER NOT NULL, solved INTEGER NOT NULL)",
         "CREATE TABLE validations (id INTEGER PRIMARY KEY,"
         " exercise INTEGER NOT NULL REFERENCES exercises(id), row INTEGER NOT NULL,"
-        " passed INTEGER NOT NULL, hint INTEGER, at INTEGER NOT NULL, fields TEXT NOT NULL)",
+        " passed INTEGER NOT NULL, hint TEXT, at INTEGER NOT NULL, fields TEXT NOT NULL)",
         "CREATE INDEX exercises_by_sitting ON exercises(sitting, position)",
         "CREATE INDEX validations_by_exercise ON validations(exercise, row, id)",
     },
@@ -328,8 +328,10 @@ int History::write() {
         query.addBindValue(qint64(stored.Id));
         query.addBindValue(int(r + 1));
         query.addBindValue(validation.Passed);
-        query.addBindValue(validation.Hint ? QVariant(int(*validation.Hint))
-                                           : QVariant(QMetaType::fromType<int>()));
+        const std::string_view hint = validation.Hint ? HintKindName(*validation.Hint) : "";
+        query.addBindValue(validation.Hint
+                               ? QVariant(QString::fromUtf8(hint.data(), qsizetype(hint.size())))
+                               : QVariant(QMetaType::fromType<QString>()));
         query.addBindValue(qint64(validation.At));
         query.addBindValue(FieldsText(validation.Fields));
         if (!query.exec())
@@ -418,11 +420,8 @@ std::vector<Sitting> History::stored() const {
         continue;
       Validation validation;
       validation.Passed = query.value(2).toBool();
-      if (!query.value(3).isNull()) {
-        const int hint = query.value(3).toInt();
-        if (hint >= 0 && hint <= int(kLastHintKind))
-          validation.Hint = HintKind(hint);
-      }
+      if (!query.value(3).isNull())
+        validation.Hint = HintKindNamed(query.value(3).toString().toStdString());
       validation.At = query.value(4).toLongLong();
       validation.Fields = FieldsFrom(query.value(5).toString());
       sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)].push_back(
