@@ -85,7 +85,17 @@ npm_ci() {
   local dir=$1
   if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
     [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
-    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    # The registry sometimes drops a connection: try again before giving up.
+    local attempt
+    for attempt in 1 2 3 4; do
+      if (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error \
+        --fetch-retries=5 --fetch-retry-mintimeout=2000); then
+        return 0
+      fi
+      echo "npm ci in $dir failed (attempt $attempt)" >&2
+      sleep $((attempt * 5))
+    done
+    return 1
   fi
 }
 npm_ci web
