@@ -1113,28 +1113,28 @@ def test_worksheet_form(page):
 
 
 def test_worksheet_form_fits(page):
-    """At every wide screen's width the form's level list shows each level whole."""
+    """At every wide screen's width the form's levels show whole, none cut."""
     try:
         for width in (700, 1024, 1280, 1366, 1920):
             page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": 768, "deviceScaleFactor": 1, "mobile": False})
             page.load(seed=2)
             page.click("fiche")
-            # The list beside a copy of it left to its natural width, in the same font.
-            shown, natural, dialog = page.js("""
-                const level = document.getElementById('ficheLevel');
-                const copy = level.cloneNode(true);
-                copy.removeAttribute('id');
-                copy.style.cssText = 'position: absolute; width: auto; max-width: none';
-                level.parentElement.append(copy);
-                const result = [level.getBoundingClientRect().width,
-                                copy.getBoundingClientRect().width,
-                                document.getElementById('ficheDialog').getBoundingClientRect()];
-                copy.remove();
-                return [result[0], result[1], [result[2].left, result[2].right]];""")
-            check(shown >= natural - 0.5,
-                  f"{width} px: the level list is {shown:.1f} px wide, its levels need "
-                  f"{natural:.1f}")
+            # Each level's label beside its box: nothing of it beyond what shows,
+            # and every label inside the form.
+            labels, dialog = page.js("""
+                const box = document.getElementById('ficheDialog').getBoundingClientRect();
+                const labels = [...document.querySelectorAll('#ficheLevels label')].map((l) => {
+                  const r = l.getBoundingClientRect();
+                  return [l.textContent.trim(), l.scrollWidth, l.clientWidth, r.left, r.right];
+                });
+                return [labels, [box.left, box.right]];""")
+            check(len(labels) == 3, f"{width} px: three levels, not {labels}")
+            for text, scroll, client, left, right in labels:
+                check(scroll <= client + 0.5,
+                      f"{width} px: «{text}» needs {scroll} px and shows {client}")
+                check(left >= dialog[0] and right <= dialog[1] + 0.5,
+                      f"{width} px: «{text}» at {left:.1f}–{right:.1f}, the form at {dialog}")
             check(dialog[0] >= 0 and dialog[1] <= width, f"{width} px: the form at {dialog}")
             page.click("ficheCancel")
     finally:
