@@ -500,16 +500,16 @@ def test_bilan_place_and_loading(page):
             continue
         apart = x >= left + width or x + w <= left or y >= top + height or y + h <= top
         check(apart, f"«Bilan» overlaps {id_}")
-    # The vocabulary menu, open, does not cover it either.
+    # The vocabulary menu pops up over it, as over «Fiche…», and once closed
+    # leaves it as it was: nothing stays on top of it.
     page.click("Button4")
-    menu = page.el("definitions").rect
-    button = page.el("bilan").rect
-    check(menu["y"] >= button["y"] + button["height"] or
-          menu["x"] + menu["width"] <= button["x"], "the vocabulary menu covers «Bilan»")
     page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
-    # In the keyboard's order right after «Fiche…».
-    page.el("fiche").send_keys(Keys.TAB)
-    equal(page.focused(), "bilan", "Tab from «Fiche…»")
+    check(page.js("const r = document.getElementById('bilan').getBoundingClientRect();"
+                  "return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)"
+                  ".id") == "bilan", "«Bilan» is on top once the menu is closed")
+    # In the keyboard's order right after the teacher's other buttons.
+    page.el("scorm").send_keys(Keys.TAB)
+    equal(page.focused(), "bilan", "Tab from «Pour Moodle…»")
     page.open_bilan()
     fetched = page.js("return performance.getEntriesByType('resource').map(e => e.name)")
     check(any(n.endswith("bilan.js") for n in fetched), "the bilan's code loaded when opened")
