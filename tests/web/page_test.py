@@ -113,8 +113,13 @@ class Page:
         # Each load starts a sitting of its own: the record kept in the
         # browser's storage would otherwise bring the last score line back
         # (record_test.py checks that it does).
-        self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
-            "origin": self.url.rstrip("/"), "storageTypes": "local_storage"})
+        # Only the record: other choices kept in the browser (the sheet form's)
+        # stay, as they do for a teacher.
+        if self.driver.current_url.startswith(self.url):
+            self.js("localStorage.removeItem('torvelle.history')")
+        else:
+            self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
+                "origin": self.url.rstrip("/"), "storageTypes": "local_storage"})
         self.driver.get(self.url + ("" if seed is None else f"?seed={seed}"))
         self.wait_for(lambda: self.js("return document.documentElement.dataset.ready === 'true'"),
                       "the engine to load")
