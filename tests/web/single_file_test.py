@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
 from page_test import (  # noqa: E402
-    BRAVO, DEFINITIONS, REMINDER, REMINDER_LEVEL_3, ROOT, ROW1_PASSED, ROW2_PASSED, ROW3_WRONG,
+    BRAVO, DEFINITIONS, LEVEL_WRONG, REMINDER, REMINDER_LEVEL_3, ROOT, ROW1_PASSED, ROW2_PASSED, ROW3_WRONG,
     Failure, Page, check, check_sheet, equal, open_sheet, pdf_info, pdf_pages, play_exercise,
     read_sheet, sheet_products)
 
@@ -121,7 +121,10 @@ def test_sheet_from_the_form(page, site):
     page.load(seed=2)
     main = page.driver.current_window_handle
     page.click("fiche")
-    page.js("document.getElementById('ficheLevel').value = '3'")
+    # Level 3 alone among the levels' boxes.
+    page.js("const boxes = [1, 2, 3].map((n) => document.getElementById(`ficheLevel${n}`));"
+            "if (!boxes[2].checked) boxes[2].click();"
+            "for (const box of boxes.slice(0, 2)) if (box.checked) box.click();")
     field = page.el("ficheCount")
     field.clear()
     field.send_keys("9")
@@ -133,7 +136,7 @@ def test_sheet_from_the_form(page, site):
         page.wait_for(lambda: page.js(
             "return document.documentElement.dataset.ready === 'true'"), "the sheet")
         address = page.driver.current_url
-        check(address.startswith(page.url + "?fiche&level=3&count=9&seed="),
+        check(address.startswith(page.url + "?fiche&level=3&") and "&count=9&seed=" in address,
               f"the sheet's address {address}")
         check_sheet(read_sheet(page), 3, 9, True)
         check(not page.shown("Button1"), "the drill's controls are not on the sheet")
@@ -154,7 +157,7 @@ def test_sheet_from_the_form(page, site):
         page.driver.switch_to.window(main)
     # A wrong address: the sheet's own French message.
     open_sheet(page, "?fiche&level=4&count=12&seed=4&answers=1")
-    equal(read_sheet(page)["messages"], ["Le niveau doit être 1, 2 ou 3, pas « 4 »."],
+    equal(read_sheet(page)["messages"], [LEVEL_WRONG.format("4")],
           "a bad sheet address")
 
 
