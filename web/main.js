@@ -43,7 +43,8 @@ let lastField = editFields[0];
 
 // What the pupil does, told to the modules that keep or report it (the
 // record, the platform): 'torvelle:exercise' {level}, 'torvelle:validated'
-// {row (1..3), texts, passed, failed, hint}, 'torvelle:correction' {}.
+// {row (1..3), texts, passed, failed, hint}, 'torvelle:correction' {},
+// 'torvelle:settled' {row} once a passed row's messages are closed.
 function announce(name, detail = {}) {
   document.dispatchEvent(new CustomEvent(`torvelle:${name}`, { detail }));
 }
@@ -179,7 +180,12 @@ async function validate(row) {
     else hideHint();
     return;
   }
-  if (result.passed) opensNext[row]();
+  if (result.passed) {
+    opensNext[row]();
+    // The messages are closed and the next row open (after «Bravo !», the
+    // focus on the level button): a series may now move the focus on.
+    announce('settled', { row: row + 1 });
+  }
 }
 
 async function showCorrection() {

@@ -81,9 +81,15 @@ export async function playSeries(engine, drill) {
     line.textContent = endText(solved, count, score);
     line.hidden = false;
     for (const id of LEVEL_BUTTONS) $(id).disabled = true;
-    // After «Bravo !» the focus would go to a level button, now disabled.
-    setTimeout(() => line.focus());
+    // A series given back finished: straight to its line; one that ends now:
+    // once «Bravo !» is closed (below), as the focus would go to a level
+    // button, now disabled.
+    if (!solvedShown) setTimeout(() => line.focus());
   }
+
+  document.addEventListener('torvelle:settled', ({ detail }) => {
+    if (detail.row === 3 && done.length >= count) line.focus();
+  });
 
   drill.drawWith(() => {
     if (done.length >= count) return 0;
