@@ -153,7 +153,7 @@ constexpr std::pair<HintKind, std::string_view> kHintNames[] = {
 };
 
 constexpr std::string_view kHistoryTag = "torvelle-history";
-constexpr int kHistoryVersion = 1;
+constexpr int kHistoryVersion = 2; // 2 added the class
 constexpr int kLastForm = int(Identity::Conjugates);
 
 // Reads one line's space-separated tokens; every read fails once one has.
@@ -457,6 +457,107 @@ std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercis
   return families;
 }
 
+namespace {
+
+// The first `count` characters of a UTF-8 text (a character being a lead
+// byte with its continuation bytes).
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == count)
+      break;
+  }
+  return text.substr(0, end);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Where the class part of the «Élève» field starts, and its dash's length.
+std::pair<std::size_t, std::size_t> ClassDash(std::string_view typed) {
+  for (std::size_t k = 0; k < typed.size(); ++k) {
+    const std::string_view rest = typed.substr(k);
+    if (rest.substr(0, 3) == "\xE2\x80\x94" || rest.substr(0, 3) == "\xE2\x80\x93") // — –
+      return {k, 3};
+    if (rest.substr(0, 3) == " - ")
+      return {k, 3};
+  }
+  return {std::string_view::npos, 0};
+}
+
+} // namespace
+
+PupilName ReadPupil(std::string_view typed) {
+  const auto [dash, length] = ClassDash(typed);
+  PupilName pupil;
+  const std::string_view name = dash == std::string_view::npos ? typed : typed.substr(0, dash);
+  pupil.Name = FirstCharacters(Trimmed(name), kPupilLength);
+  if (dash != std::string_view::npos)
+    pupil.Class = FirstCharacters(Trimmed(typed.substr(dash + length)), kPupilLength);
+  return pupil;
+}
+
+std::string PupilText(const PupilName &pupil) {
+  if (pupil.Class.empty())
+    return pupil.Name;
+  return pupil.Name + " \xE2\x80\x94 " + pupil.Class;
+}
+
+namespace {
+
+// The length of the character at the start of `text` if it has no place in a
+// file name: a separator, quote, space or control, a dash, or a direction or
+// zero-width mark (U+200B..U+200F, U+202A..U+202E, U+2066..U+2069); else 0.
+std::size_t UnsafeInFileName(std::string_view text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  if (c < 0x20 || c == 0x7F ||
+      std::string_view(" /\\:*?\"<>|.'`$&;!#%~{}[]()=,+").find(char(c)) != std::string_view::npos)
+    return 1;
+  if (c != 0xE2 || text.size() < 3)
+    return 0;
+  const unsigned second = static_cast<unsigned char>(text[1]);
+  const unsigned third = static_cast<unsigned char>(text[2]);
+  const bool unsafe = (second == 0x80 && ((third >= 0x8B && third <= 0x8F) || third == 0x93 ||
+                                          third == 0x94 || (third >= 0xAA && third <= 0xAE))) ||
+                      (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+  return unsafe ? 3 : 0;
+}
+
+} // namespace
+
+std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int64_t utcOffset,
+                            std::string_view extension) {
+  // The pupil's text with every unsafe run made one hyphen.
+  std::string safe;
+  const std::string text = pupil.Name + ' ' + pupil.Class;
+  for (std::size_t k = 0; k < text.size();) {
+    if (const std::size_t unsafe = UnsafeInFileName(std::string_view(text).substr(k))) {
+      if (!safe.empty() && safe.back() != '-')
+        safe += '-';
+      k += unsafe;
+      continue;
+    }
+    safe += text[k++];
+  }
+  safe = std::string(FirstCharacters(safe, kPupilLength));
+  while (!safe.empty() && safe.back() == '-')
+    safe.pop_back();
+  const std::int64_t local =
+      std::max<std::int64_t>(-(std::int64_t(1) << 50),
+                             std::min<std::int64_t>(std::int64_t(1) << 50, time)) +
+      std::max<std::int64_t>(-86400, std::min<std::int64_t>(86400, utcOffset));
+  const CivilDate date = CivilFromDays(FloorDiv(local, 86400));
+  char day[40];
+  std::snprintf(day, sizeof day, "%04lld-%02d-%02d", static_cast<long long>(date.Year), date.Month,
+                date.Day);
+  return "torvelle-" + (safe.empty() ? std::string("historique") : safe) + '-' + day + '.' +
+         std::string(extension);
+}
+
 std::string DateText(std::int64_t time, std::int64_t utcOffset) {
   // Clamped far beyond any real date, so that the sum cannot overflow.
   constexpr std::int64_t kLimit = std::int64_t(1) << 50;
@@ -473,7 +574,7 @@ std::string DateText(std::int64_t time, std::int64_t utcOffset) {
 
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset) {
   std::string csv = "\xEF\xBB\xBF";
-  csv += "Date;Élève;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3";
+  csv += "Date;Élève;Classe;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3";
   for (int f = 0; f < kSlipFamilies; ++f) {
     csv += ';';
     csv += CsvField(FamilyName(SlipFamily(f)));
@@ -484,6 +585,7 @@ std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffs
       const ExerciseRecord &exercise = sitting.Exercises[e];
       csv += DateText(exercise.Started, utcOffset);
       csv += ';' + CsvField(sitting.Pupil);
+      csv += ';' + CsvField(sitting.Class);
       csv += ';' + std::to_string(exercise.Level);
       csv += ';' + CsvField(exercise.Product);
       for (const auto &row : exercise.Rows)
@@ -505,8 +607,8 @@ std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffs
 }
 
 // The text form, one record a line:
-//   torvelle-history 1
-//   S <started> '<pupil>
+//   torvelle-history 2
+//   S <started> '<pupil> '<class>
 //   E <level> <form> <started> <ended> <correction shown> <solved> '<product>
 //   V <row> <passed> <hint or -> <at> <field count> '<field>...
 //   end
@@ -517,6 +619,7 @@ std::string SaveHistory(const std::vector<Sitting> &history) {
     out += 'S';
     PutNumber(out, sitting.Started);
     PutString(out, sitting.Pupil);
+    PutString(out, sitting.Class);
     out += '\n';
     for (const ExerciseRecord &exercise : sitting.Exercises) {
       out += 'E';
@@ -554,6 +657,7 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
   std::vector<Sitting> history;
   bool first = true;
   bool ended = false;
+  int version = 0;
   while (!text.empty()) {
     const std::size_t lineEnd = text.find('\n');
     if (lineEnd == std::string_view::npos || ended)
@@ -563,13 +667,16 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
     const std::string_view kind = line.word();
     if (first) {
       // A newer version is left for a newer program to read.
-      if (kind != kHistoryTag || line.number(1, kHistoryVersion) != kHistoryVersion)
+      version = int(line.number(1, kHistoryVersion));
+      if (kind != kHistoryTag || !line.ok())
         return std::nullopt;
       first = false;
     } else if (kind == "S") {
       Sitting sitting;
       sitting.Started = line.number(kMinTime, kMaxTime);
       sitting.Pupil = line.text();
+      if (version >= 2)
+        sitting.Class = line.text();
       history.push_back(std::move(sitting));
     } else if (kind == "E" && !history.empty()) {
       ExerciseRecord exercise;

@@ -52,8 +52,21 @@ struct ExerciseRecord {
 struct Sitting {
   std::int64_t Started = 0;
   std::string Pupil; // the name the pupil gave; may be empty
+  std::string Class; // the pupil's class, e.g. "3e B"; may be empty
   std::vector<ExerciseRecord> Exercises;
 };
+
+// The «Élève» field read as a name and an optional class after a dash (an em
+// or en dash, or a hyphen between spaces): «Léa D. — 3e B» gives "Léa D." and
+// "3e B", «Léa D.» the name alone. Spaces around each part are dropped; each
+// part is cut to kPupilLength characters, never inside a character.
+struct PupilName {
+  std::string Name, Class;
+};
+inline constexpr std::size_t kPupilLength = 60;
+PupilName ReadPupil(std::string_view typed);
+// The field's text back: "Léa D. — 3e B", or the name alone.
+std::string PupilText(const PupilName &pupil);
 
 // Recording, as the events happen. Each is ignored when it does not apply
 // (no exercise yet, the exercise already solved, row not 1..3), so that the
@@ -122,15 +135,23 @@ std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercis
 // date, name, level, product, tries for each row, slips for each family, how
 // it ended, duration in seconds. Texts are quoted where they need it. The
 // header:
-//   Date;Élève;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3;
+//   Date;Élève;Classe;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3;
 //   Produits oubliés ou en trop;Règle des signes;x × x;Multiplier ou additionner;
 //   Réduire : termes semblables;Identités remarquables;Écriture (notation);
 //   Issue;Durée (s)
-// (one line), e.g. the line
-//   15/12/2026 19:45;Lou;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95
+// (one line, «Classe» after «Élève»), e.g. the line
+//   15/12/2026 19:45;Lou;3e B;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95
 // A name a spreadsheet would read as a formula («=», «+», «-», «@» first)
 // gets a leading «'».
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset);
+
+// The name an export of the history is proposed under:
+// "torvelle-Léa-D-3e-B-2026-12-31.csv" for the pupil «Léa D. — 3e B» on that
+// local day, "torvelle-historique-2026-12-31.csv" without a name. Accents stay;
+// what a file system or a shell would trip on (separators, quotes, control and
+// direction marks, spaces, a leading dot) becomes single hyphens.
+std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int64_t utcOffset,
+                            std::string_view extension = "csv");
 
 // A date and time in the caller's local time, e.g. "15/12/2026 19:45".
 std::string DateText(std::int64_t time, std::int64_t utcOffset);

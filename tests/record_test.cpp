@@ -376,6 +376,7 @@ TEST(Record, HistoryCsv) {
       {New(1797364000, 3)},
   }));
   lou.Pupil = "Lou";
+  lou.Class = "3e B";
   Sitting odd = Play(Clean(1797370000));
   odd.Pupil = "Martin; \"le grand\"";
   Sitting formula = Play(Clean(1797380000));
@@ -394,6 +395,7 @@ TEST(Record, HistoryCsv) {
   ASSERT_EQ(lines.size(), 5u);
   const std::vector<std::string> header = {"Date",
                                            "Élève",
+                                           "Classe",
                                            "Niveau",
                                            "Produit",
                                            "Essais ligne 1",
@@ -414,17 +416,17 @@ TEST(Record, HistoryCsv) {
     std::vector<std::string> Fields;
   } rows[] = {
       {"solved after tries",
-       {"15/12/2026 20:45", "Lou", "2", "(3x+5)(2-7x)", "3", "1", "2", "0", "2", "0", "0", "0", "0",
-        "1", "réussi après des essais", "95"}},
+       {"15/12/2026 20:45", "Lou", "3e B", "2", "(3x+5)(2-7x)", "3", "1", "2", "0", "2", "0", "0",
+        "0", "0", "1", "réussi après des essais", "95"}},
       {"left unfinished",
-       {"15/12/2026 20:46", "Lou", "3", "(3x+2)²", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-        "non terminé", "0"}},
+       {"15/12/2026 20:46", "Lou", "3e B", "3", "(3x+2)²", "0", "0", "0", "0", "0", "0", "0", "0",
+        "0", "0", "non terminé", "0"}},
       {"a name with a separator and quotes",
-       {"15/12/2026 22:26", "Martin; \"le grand\"", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0",
-        "0", "0", "0", "0", "0", "réussi du premier coup", "30"}},
+       {"15/12/2026 22:26", "Martin; \"le grand\"", "", "1", "(3x+5)(2-7x)", "1", "1", "1", "0",
+        "0", "0", "0", "0", "0", "0", "réussi du premier coup", "30"}},
       {"a name that reads as a formula",
-       {"16/12/2026 01:13", "'=1+1", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0", "0", "0", "0",
-        "0", "0", "réussi du premier coup", "30"}},
+       {"16/12/2026 01:13", "'=1+1", "", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0", "0", "0",
+        "0", "0", "0", "réussi du premier coup", "30"}},
   };
   for (std::size_t k = 0; k < std::size(rows); ++k) {
     SCOPED_TRACE(rows[k].Name);
@@ -443,6 +445,7 @@ std::vector<Sitting> SampleHistory() {
   }));
   first.Started = 999;
   first.Pupil = "Zoé Müller-N'Diaye";
+  first.Class = "3e B ; \"Bleue\"";
   first.Exercises[0].Rows[0][0].Fields = {"", " 6x ", "100%", "a\nb\r\t;\"'", "\x7F%41", "é²×"};
   Sitting empty;
   empty.Started = -5;
@@ -476,6 +479,7 @@ TEST(Record, SaveAndLoadGiveBackTheSameHistory) {
     ASSERT_EQ(loaded->size(), history.size());
     for (std::size_t s = 0; s < history.size(); ++s) {
       EXPECT_EQ((*loaded)[s].Pupil, history[s].Pupil);
+      EXPECT_EQ((*loaded)[s].Class, history[s].Class);
       EXPECT_EQ((*loaded)[s].Started, history[s].Started);
       ASSERT_EQ((*loaded)[s].Exercises.size(), history[s].Exercises.size());
       for (std::size_t e = 0; e < history[s].Exercises.size(); ++e) {
@@ -499,7 +503,67 @@ TEST(Record, SaveAndLoadGiveBackTheSameHistory) {
       }
     }
   }
-  EXPECT_EQ(SaveHistory({}).substr(0, 19), "torvelle-history 1\n");
+  EXPECT_EQ(SaveHistory({}).substr(0, 19), "torvelle-history 2\n");
+}
+
+TEST(Record, AHistoryOfTheFirstVersionStillReads) {
+  const auto read = LoadHistory("torvelle-history 1\nS 5 'Lou\nE 1 0 6 9 0 1 'p\n"
+                                "V 3 1 - 9 1 'a\nend\n");
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), 1u);
+  EXPECT_EQ((*read)[0].Pupil, "Lou");
+  EXPECT_EQ((*read)[0].Class, "");
+  EXPECT_TRUE((*read)[0].Exercises.at(0).Solved);
+}
+
+TEST(Record, ThePupilFieldGivesANameAndAClass) {
+  const struct {
+    const char *Typed, *Name, *Class;
+  } cases[] = {
+      {"Léa D. — 3e B", "Léa D.", "3e B"},
+      {"Léa D.—3e B", "Léa D.", "3e B"},
+      {"  Léa D.  ", "Léa D.", ""},
+      {"Marie-Anne - 4e A", "Marie-Anne", "4e A"},
+      {"Marie-Anne", "Marie-Anne", ""},
+      {"Tom – 3e2 — x", "Tom", "3e2 — x"},
+      {"— 3e B", "", "3e B"},
+      {"", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const PupilName pupil = ReadPupil(c.Typed);
+    EXPECT_EQ(pupil.Name, c.Name);
+    EXPECT_EQ(pupil.Class, c.Class);
+  }
+  EXPECT_EQ(PupilText(ReadPupil("Léa D. - 3e B")), "Léa D. — 3e B");
+  EXPECT_EQ(PupilText(ReadPupil("Léa")), "Léa");
+  // Cut to 60 characters, never inside one.
+  std::string long_name;
+  for (int k = 0; k < 100; ++k)
+    long_name += "é";
+  EXPECT_EQ(ReadPupil(long_name).Name.size(), 120u);
+}
+
+TEST(Record, ExportsAreNamedForThePupil) {
+  const std::int64_t day = 1798675200; // 31/12/2026 00:00 UTC
+  const struct {
+    const char *Typed, *File;
+  } cases[] = {
+      {"Léa D. — 3e B", "torvelle-Léa-D-3e-B-2026-12-31.csv"},
+      {"", "torvelle-historique-2026-12-31.csv"},
+      {"../../etc/passwd", "torvelle-etc-passwd-2026-12-31.csv"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "torvelle-a-b-c-d-e-f-g-h-i-j-2026-12-31.csv"},
+      {"Zoé\u200F\u202E\tN'Diaye", "torvelle-Zoé-N-Diaye-2026-12-31.csv"},
+      {"...", "torvelle-historique-2026-12-31.csv"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    EXPECT_EQ(HistoryFileName(ReadPupil(c.Typed), day, 3600), c.File);
+  }
+  // The local day: 23:30 UTC is already tomorrow in Paris.
+  EXPECT_EQ(HistoryFileName({}, day - 1800, 3600), "torvelle-historique-2026-12-31.csv");
+  EXPECT_EQ(HistoryFileName({}, day - 1800, 0), "torvelle-historique-2026-12-30.csv");
+  EXPECT_EQ(HistoryFileName({"Lou", ""}, day, 0, "pdf"), "torvelle-Lou-2026-12-31.pdf");
 }
 
 TEST(Record, LoadRefusesDamagedAndNewerTexts) {
@@ -511,13 +575,14 @@ TEST(Record, LoadRefusesDamagedAndNewerTexts) {
     ASSERT_FALSE(LoadHistory(std::string_view(good).substr(0, length))) << "length " << length;
 
   const std::string head = "torvelle-history 1\n";
+  // Version 2 puts the class after the name.
   const struct {
     const char *Name;
     std::string Text;
   } cases[] = {
       {"empty", ""},
       {"another file", "Date;Élève\r\n"},
-      {"a newer version", "torvelle-history 2\nend\n"},
+      {"a newer version", "torvelle-history 3\nend\n"},
       {"no version", "torvelle-history\nend\n"},
       {"version zero", "torvelle-history 0\nend\n"},
       {"something after the end", head + "end\nS 0 '\n"},
