@@ -411,11 +411,21 @@ int RunCommandLine(const CommandLine &command) {
     return kExitOk;
   case CommandLine::Action::History: {
     Sitting none;
-    const History history(none);
+    // A window writing holds the file for a moment: waited for longer than
+    // the window itself waits.
+    const History history(none, QString(), 3000);
+    const std::vector<Sitting> sittings = history.sittings();
+    if (!history.readable()) {
+      Print(stderr, QStringLiteral("torvelle : l'historique est verrouillé par un autre programme "
+                                   "(une fenêtre de Torvelle ou une sauvegarde en cours) : "
+                                   "réessayez quand il l'aura libéré. Aucun fichier n'est "
+                                   "écrit."));
+      return kExitBadInput;
+    }
     if (!history.statusLine().isEmpty())
       Print(stderr, QStringLiteral("torvelle : ") + history.statusLine());
     QString error;
-    if (!WriteHistoryCsv(command.File, history.sittings(), &error)) {
+    if (!WriteHistoryCsv(command.File, sittings, &error)) {
       Print(stderr, QStringLiteral("torvelle : ") + error);
       return kExitBadInput;
     }

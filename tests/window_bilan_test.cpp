@@ -205,7 +205,7 @@ private slots:
   // history at all, nothing to export or clear.
   void emptySittingAndEmptyHistory() {
     std::vector<Sitting> history = ScriptedHistory();
-    history.push_back({kMonday + kDay, "", {}});
+    history.push_back({kMonday + kDay, "", "", {}});
     dialog->clearHistory = [] { return true; };
     dialog->setHistory(history, QString());
     QCOMPARE(dialog->scope->currentText(), QString("Toutes les séances"));
@@ -237,14 +237,22 @@ private slots:
     QStringList told;
     dialog->pupilChanged = [&](const QString &name) { told << name; };
     QVERIFY(dialog->pupil->text().isEmpty());
-    QCOMPARE(dialog->suggestedPath("bilan", "pdf").section('/', -1), QString("bilan.pdf"));
+    QCOMPARE(dialog->suggestedPath("bilan", "pdf").section('/', -1),
+             QString("torvelle-bilan-2025-12-15.pdf"));
+    QCOMPARE(dialog->suggestedPath("historique", "csv").section('/', -1),
+             QString("torvelle-historique-2025-12-15.csv"));
     dialog->pupil->setText("  Léa Martin ");
     emit dialog->pupil->editingFinished();
     emit dialog->pupil->editingFinished(); // once only
     QCOMPARE(told, QStringList{"Léa Martin"});
     QCOMPARE(RememberedPupil(), QString("Léa Martin"));
     QCOMPARE(dialog->suggestedPath("bilan", "pdf").section('/', -1),
-             QString("bilan-léa-martin.pdf"));
+             QString("torvelle-bilan-Léa-Martin-2025-12-15.pdf"));
+    // The CSV of the whole history takes the field's name and class.
+    dialog->pupil->setText("Léa D. — 3e B");
+    QCOMPARE(dialog->suggestedPath("historique", "csv").section('/', -1),
+             QString("torvelle-Léa-D-3e-B-2025-12-15.csv"));
+    dialog->pupil->setText("Léa Martin");
     QCOMPARE(NewDialog()->pupil->text(), QString("Léa Martin"));
 
     dialog->pupil->setText("");
@@ -262,7 +270,8 @@ private slots:
     const QString pdf = chosenPath + ".pdf";
     QCOMPARE(saved, QStringList{QString("Le bilan est enregistré dans « %1 ».").arg(pdf)});
     QCOMPARE(askedTitle, QString("Enregistrer le bilan"));
-    QVERIFY2(askedPath.endsWith("/bilan-léa-martin.pdf"), qPrintable(askedPath));
+    QVERIFY2(askedPath.endsWith("/torvelle-bilan-Léa-Martin-2025-12-15.pdf"),
+             qPrintable(askedPath));
     QVERIFY(PdfInfo(pdf, "Page size").endsWith("(A4)"));
     QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan — Léa Martin"));
     const QString text = PdfText(pdf);
@@ -358,7 +367,7 @@ private slots:
     dialog->exportCsv->click();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QCOMPARE(askedTitle, QString("Exporter l'historique"));
-    QVERIFY(askedPath.endsWith("/historique.csv"));
+    QVERIFY2(askedPath.endsWith("/torvelle-historique-2025-12-15.csv"), qPrintable(askedPath));
     const QByteArray csv = Contents(chosenPath + ".csv");
     const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
     QCOMPARE(csv, QByteArray::fromStdString(HistoryCsv(ScriptedHistory(), local)));
@@ -497,7 +506,7 @@ private slots:
       return w;
     };
     QCOMPARE(nextTab(fm->fiche), fm->bilan);
-    QCOMPARE(nextTab(fm->bilan), fm->Button1);
+    QCOMPARE(nextTab(fm->bilan), fm->eleve);
 
     random.Append(IdentityScript(0, 3, 2, true));
     QTest::mouseClick(fm->niveau3, Qt::LeftButton);

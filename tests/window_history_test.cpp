@@ -434,11 +434,11 @@ private slots:
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
-                           "Date;Élève;Niveau;Produit;"));
+                           "Date;Élève;Classe;Niveau;Produit;"));
     const QList<QByteArray> lines = csv.split('\n');
     QCOMPARE(lines.size(), 3); // header, one exercise, the empty end
     QVERIFY(lines[1].endsWith(";non terminé;10\r"));
-    QVERIFY(lines[1].contains(";\"Lou; \"\"B\"\"\";2;(3x+5)(2-7x);1;0;0;0;1;"));
+    QVERIFY(lines[1].contains(";\"Lou; \"\"B\"\"\";;2;(3x+5)(2-7x);1;0;0;0;1;"));
 
     QVERIFY(run({"--help"}).first == 0);
   }

@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,14 +29,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Bilan");
-const QString kPupilKey = QStringLiteral("bilan/eleve");
-
-// A name is at most a line: longer pastes are cut.
-constexpr int kNameLength = 60;
-
-QSettings Settings() {
-  return QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
-}
 
 // The user's documents folder when there is one, the home folder otherwise.
 QString StartFolder() {
@@ -45,20 +36,6 @@ QString StartFolder() {
   if (!documents.isEmpty() && QFileInfo(documents).isDir())
     return documents;
   return QDir::homePath();
-}
-
-// «Léa Martin» -> «léa-martin»; characters a file name cannot hold are left out.
-QString NamePart(const QString &name) {
-  QString part;
-  for (const QChar c : name.trimmed().toLower()) {
-    if (c.isLetterOrNumber())
-      part += c;
-    else if ((c.isSpace() || c == QLatin1Char('-')) && !part.endsWith(QLatin1Char('-')))
-      part += QLatin1Char('-');
-  }
-  while (part.endsWith(QLatin1Char('-')))
-    part.chop(1);
-  return part;
 }
 
 // Wide enough for the list of exercises in the dialog's font, within the
@@ -73,25 +50,13 @@ void FitToFont(QDialog &dialog) {
 
 } // namespace
 
-QString RememberedPupil() {
-  return Settings().value(kPupilKey).toString();
-}
-
-void RememberPupil(const QString &name) {
-  QSettings settings = Settings();
-  if (name.isEmpty())
-    settings.remove(kPupilKey);
-  else
-    settings.setValue(kPupilKey, name);
-}
-
 BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   setWindowTitle(kTitle);
   setFont(NoteFont());
 
   pupil = new QLineEdit(this);
   pupil->setObjectName(QStringLiteral("eleve"));
-  pupil->setMaxLength(kNameLength);
+  pupil->setMaxLength(kPupilFieldLength);
   pupil->setPlaceholderText(QStringLiteral("facultatif"));
   pupil->setAccessibleName(QStringLiteral("Nom de l'élève"));
   pupil->setText(RememberedPupil());
@@ -232,7 +197,14 @@ void BilanDialog::FillScopes() {
 
 void BilanDialog::Show() {
   const int chosen = scope->currentData().isValid() ? scope->currentData().toInt() : kAllSittings;
-  content_ = MakeBilan(history_, chosen, pupil->text(), now(), utcOffset());
+  // A past sitting keeps the name it was done under; the current one and the
+  // whole history take the field's.
+  QString name = pupil->text();
+  if (chosen != kAllSittings && chosen >= 0 && std::size_t(chosen) + 1 < history_.size()) {
+    const Sitting &sitting = history_[std::size_t(chosen)];
+    name = QString::fromStdString(PupilText({sitting.Pupil, sitting.Class}));
+  }
+  content_ = MakeBilan(history_, chosen, name, now(), utcOffset());
   date->setText(content_.Date);
   summary->setText(content_.Summary.join(QLatin1Char('\n')));
   slips->setFamilies(content_.Families);
@@ -266,9 +238,23 @@ void BilanDialog::PupilEdited() {
 }
 
 QString BilanDialog::suggestedPath(const QString &base, const QString &extension) const {
-  const QString name = NamePart(pupil->text());
-  const QString file = name.isEmpty() ? base : base + QLatin1Char('-') + name;
-  return QDir(StartFolder()).filePath(file + QLatin1Char('.') + extension);
+  // The CSV holds the whole history and takes the field's name; a bilan
+  // takes the name of the sitting it shows.
+  const bool csv = base == QLatin1String("historique");
+  const QString text = csv ? pupil->text() : content_.Pupil;
+  const PupilName who = ReadPupil(text.toStdString());
+  QString file =
+      QString::fromStdString(HistoryFileName(who, now(), utcOffset(), extension.toStdString()));
+  // «torvelle-Léa-D-2026-12-31.csv»; a bilan «torvelle-bilan-Léa-D-2026-12-31.pdf», and
+  // without a name «torvelle-bilan-2026-12-31.pdf».
+  const QString prefix = QStringLiteral("torvelle-");
+  if (!csv) {
+    const QString anonymous = prefix + QStringLiteral("historique-");
+    file = who.Name.empty() && who.Class.empty() && file.startsWith(anonymous)
+               ? prefix + base + QLatin1Char('-') + file.mid(anonymous.size())
+               : prefix + base + QLatin1Char('-') + file.mid(prefix.size());
+  }
+  return QDir(StartFolder()).filePath(file);
 }
 
 void BilanDialog::savePdfClick() {
@@ -331,12 +317,20 @@ void BilanDialog::clearClick() {
     showMessage(QStringLiteral("L'historique n'a pas pu être effacé."));
 }
 
-void ShowBilan(QWidget *window, History &history, int zoomPercent) {
+void ShowBilan(QWidget *window, History &history, int zoomPercent,
+               const std::function<void(const QString &)> &pupilChanged) {
   BilanDialog dialog(window);
   dialog.setObjectName(QStringLiteral("bilanDialog"));
   if (zoomPercent != 100)
     dialog.setFont(Zoomed(dialog.font(), zoomPercent));
-  dialog.pupilChanged = [&history](const QString &name) { history.setPupil(name); };
+  dialog.pupilChanged = [&](const QString &name) {
+    if (pupilChanged)
+      pupilChanged(name);
+    else
+      history.setPupil(name);
+    // A new pupil may have begun a new sitting.
+    dialog.setHistory(history.sittings(), history.statusLine());
+  };
   dialog.clearHistory = [&] {
     const bool cleared = history.clear();
     dialog.setHistory(history.sittings(), history.statusLine());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BilanReport.h"
+#include "PupilField.h"
 #include "record.h"
 
 class History;
@@ -61,8 +62,11 @@ public:
   std::function<std::int64_t()> now;
   std::function<std::int64_t()> utcOffset;
 
-  // «bilan-léa.pdf», «historique-léa.csv», or without the name when there is
-  // none, in the user's documents folder.
+  // In the user's documents folder: for base «historique», the history's
+  // CSV, «torvelle-Léa-D-3e-B-2026-12-31.csv» (HistoryFileName, with the
+  // field's name); for another base, e.g. «bilan», the bilan on show,
+  // «torvelle-bilan-Léa-D-2026-12-31.pdf» («torvelle-bilan-2026-12-31.pdf»
+  // without a name).
   QString suggestedPath(const QString &base, const QString &extension) const;
 
   QLineEdit *pupil;
@@ -95,10 +99,7 @@ private:
 };
 
 // Opens the bilan of the history over the window, at its zoom, until it
-// closes: the name edited goes to the history, «Effacer l'historique…»
-// clears it.
-void ShowBilan(QWidget *window, History &history, int zoomPercent);
-
-// The pupil's name kept between openings of the program (QSettings).
-QString RememberedPupil();
-void RememberPupil(const QString &name);
+// closes: the name edited goes to `pupilChanged` (or else to the history),
+// «Effacer l'historique…» clears it.
+void ShowBilan(QWidget *window, History &history, int zoomPercent,
+               const std::function<void(const QString &)> &pupilChanged = {});

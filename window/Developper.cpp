@@ -19,6 +19,7 @@
 #include "History.h"
 #include "InView.h"
 #include "MessageBox.h"
+#include "PupilField.h"
 #include "TermTyping.h"
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
@@ -200,6 +201,16 @@ void Tfm::CreateControls() {
   bilan->setAccessibleDescription(
       QStringLiteral("Ce que l'élève a fait : résultats, fautes, progrès"));
 
+  pupil_ = new PupilField(surface, layout_);
+  eleveLabel = pupil_->label;
+  eleve = pupil_->field;
+  changerEleve = pupil_->change;
+  pupil_->edited = [this](const QString &text) { PupilTyped(text); };
+  pupil_->changeAsked = [this] {
+    NewPupil();
+    history_->setPupil(QString());
+  };
+
   std::array<QAction *, kVocabularyWords> items{};
   definitions = CreateVocabularyMenu(this, items);
   QAction **named[kVocabularyWords] = {&def1, &def2, &def3, &def4, &def5, &def6, &def7, &def8};
@@ -209,12 +220,12 @@ void Tfm::CreateControls() {
 
   // Keyboard order: level buttons (the third right after the second) and
   // reminder, the rows left to right, the quit and vocabulary buttons and the
-  // definition strip, then the help added since: correction, worksheet and
-  // bilan.
+  // definition strip, then the help added since: correction, worksheet,
+  // bilan, and who is working.
   const QList<QWidget *> order = {Button1, Button2,    niveau3, Button3, Edit1,   Edit2,
                                   Edit3,   Edit4,      valid1,  Edit5,   Edit6,   Edit7,
                                   valid2,  Edit8,      valid3,  quitter, Button4, Button5,
-                                  voca,    correction, fiche,   bilan};
+                                  voca,    correction, fiche,   bilan,   eleve,   changerEleve};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -297,8 +308,9 @@ void Tfm::FormCreate() {
   sitting_.Started = Now();
   history_ = std::make_unique<History>(sitting_);
   AfterFirstPaint(this, [this] {
-    // The name given in the bilan, kept from the last time.
-    history_->setPupil(RememberedPupil());
+    // The name kept from the last time, unless the pupil has given one since.
+    if (sitting_.Pupil.empty() && sitting_.Class.empty())
+      history_->setPupil(eleve->text());
     history_->sync();
   });
 }
@@ -384,8 +396,9 @@ void Tfm::valid1Click() {
                                            Edit3->text().toStdString(),
                                            Edit4->text().toStdString()};
   const CheckResult result = CheckExpansion(exercise_, fields[0], fields[1], fields[2], fields[3]);
+  const std::optional<Hint> hint = RecordCheck(1, result, fields);
   ShowMessages(result.Messages);
-  AfterCheck(1, result, fields);
+  AfterCheck(1, result, hint);
   if (!result.Passed)
     return;
   valid2->show();
@@ -401,8 +414,9 @@ void Tfm::valid2Click() {
   const std::vector<std::string> fields = {Edit5->text().toStdString(), Edit6->text().toStdString(),
                                            Edit7->text().toStdString()};
   const CheckResult result = CheckReduction(exercise_, fields[0], fields[1], fields[2]);
+  const std::optional<Hint> hint = RecordCheck(2, result, fields);
   ShowMessages(result.Messages);
-  AfterCheck(2, result, fields);
+  AfterCheck(2, result, hint);
   if (!result.Passed)
     return;
   valid2->hide();
@@ -415,8 +429,9 @@ void Tfm::valid2Click() {
 void Tfm::valid3Click() {
   const std::vector<std::string> fields = {Edit8->text().toStdString()};
   const CheckResult result = CheckFinalExpression(exercise_, fields[0]);
+  const std::optional<Hint> hint = RecordCheck(3, result, fields);
   ShowMessages(result.Messages);
-  AfterCheck(3, result, fields);
+  AfterCheck(3, result, hint);
   if (!result.Passed)
     return;
   valid3->hide();
@@ -426,28 +441,40 @@ void Tfm::valid3Click() {
   levels[std::clamp(int(exercise_.Level), 1, 3) - 1]->setFocus();
 }
 
-void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields) {
+// The validation is counted, recorded and written before any message shows,
+// so that a program killed or a session ended while «Bravo !» or an error is
+// on screen keeps what the pupil has seen.
+std::optional<Hint> Tfm::RecordCheck(int row, const CheckResult &result,
+                                     const std::vector<std::string> &fields) {
   if (result.Passed) {
     RecordValidation(sitting_, row, fields, true, std::nullopt, Now());
     history_->sync();
-    indice->hide();
     if (row == 3)
       ScoreSolved(score_);
-    ShowScore();
-    return;
+    return std::nullopt;
   }
   if (result.Messages.empty()) // a row not open yet says nothing
-    return;
+    return std::nullopt;
   ScoreFailedValidation(score_);
-  ShowScore();
-  correction->setEnabled(true);
-
   const std::vector<std::string_view> texts(fields.begin(), fields.end());
   NoteFailedRow(attempts_, exercise_, row, texts);
-  const std::optional<Hint> hint = Diagnose(exercise_, row, texts, attempts_);
+  std::optional<Hint> hint = Diagnose(exercise_, row, texts, attempts_);
   RecordValidation(sitting_, row, fields, false,
                    hint ? std::optional<HintKind>(hint->Kind) : std::nullopt, Now());
   history_->sync();
+  return hint;
+}
+
+void Tfm::AfterCheck(int row, const CheckResult &result, const std::optional<Hint> &hint) {
+  if (result.Passed) {
+    indice->hide();
+    ShowScore();
+    return;
+  }
+  if (result.Messages.empty())
+    return;
+  ShowScore();
+  correction->setEnabled(true);
   if (!hint) {
     indice->hide();
     return;
@@ -469,6 +496,34 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::vector<std::
 void Tfm::ShowScore() {
   SetLabelText(score, QString::fromStdString(ScoreText(score_)));
   score->show();
+}
+
+void Tfm::PupilTyped(const QString &text) {
+  if (SittingForPupil(sitting_, ReadPupil(text.toStdString())) == PupilChange::NewSitting)
+    NewPupil();
+  history_->setPupil(text);
+}
+
+void Tfm::NewPupil() {
+  // The sitting so far stays the previous pupil's; the next one starts with
+  // an empty score and no exercise on screen, as the window opens.
+  history_->startSitting(Now());
+  exercise_ = Exercise();
+  attempts_ = {};
+  score_ = Score();
+  for (QLineEdit *field : EditFields) {
+    field->clear();
+    field->hide();
+  }
+  for (QLabel *sign : SignLabels)
+    sign->hide();
+  for (QPushButton *row : {valid1, valid2, valid3})
+    row->hide();
+  SetLabelText(Label1, QString());
+  SetLabelText(Label2, QString());
+  indice->hide();
+  score->hide();
+  correction->setEnabled(false);
 }
 
 void Tfm::correctionClick() {
@@ -504,7 +559,10 @@ void Tfm::ficheClick() {
 }
 
 void Tfm::bilanClick() {
-  ShowBilan(this, *history_, zoomPercent());
+  ShowBilan(this, *history_, zoomPercent(), [this](const QString &text) {
+    pupil_->setText(text);
+    PupilTyped(text);
+  });
 }
 
 void Tfm::Button4Click() {

@@ -12,10 +12,12 @@
 #include "Zoom.h"
 #include "attempts.h"
 #include "exercise.h"
+#include "hint.h"
 #include "record.h"
 #include "score.h"
 
 class History;
+class PupilField;
 class LastFocus;
 class QAction;
 class QFrame;
@@ -47,6 +49,8 @@ struct CheckResult;
 //   WorksheetDialog  the printable worksheet's dialog;
 //   History       the learner's record kept in SQLite, written as it
 //                 happens, opened after the first paint;
+//   PupilField    the field «Élève» and «Changer d'élève»: who the sitting
+//                 is for, remembered for the next one;
 //   AfterFirstPaint  work put off until the window has been painted;
 //   Bilan         the teacher's window on the record (BilanCharts and
 //                 BilanReport: its charts, its page and its files).
@@ -112,6 +116,12 @@ public:
   // What the pupil did, for the teacher: the bilan's window.
   QPushButton *bilan;
 
+  // Who is working, beside the score line: the field «Élève», its label and
+  // «Changer d'élève» for a shared computer (PupilField).
+  QLabel *eleveLabel;
+  QLineEdit *eleve;
+  QPushButton *changerEleve;
+
   // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
   // the other two level buttons.
   QPushButton *niveau3;
@@ -146,8 +156,12 @@ private:
   void PlaceLead();
   void ApplyZoom(int percent);
   void ShowMessages(const std::vector<std::string_view> &messages);
-  void AfterCheck(int row, const CheckResult &result, const std::vector<std::string> &fields);
+  std::optional<Hint> RecordCheck(int row, const CheckResult &result,
+                                  const std::vector<std::string> &fields);
+  void AfterCheck(int row, const CheckResult &result, const std::optional<Hint> &hint);
   void ShowScore();
+  void PupilTyped(const QString &text);
+  void NewPupil();
   void BackToTheRow();
   static void SetLabelText(QLabel *label, const QString &text);
 
@@ -163,4 +177,5 @@ private:
   ZoomControl *zoom_ = nullptr;
   LastFocus *lastField_ = nullptr;
   WrapToView *hintWrap_ = nullptr;
+  PupilField *pupil_ = nullptr;
 };

@@ -25,6 +25,13 @@ const QString kBusyStatus = QStringLiteral(
     "L'historique est occupé par un autre programme : cette séance n'y est pas encore "
     "enregistrée.");
 
+// Tables of this program's schema; any other in a file at version 0 means the
+// file is not one of ours.
+bool OwnTable(const QString &name) {
+  return name == QLatin1String("sittings") || name == QLatin1String("exercises") ||
+         name == QLatin1String("validations") || name.startsWith(QLatin1String("sqlite_"));
+}
+
 // The schema, one step per version: step k brings user_version k to k + 1.
 // Steps are only ever added at the end.
 const std::vector<const char *> kMigrations[] = {
@@ -41,6 +48,10 @@ const std::vector<const char *> kMigrations[] = {
         " passed INTEGER NOT NULL, hint TEXT, at INTEGER NOT NULL, fields TEXT NOT NULL)",
         "CREATE INDEX exercises_by_sitting ON exercises(sitting, position)",
         "CREATE INDEX validations_by_exercise ON validations(exercise, row, id)",
+    },
+    {
+        // The pupil's class beside the name.
+        "ALTER TABLE sittings ADD COLUMN class TEXT NOT NULL DEFAULT ''",
     },
 };
 static_assert(std::size(kMigrations) == History::kSchemaVersion, "one step per version");
@@ -70,9 +81,10 @@ int ConnectionCount = 0;
 
 } // namespace
 
-History::History(Sitting &current, const QString &path)
+History::History(Sitting &current, const QString &path, int busyTimeout)
     : current_(current), path_(path),
-      connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)) {}
+      connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)),
+      busyTimeout_(busyTimeout) {}
 
 History::~History() {
   if (QSqlDatabase::contains(connection_)) {
@@ -102,10 +114,15 @@ bool History::openConnection(bool readOnly) const {
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connection_);
   db.setDatabaseName(path_);
-  // Another program writing waits a little; longer would freeze the window.
-  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=250;QSQLITE_OPEN_READONLY")
-                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
-  return db.open();
+  const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout_);
+  db.setConnectOptions(readOnly ? wait + QStringLiteral(";QSQLITE_OPEN_READONLY") : wait);
+  if (!db.open())
+    return false;
+  // Deleted rows are overwritten with zeros, so that a cleared history leaves
+  // no typed text in the file's free pages.
+  if (!readOnly)
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
+  return true;
 }
 
 // Sets the unreadable file aside under a dated name, with its journal.
@@ -140,8 +157,24 @@ History::Found History::inspect() const {
                                                  : Found::Unreadable;
   }
   const int version = query.value(0).toInt();
+  query.finish();
   if (version > kSchemaVersion)
     return Found::Newer;
+  // A version this program never wrote (negative), or tables of another
+  // program in a file that has none of ours.
+  if (version < 0)
+    return Found::Corrupt;
+  if (version == 0) {
+    QSqlQuery tables(db);
+    if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+      const int code = Code(tables.lastError());
+      return code == kBusy || code == kLocked ? Found::Busy : Found::Corrupt;
+    }
+    while (tables.next()) {
+      if (!OwnTable(tables.value(0).toString()))
+        return Found::Corrupt;
+    }
+  }
   if (version > 0) {
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
@@ -225,6 +258,8 @@ int History::migrate() const {
     return std::max(1, Code(query.lastError()));
   const int version = query.value(0).toInt();
   query.finish();
+  if (version < 0 || version > kSchemaVersion)
+    return 1; // refused by inspect() before
   for (int step = version; step < int(std::size(kMigrations)); ++step) {
     // Each step and its new version number in one transaction.
     if (!db.transaction())
@@ -270,11 +305,13 @@ bool History::sync() {
 // in one transaction; what the file holds is updated only once it commits.
 // Returns 0, or the SQLite code of the failure.
 int History::write() {
-  if (sittingId_ == 0 && current_.Exercises.empty() && current_.Pupil.empty())
+  if (sittingId_ == 0 && current_.Exercises.empty() && current_.Pupil.empty() &&
+      current_.Class.empty())
     return 0;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
   std::int64_t sittingId = sittingId_;
   std::vector<StoredExercise> exercises = storedExercises_;
+  std::string storedPupil = storedPupil_, storedClass = storedClass_;
   QSqlQuery query(db);
   const auto failed = [&] {
     const int code = std::max(1, Code(query.lastError()));
@@ -284,16 +321,33 @@ int History::write() {
   };
   if (!db.transaction())
     return std::max(1, Code(db.lastError()));
+  if (sittingId != 0) {
+    // Another window may have cleared the history since the last write: this
+    // window then starts a new sitting, as its own clear would.
+    query.prepare(QStringLiteral("SELECT 1 FROM sittings WHERE id = ?"));
+    query.addBindValue(qint64(sittingId));
+    if (!query.exec())
+      return failed();
+    if (!query.next()) {
+      query.finish();
+      StartOverAfterClear(exercises);
+      sittingId = 0;
+      exercises.clear();
+    }
+    query.finish();
+  }
   if (sittingId == 0) {
-    query.prepare(QStringLiteral("INSERT INTO sittings (started, pupil) VALUES (?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO sittings (started, pupil, class) VALUES (?, ?, ?)"));
     query.addBindValue(qint64(current_.Started));
     query.addBindValue(QString::fromStdString(current_.Pupil));
+    query.addBindValue(QString::fromStdString(current_.Class));
     if (!query.exec())
       return failed();
     sittingId = query.lastInsertId().toLongLong();
-  } else if (storedPupil_ != current_.Pupil) {
-    query.prepare(QStringLiteral("UPDATE sittings SET pupil = ? WHERE id = ?"));
+  } else if (storedPupil != current_.Pupil || storedClass != current_.Class) {
+    query.prepare(QStringLiteral("UPDATE sittings SET pupil = ?, class = ? WHERE id = ?"));
     query.addBindValue(QString::fromStdString(current_.Pupil));
+    query.addBindValue(QString::fromStdString(current_.Class));
     query.addBindValue(qint64(sittingId));
     if (!query.exec())
       return failed();
@@ -362,8 +416,34 @@ int History::write() {
   }
   sittingId_ = sittingId;
   storedPupil_ = current_.Pupil;
+  storedClass_ = current_.Class;
   storedExercises_ = std::move(exercises);
   return 0;
+}
+
+// What a clear keeps of the current sitting: the last exercise, when it is
+// still in progress or holds what the file has not seen yet (the event being
+// written), the rest having been cleared with the history.
+void History::StartOverAfterClear(const std::vector<StoredExercise> &stored) {
+  std::vector<ExerciseRecord> kept;
+  if (!current_.Exercises.empty()) {
+    const std::size_t last = current_.Exercises.size() - 1;
+    const ExerciseRecord &exercise = current_.Exercises[last];
+    bool unseen = last >= stored.size();
+    if (!unseen) {
+      const StoredExercise &was = stored[last];
+      unseen = was.Solved != exercise.Solved || was.CorrectionShown != exercise.CorrectionShown;
+      for (std::size_t r = 0; r < 3; ++r)
+        unseen = unseen || was.Validations[r] != exercise.Rows[r].size();
+    }
+    if (!exercise.Solved || unseen)
+      kept.push_back(exercise);
+  }
+  current_.Exercises = std::move(kept);
+  current_.Started = current_.Exercises.empty()
+                         ? QDateTime::currentSecsSinceEpoch()
+                         : std::min(current_.Exercises.front().Started,
+                                    std::int64_t(QDateTime::currentSecsSinceEpoch()));
 }
 
 std::vector<Sitting> History::stored() const {
@@ -374,20 +454,31 @@ std::vector<Sitting> History::stored() const {
   // One read transaction, so that another program's writes do not fall in
   // between the three queries.
   const bool transaction = db.transaction();
+  readFailed_ = false;
+  const auto failed = [this](const QSqlQuery &q) {
+    readFailed_ = true;
+    const int code = Code(q.lastError());
+    if (code == kBusy || code == kLocked)
+      status_ = kBusyStatus;
+  };
   std::map<qint64, std::size_t> sittingAt;
   std::map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
   QSqlQuery query(db);
   query.setForwardOnly(true);
-  if (query.exec(QStringLiteral("SELECT id, started, pupil FROM sittings ORDER BY started, id"))) {
+  if (query.exec(
+          QStringLiteral("SELECT id, started, pupil, class FROM sittings ORDER BY started, id"))) {
     while (query.next()) {
       if (query.value(0).toLongLong() == sittingId_)
         continue;
       Sitting sitting;
       sitting.Started = query.value(1).toLongLong();
       sitting.Pupil = query.value(2).toString().toStdString();
+      sitting.Class = query.value(3).toString().toStdString();
       sittingAt[query.value(0).toLongLong()] = sittings.size();
       sittings.push_back(std::move(sitting));
     }
+  } else {
+    failed(query);
   }
   if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
                                 " correction_shown, solved FROM exercises"
@@ -410,6 +501,8 @@ std::vector<Sitting> History::stored() const {
       exerciseAt[query.value(0).toLongLong()] = {s->second, list.size()};
       list.push_back(std::move(exercise));
     }
+  } else {
+    failed(query);
   }
   if (query.exec(QStringLiteral("SELECT exercise, row, passed, hint, at, fields FROM validations"
                                 " ORDER BY exercise, row, id"))) {
@@ -427,6 +520,8 @@ std::vector<Sitting> History::stored() const {
       sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)].push_back(
           std::move(validation));
     }
+  } else {
+    failed(query);
   }
   query.finish();
   if (transaction)
@@ -437,6 +532,7 @@ std::vector<Sitting> History::stored() const {
 std::vector<Sitting> History::sittings() const {
   open();
   std::vector<Sitting> all = stored();
+  all.insert(all.end(), unwritten_.begin(), unwritten_.end());
   all.push_back(current_);
   return all;
 }
@@ -471,13 +567,32 @@ bool History::clear() {
   query.exec(QStringLiteral("VACUUM"));
   sittingId_ = 0;
   storedPupil_.clear();
+  storedClass_.clear();
   storedExercises_.clear();
   return sync();
 }
 
-void History::setPupil(const QString &name) {
-  current_.Pupil = name.toStdString();
+void History::setPupil(const QString &text) {
+  const PupilName pupil = ReadPupil(text.toStdString());
+  current_.Pupil = pupil.Name;
+  current_.Class = pupil.Class;
   sync();
+}
+
+void History::startSitting(std::int64_t now) {
+  // What the file has not taken yet stays in memory, read with the rest.
+  if (!sync() && (!current_.Exercises.empty() || !current_.Pupil.empty()))
+    unwritten_.push_back(current_);
+  current_ = Sitting();
+  current_.Started = now;
+  sittingId_ = 0;
+  storedPupil_.clear();
+  storedClass_.clear();
+  storedExercises_.clear();
+}
+
+bool History::readable() const {
+  return state_ != State::Closed && !readFailed_;
 }
 
 QString CsvFileName(const QString &path, QString *error) {

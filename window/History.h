@@ -18,7 +18,9 @@
 // is opened at the first sync() or read, not when the window is built. A
 // file that cannot be used never stops the drill and is never overwritten
 // or deleted:
-//   - corrupt: set aside under a dated name, and a new one started;
+//   - corrupt, or numbered with a version this program never wrote
+//     (negative), or holding another program's tables: set aside under a
+//     dated name, and a new one started;
 //   - from a newer version, read-only, unreadable: left alone, nothing
 //     written, the sitting kept in memory only;
 //   - locked by another program: tried again at the next event.
@@ -27,7 +29,9 @@ class History {
 public:
   // Keeps `current`, the sitting the window records into, which must outlive
   // the history. With no path, the file in the user's data folder.
-  explicit History(Sitting &current, const QString &path = QString());
+  // `busyTimeout`: how long, in milliseconds, a file another program holds is
+  // waited for (longer would freeze the window).
+  explicit History(Sitting &current, const QString &path = QString(), int busyTimeout = 250);
   ~History();
   History(const History &) = delete;
   History &operator=(const History &) = delete;
@@ -53,11 +57,20 @@ public:
   // sitting in memory is cleared all the same).
   bool clear();
 
-  // The current sitting's pupil name.
-  void setPupil(const QString &name);
+  // Names the current sitting, with all it holds already: the «Élève»
+  // field's text, read as a name and a class (ReadPupil).
+  void setPupil(const QString &text);
+
+  // Whether the last sittings() read the whole file: false while another
+  // program holds it locked beyond the busy timeout.
+  bool readable() const;
+
+  // Ends the current sitting and starts an empty one at `now`, for another
+  // pupil. A sitting the file cannot take now stays among sittings().
+  void startSitting(std::int64_t now);
 
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
 private:
   enum class State {
@@ -75,12 +88,17 @@ private:
   void fail(State state, const QString &status) const;
   int write();
   std::vector<Sitting> stored() const;
+  struct StoredExercise;
+  void StartOverAfterClear(const std::vector<StoredExercise> &stored);
 
   Sitting &current_;
   mutable QString path_; // empty until opened: the default one
   QString connection_;
   mutable State state_ = State::Closed;
   mutable QString status_;
+  int busyTimeout_;
+  mutable bool readFailed_ = false;
+  std::vector<Sitting> unwritten_; // earlier sittings the file could not take
 
   // What the file holds of the current sitting.
   struct StoredExercise {
@@ -90,7 +108,7 @@ private:
     bool CorrectionShown = false, Solved = false;
   };
   std::int64_t sittingId_ = 0; // 0 until the sitting has a row
-  std::string storedPupil_;
+  std::string storedPupil_, storedClass_;
   std::vector<StoredExercise> storedExercises_;
 };
 
