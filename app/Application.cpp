@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "TorvelleIcon.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,7 +68,37 @@ protected:
   }
 };
 
+// The signal handler's end of the socket pair, and the event loop's.
+int terminationPair[2] = {-1, -1};
+
+extern "C" void OnTermination(int) {
+  const char byte = 1;
+  // Nothing else is safe in a signal handler; a full pipe already holds a
+  // request to quit.
+  [[maybe_unused]] const ssize_t written = ::write(terminationPair[0], &byte, 1);
+}
+
 } // namespace
+
+void QuitOnTermination() {
+  if (terminationPair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPair) != 0)
+    return;
+  auto *notifier =
+      new QSocketNotifier(terminationPair[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(terminationPair[1], &byte, 1);
+    notifier->setEnabled(false);
+    // Every event loop is left, a modal box's too, whatever the windows say.
+    QCoreApplication::exit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTermination;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    sigaction(signal, &action, nullptr);
+}
 
 bool LoadFrenchTranslations() {
   auto *translator = new QTranslator(QCoreApplication::instance());

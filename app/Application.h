@@ -25,3 +25,10 @@ bool LoadFrenchTranslations();
 // What the program sets on the application before it opens the window: its
 // icon, and Qt's French texts, loaded once the window has been painted.
 void PrepareApplication();
+
+// Ends the program as «Quitter» would when the session ends or the system
+// asks it to stop (SIGTERM, SIGHUP, SIGINT): the event loop, and any box
+// open in it, is left and main() returns normally, so that the window is
+// closed and what it holds is written. The signal is handed to the event
+// loop through a socket pair, as a signal handler may do nothing else.
+void QuitOnTermination();

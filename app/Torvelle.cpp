@@ -37,6 +37,7 @@ int main(int argc, char *argv[]) {
   // Qt reads its own options here, as in any Qt program.
   const auto app = StartWindowApplication(argc, argv);
   PrepareApplication();
+  QuitOnTermination();
 
   Tfm fm;
   fm.setZoomPercent(RememberedZoom());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -15,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "Application.h"
 #include "History.h"
+#include "PupilField.h"
 #include "record.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
@@ -104,6 +108,76 @@ int RunChild(int argc, char **argv) {
   std::printf("waiting\n");
   std::fflush(stdout);
   return app.exec();
+}
+
+// The child process of killedWhileBravoIsOpen: the window with its own
+// modal boxes and the program's handling of SIGTERM; it closes the boxes of
+// rows 1 and 2, solves row 3 and says so once «Bravo !» is on screen.
+int RunBoxChild(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QuitOnTermination();
+  ScriptedRandom random;
+  Tfm fm(&random);
+  fm.show();
+  if (!QTest::qWaitForWindowExposed(&fm))
+    return 1;
+  bool rowThree = false, told = false;
+  QTimer boxes;
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    if (!rowThree) {
+      box->accept();
+    } else if (!told) {
+      told = true;
+      std::printf("open: %s\n", box->text().toUtf8().constData());
+      std::fflush(stdout);
+    }
+  });
+  boxes.start(20);
+  random.Append(Draw());
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(fm.Button1, Qt::LeftButton);
+    Fill(fm, 1, kRowOne);
+    Fill(fm, 2, kRowTwo);
+    rowThree = true;
+    Fill(fm, 3, kRowThree); // «Bravo !» stays open until the parent ends the child
+    std::printf("box closed\n");
+    std::fflush(stdout);
+  });
+  return app.exec();
+}
+
+// A store with the schema of the first version, as that version left it.
+void StoreVersionOne(const QString &path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "one");
+  db.setDatabaseName(path);
+  QVERIFY(db.open());
+  QSqlQuery query(db);
+  for (const char *statement : {
+           "CREATE TABLE sittings (id INTEGER PRIMARY KEY, started INTEGER NOT NULL,"
+           " pupil TEXT NOT NULL DEFAULT '')",
+           "CREATE TABLE exercises (id INTEGER PRIMARY KEY,"
+           " sitting INTEGER NOT NULL REFERENCES sittings(id), position INTEGER NOT NULL,"
+           " level INTEGER NOT NULL, form INTEGER NOT NULL, product TEXT NOT NULL,"
+           " started INTEGER NOT NULL, ended INTEGER NOT NULL,"
+           " correction_shown INTEGER NOT NULL, solved INTEGER NOT NULL)",
+           "CREATE TABLE validations (id INTEGER PRIMARY KEY,"
+           " exercise INTEGER NOT NULL REFERENCES exercises(id), row INTEGER NOT NULL,"
+           " passed INTEGER NOT NULL, hint TEXT, at INTEGER NOT NULL, fields TEXT NOT NULL)",
+           "CREATE INDEX exercises_by_sitting ON exercises(sitting, position)",
+           "CREATE INDEX validations_by_exercise ON validations(exercise, row, id)",
+           "INSERT INTO sittings VALUES (1, 1797360000, 'Lou')",
+           "INSERT INTO exercises VALUES (1, 1, 0, 2, 0, '(3x+5)(2-7x)', 1797360010,"
+           " 1797360020, 0, 0)",
+           "INSERT INTO validations VALUES (1, 1, 1, 0, 'Sign', 1797360020,"
+           " '[\"6x\",\"(-35x²)\",\"10\",\"(-21x)\"]')",
+           "PRAGMA user_version = 1",
+       })
+    QVERIFY2(query.exec(QString::fromUtf8(statement)), statement);
+  db.close();
 }
 
 } // namespace
@@ -259,6 +333,186 @@ private slots:
     QCOMPARE(CountValidations(all[0]), validated);
   }
 
+  // «Bravo !» on screen when the program is killed or the session ends: the
+  // validation was written before the box opened, and SIGTERM ends the
+  // program normally.
+  void killedWhileBravoIsOpen_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+  }
+  void killedWhileBravoIsOpen() {
+    QFETCH(int, signal);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home->path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("box-child")});
+    QVERIFY(child.waitForStarted());
+    QByteArray line;
+    while (!line.startsWith("open: ")) {
+      if (!child.canReadLine())
+        QVERIFY2(child.waitForReadyRead(60000), "the child said nothing");
+      if (child.canReadLine())
+        line = child.readLine();
+    }
+    QCOMPARE(line.trimmed(), QByteArray("open: Bravo !"));
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    QVERIFY(child.waitForFinished(30000));
+    if (signal == SIGKILL) {
+      QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    } else {
+      QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(child.exitCode(), 0);
+    }
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].Exercises.size(), std::size_t(1));
+    QCOMPARE(OutcomeOf(stored[0].Exercises[0]), Outcome::FirstTry);
+    QCOMPARE(CountValidations(stored[0]), 3);
+  }
+
+  // The name typed after the first rows names them too; another name, or
+  // «Changer d'élève», begins another pupil's sitting; each keeps its own
+  // name and class in the store and the CSV.
+  void pupilsOneAfterTheOther() {
+    auto fm = Open();
+    QVERIFY(fm->eleve->text().isEmpty());
+    random.Append(Draw());
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Fill(*fm, 1, kRowOneSlip);
+    Fill(*fm, 1, kRowOne);
+    const auto type = [&](const QString &text) {
+      fm->eleve->setFocus();
+      fm->eleve->setText(text);
+      QTest::keyClick(fm->eleve, Qt::Key_Return);
+    };
+    type(QStringLiteral("Léa D. — 3e B"));
+    Fill(*fm, 2, kRowTwo);
+    Fill(*fm, 3, kRowThree);
+    std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].Pupil, std::string("Léa D."));
+    QCOMPARE(stored[0].Class, std::string("3e B"));
+    QCOMPARE(CountValidations(stored[0]), 4);
+    QCOMPARE(RememberedPupil(), QString("Léa D. — 3e B"));
+
+    // A class added later is the same pupil's.
+    type(QStringLiteral("Léa D. — 3e C"));
+    QCOMPARE(Reread().size(), std::size_t(1));
+    QCOMPARE(Reread()[0].Class, std::string("3e C"));
+
+    // Another name: Léa's sitting is closed, Noé's begins with a new score.
+    type(QStringLiteral("Noé"));
+    QVERIFY(fm->score->isHidden());
+    QVERIFY(fm->Edit1->isHidden() && fm->valid1->isHidden());
+    PlayExercise(*fm);
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 1 sur 1 · du premier coup : 0 · avec la correction : 0"));
+
+    // «Changer d'élève»: the field emptied and ready for the next name.
+    QTest::mouseClick(fm->changerEleve, Qt::LeftButton);
+    QVERIFY(fm->eleve->text().isEmpty());
+    QVERIFY(fm->eleve->hasFocus());
+    QCOMPARE(RememberedPupil(), QString());
+    PlayExercise(*fm);
+
+    stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(3));
+    QCOMPARE(stored[0].Pupil, std::string("Léa D."));
+    QCOMPARE(stored[0].Class, std::string("3e C"));
+    QCOMPARE(stored[1].Pupil, std::string("Noé"));
+    QCOMPARE(stored[1].Class, std::string());
+    QCOMPARE(stored[2].Pupil, std::string());
+    for (const Sitting &sitting : stored)
+      QCOMPARE(sitting.Exercises.size(), std::size_t(1));
+    const std::vector<Sitting> shown = fm->history()->sittings();
+    QCOMPARE(shown.size(), std::size_t(3)); // the current sitting from memory
+    QCOMPARE(SaveHistory({shown.back()}), SaveHistory({stored.back()}));
+
+    const QString csvPath = home->path() + QStringLiteral("/eleves.csv");
+    QString error;
+    QVERIFY2(WriteHistoryCsv(csvPath, stored, &error), qPrintable(error));
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
+                                "Date;Élève;Classe;Niveau;"));
+    QVERIFY2(lines[1].contains(";Léa D.;3e C;1;(2x+3)(x+4);"), lines[1].constData());
+    QVERIFY2(lines[2].contains(";Noé;;1;(2x+3)(x+4);"), lines[2].constData());
+    QVERIFY2(lines[3].contains(";;;1;(2x+3)(x+4);"), lines[3].constData());
+
+    // The next run shows the name kept, and its sitting takes it.
+    type(QStringLiteral("Zoé — 4e A"));
+    fm.reset();
+    fm = Open();
+    QCOMPARE(fm->eleve->text(), QString("Zoé — 4e A"));
+    QCOMPARE(fm->sitting().Pupil, std::string("Zoé"));
+    QCOMPARE(fm->sitting().Class, std::string("4e A"));
+    RememberPupil(QString());
+  }
+
+  // A settings file edited by hand gives at most the field's length, never
+  // half a character, to the window and the store.
+  void tamperedRememberedName() {
+    RememberPupil(QString(1000000, QLatin1Char('a')));
+    QCOMPARE(RememberedPupil().size(), kPupilFieldLength);
+    RememberPupil(QString(kPupilFieldLength - 1, QLatin1Char('b')) + QStringLiteral("😀"));
+    QCOMPARE(RememberedPupil(), QString(kPupilFieldLength - 1, QLatin1Char('b')));
+    RememberPupil(QString(1000000, QLatin1Char('c')) + QStringLiteral(" — 3e B"));
+    auto fm = Open();
+    QCOMPARE(fm->eleve->text(), QString(kPupilFieldLength, QLatin1Char('c')));
+    PlayExercise(*fm);
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].Pupil, std::string(kPupilFieldLength, 'c'));
+    QCOMPARE(stored[0].Class, std::string());
+    RememberPupil(QString());
+  }
+
+  // Another window clears the history: this one's later work goes into a new
+  // sitting that every reader sees, and the typed texts leave the file.
+  void clearedInAnotherWindow() {
+    auto fm = Open();
+    PlayExercise(*fm);
+    random.Append(Draw());
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Fill(*fm, 1, {"2x²", "8x", "3x", "secret-typed-text"});
+    {
+      Sitting other;
+      other.Started = 1797360000;
+      History otherWindow(other, StorePath());
+      QCOMPARE(otherWindow.sittings().size(), std::size_t(2));
+      QVERIFY(otherWindow.clear());
+    }
+    QCOMPARE(Reread().size(), std::size_t(0));
+    QFile file(StorePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("secret-typed-text"));
+    file.close();
+
+    // The exercise in progress goes on, and new ones follow.
+    Fill(*fm, 1, kRowOne);
+    Fill(*fm, 2, kRowTwo);
+    Fill(*fm, 3, kRowThree);
+    PlayExercise(*fm);
+    PlayExercise(*fm);
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].Exercises.size(), std::size_t(3));
+    QCOMPARE(SaveHistory(stored), SaveHistory({fm->sitting()}));
+    QCOMPARE(CountValidations(stored[0]), 2 + 2 + 4 + 4);
+    QCOMPARE(fm->history()->sittings().size(), std::size_t(1));
+
+    // Its own clear leaves no typed text either.
+    QVERIFY(fm->history()->clear());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("11x"));
+  }
+
   // Bad files: the drill goes on, the file is kept as it was, the status
   // line says what happened.
   void corruptFileIsSetAside() {
@@ -334,6 +588,73 @@ private slots:
     QCOMPARE(CountValidations(all[0]), 4);
     QVERIFY(!fm->history()->clear());
     QCOMPARE(Digest(StorePath()), before);
+  }
+
+  // Versions this program never wrote: set aside as they are, a new history
+  // started, the drill going on.
+  void unknownVersionIsSetAside_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("tables");
+    QTest::newRow("-1, no table") << -1 << "none";
+    QTest::newRow("-2^31, no table") << int(-2147483647 - 1) << "none";
+    QTest::newRow("-1, this program's tables") << -1 << "ours";
+    QTest::newRow("0, another program's table") << 0 << "foreign";
+  }
+  void unknownVersionIsSetAside() {
+    QFETCH(int, version);
+    QFETCH(QString, tables);
+    if (tables == "ours")
+      StoreEarlierSitting(StorePath(), "Lou");
+    QDir().mkpath(QFileInfo(StorePath()).path());
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "odd");
+      db.setDatabaseName(StorePath());
+      QVERIFY(db.open());
+      QSqlQuery query(db);
+      if (tables == "foreign")
+        QVERIFY(query.exec("CREATE TABLE notes (text TEXT)"));
+      QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("odd");
+    const QByteArray before = Digest(StorePath());
+
+    auto fm = Open();
+    PlayExercise(*fm);
+    QCOMPARE(fm->score->text(),
+             QString("Réussis : 1 sur 1 · du premier coup : 0 · avec la correction : 0"));
+    QVERIFY2(fm->history()->statusLine().startsWith(QStringLiteral("L'historique était illisible")),
+             qPrintable(fm->history()->statusLine()));
+    const QStringList aside =
+        QFileInfo(StorePath()).dir().entryList({QStringLiteral("historique-illisible-*.sqlite")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(Digest(QFileInfo(StorePath()).dir().filePath(aside[0])), before);
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(CountValidations(stored[0]), 4);
+  }
+
+  // A store of the first version gains the class and keeps what it held.
+  void versionOneIsMigrated() {
+    StoreVersionOne(StorePath());
+    QSqlDatabase::removeDatabase("one");
+    auto fm = Open();
+    fm->eleve->setText(QStringLiteral("Léa D. — 3e B"));
+    emit fm->eleve->editingFinished();
+    PlayExercise(*fm);
+    QCOMPARE(fm->history()->statusLine(), QString());
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(2));
+    QCOMPARE(stored[0].Pupil, std::string("Lou"));
+    QCOMPARE(stored[0].Class, std::string());
+    QCOMPARE(stored[0].Exercises.at(0).Product, std::string("(3x+5)(2-7x)"));
+    QVERIFY(stored[0].Exercises[0].Rows[0].at(0).Hint == std::optional(HintKind::Sign));
+    QVERIFY(stored[0].Exercises[0].Rows[0][0].Fields ==
+            (std::vector<std::string>{"6x", "(-35x²)", "10", "(-21x)"}));
+    QCOMPARE(stored[1].Pupil, std::string("Léa D."));
+    QCOMPARE(stored[1].Class, std::string("3e B"));
+    QCOMPARE(CountValidations(stored[1]), 4);
+    RememberPupil(QString());
   }
 
   void lockedFileIsWrittenOnceFree() {
@@ -441,12 +762,38 @@ private slots:
     QVERIFY(lines[1].contains(";\"Lou; \"\"B\"\"\";;2;(3x+5)(2-7x);1;0;0;0;1;"));
 
     QVERIFY(run({"--help"}).first == 0);
+
+    // Held by another program beyond the wait: a French message, exit 2, no file.
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+      other.setDatabaseName(programStore);
+      QVERIFY(other.open());
+      QSqlQuery lock(other);
+      QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+      const auto [lockedStatus, lockedError] = run({"--history", "verrou.csv"});
+      QCOMPARE(lockedStatus, 2);
+      QVERIFY2(lockedError.startsWith("torvelle : l'historique est verrouillé par un autre "
+                                      "programme") &&
+                   lockedError.contains("Aucun fichier n'est écrit."),
+               qPrintable(lockedError));
+      QVERIFY(!QFile::exists(home->path() + "/verrou.csv"));
+      QVERIFY(lock.exec("COMMIT"));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    QCOMPARE(run({"--history", "verrou.csv"}).first, 0);
+    QVERIFY(QFile::exists(home->path() + "/verrou.csv"));
   }
 };
 
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "child") == 0)
     return RunChild(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "box-child") == 0)
+    return RunBoxChild(argc, argv);
+  // The remembered name goes to a settings folder of the test's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication app(argc, argv);
   WindowHistoryTest test;
   return QTest::qExec(&test, argc, argv);

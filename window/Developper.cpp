@@ -60,7 +60,10 @@ Tfm::Tfm(RandomSource *random, QWidget *parent)
   FormCreate();
 }
 
-Tfm::~Tfm() = default;
+Tfm::~Tfm() {
+  // What a busy file has not taken yet gets one more try.
+  history_->sync();
+}
 
 void Tfm::setMessageSink(MessageSink sink) {
   showMessage_ = std::move(sink);
@@ -307,12 +310,11 @@ void Tfm::FormCreate() {
   // start-up does not wait for the disk.
   sitting_.Started = Now();
   history_ = std::make_unique<History>(sitting_);
-  AfterFirstPaint(this, [this] {
-    // The name kept from the last time, unless the pupil has given one since.
-    if (sitting_.Pupil.empty() && sitting_.Class.empty())
-      history_->setPupil(eleve->text());
-    history_->sync();
-  });
+  // The name kept from the last time names this sitting from the start.
+  const PupilName pupil = ReadPupil(eleve->text().toStdString());
+  sitting_.Pupil = pupil.Name;
+  sitting_.Class = pupil.Class;
+  AfterFirstPaint(this, [this] { history_->sync(); });
 }
 
 void Tfm::SetLabelText(QLabel *label, const QString &text) {
