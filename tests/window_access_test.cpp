@@ -25,6 +25,7 @@
 #include "checks.h"
 #include "diagnosis.h"
 #include "drawn.h"
+#include "score.h"
 #include "scripted_random.h"
 #include "window_fixture.h"
 
@@ -112,6 +113,75 @@ private slots:
   }
 
   void cleanup() { fm.reset(); }
+
+  // Who is working: beside the score line, clear of the longest score line
+  // and of the longest instructions of levels 2 and 3 at every zoom step,
+  // zoomed with the layout, and last for Tab, after the bilan.
+  void pupilFieldBesideTheScore() {
+    QCOMPARE(fm->eleve->objectName(), QString("eleve"));
+    QCOMPARE(fm->changerEleve->objectName(), QString("changerEleve"));
+    QCOMPARE(fm->eleveLabel->text(), QString("Élève :"));
+    QCOMPARE(fm->eleveLabel->buddy(), fm->eleve);
+    QCOMPARE(fm->changerEleve->text(), QString("Changer d'élève"));
+    QCOMPARE(fm->eleve->maxLength(), 60);
+    const QList<QWidget *> pupil = {fm->eleveLabel, fm->eleve, fm->changerEleve};
+    for (QWidget *w : pupil) {
+      QVERIFY2(w->isVisible() && w->x() >= 470 && w->y() >= 176 && w->geometry().bottom() <= 204,
+               qPrintable(w->objectName()));
+    }
+    const auto nextTab = [](QWidget *w) {
+      do
+        w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus));
+      return w;
+    };
+    QCOMPARE(nextTab(fm->bilan), fm->eleve);
+    QCOMPARE(nextTab(fm->eleve), fm->changerEleve);
+    QCOMPARE(nextTab(fm->changerEleve), fm->Button1);
+
+    const struct {
+      const char *name;
+      std::vector<int> script;
+      QPushButton *level;
+    } longest[] = {
+        {"level 2", DrawScript(2, -9, -9, -9, -9, false, false), fm->Button2},
+        {"level 3", IdentityScript(1, 10, 10, false), fm->niveau3},
+    };
+    Score big;
+    big.Started = big.Solved = big.FirstTry = big.WithCorrection = 999;
+    const QString scoreLine = QString::fromStdString(ScoreText(big));
+    QHash<QWidget *, QRect> designed;
+    for (QWidget *w : pupil)
+      designed[w] = w->geometry();
+    for (const auto &c : longest) {
+      random.Append(c.script);
+      QTest::mouseClick(c.level, Qt::LeftButton);
+      for (const int percent : kZoomSteps) {
+        fm->setZoomPercent(percent);
+        fm->score->setText(scoreLine);
+        fm->score->adjustSize();
+        const qreal z = percent / 100.0;
+        for (QWidget *w : pupil) {
+          const QString what =
+              QString("%1 at %2 %, %3").arg(w->objectName()).arg(percent).arg(c.name);
+          QVERIFY2(qAbs(w->x() - designed[w].x() * z) <= 1 &&
+                       qAbs(w->y() - designed[w].y() * z) <= 1,
+                   qPrintable(what));
+          for (QWidget *other :
+               {static_cast<QWidget *>(fm->score), static_cast<QWidget *>(fm->Label1)})
+            QVERIFY2(!w->geometry().intersects(other->geometry()),
+                     qPrintable(what + " overlaps " + other->objectName()));
+          if (auto *button = qobject_cast<QPushButton *>(w))
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 4 <= button->width(),
+                     qPrintable(what));
+          if (auto *label = qobject_cast<QLabel *>(w))
+            QVERIFY2(label->geometry().right() < fm->eleve->x(), qPrintable(what));
+          QVERIFY2(QRect(QPoint(), fm->surface->size()).contains(w->geometry()), qPrintable(what));
+        }
+      }
+      fm->setZoomPercent(100);
+    }
+  }
 
   void accessibleNamesContainTheVisibleTexts() {
     CheckNamesAgainstTexts("start");
