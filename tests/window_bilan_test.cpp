@@ -651,6 +651,57 @@ private slots:
     QCOMPARE(RememberedPupil(), QString("Noé"));
     RememberPupil(QString());
   }
+
+  // The bilan's field and the window's are one: a name given in either shows
+  // in the other; another pupil's name begins a new sitting, and the earlier
+  // one keeps its own name in the list, its bilan and the file names.
+  void nameSharedWithTheWindow() {
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    random.Append(DrawScript(1, 2, 3, 1, 4, true, true));
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Check(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4}, {"2x²", "8x", "3x", "12"});
+    fm->eleve->setText("Léa D. — 3e B");
+    emit fm->eleve->editingFinished();
+
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      QVERIFY(bilan);
+      seen = true;
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
+      QCOMPARE(bilan->pupil->text(), QString("Léa D. — 3e B"));
+      QCOMPARE(bilan->content().Pupil, QString("Léa D. — 3e B"));
+      bilan->pupil->setText("Noé");
+      emit bilan->pupil->editingFinished();
+      QCOMPARE(fm->eleve->text(), QString("Noé"));
+      // Noé's new sitting first, then Léa's.
+      QCOMPARE(bilan->scope->count(), 3);
+      QVERIFY(bilan->scope->itemText(0).endsWith("(en cours)"));
+      QVERIFY2(bilan->scope->itemText(1).endsWith(" — Léa D."),
+               qPrintable(bilan->scope->itemText(1)));
+      bilan->scope->setCurrentIndex(1);
+      QCOMPARE(bilan->content().Pupil, QString("Léa D. — 3e B"));
+      QVERIFY2(bilan->suggestedPath("bilan", "pdf")
+                   .section('/', -1)
+                   .startsWith("torvelle-bilan-Léa-D-3e-B-"),
+               qPrintable(bilan->suggestedPath("bilan", "pdf")));
+      QVERIFY2(
+          bilan->suggestedPath("historique", "csv").section('/', -1).startsWith("torvelle-Noé-"),
+          qPrintable(bilan->suggestedPath("historique", "csv")));
+    });
+    QTest::mouseClick(fm->bilan, Qt::LeftButton);
+    QVERIFY(seen);
+    const std::vector<Sitting> all = fm->history()->sittings();
+    QCOMPARE(all.size(), std::size_t(2));
+    QCOMPARE(all[0].Pupil, std::string("Léa D."));
+    QCOMPARE(all[0].Class, std::string("3e B"));
+    QCOMPARE(all[0].Exercises.size(), std::size_t(1));
+    QCOMPARE(all[1].Pupil, std::string("Noé"));
+    QVERIFY(all[1].Exercises.empty());
+    RememberPupil(QString());
+  }
 };
 
 int main(int argc, char *argv[]) {

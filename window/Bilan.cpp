@@ -336,7 +336,13 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     dialog.setHistory(history.sittings(), history.statusLine());
     return cleared;
   };
-  dialog.setHistory(history.sittings(), history.statusLine());
+  std::vector<Sitting> sittings = history.sittings();
+  // The field shows the current sitting's name, as the window's does.
+  const Sitting &current = sittings.back();
+  const PupilName shown = ReadPupil(dialog.pupil->text().toStdString());
+  if (shown.Name != current.Pupil || shown.Class != current.Class)
+    dialog.pupil->setText(QString::fromStdString(PupilText({current.Pupil, current.Class})));
+  dialog.setHistory(std::move(sittings), history.statusLine());
   FitToFont(dialog);
   dialog.exec();
 }
