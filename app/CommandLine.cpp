@@ -412,14 +412,18 @@ int RunCommandLine(const CommandLine &command) {
   case CommandLine::Action::History: {
     Sitting none;
     // A window writing holds the file for a moment: waited for longer than
-    // the window itself waits.
-    const History history(none, QString(), 3000);
-    const std::vector<Sitting> sittings = history.sittings();
+    // the window itself waits. The file is not checked as a whole first, for
+    // speed on a long history: damage shows as a failed read.
+    const History history(none, QString(), 3000, false);
+    const std::vector<Sitting> sittings = history.sittings(History::Detail::Figures);
     if (!history.readable()) {
-      Print(stderr, QStringLiteral("torvelle : l'historique est verrouillé par un autre programme "
-                                   "(une fenêtre de Torvelle ou une sauvegarde en cours) : "
-                                   "réessayez quand il l'aura libéré. Aucun fichier n'est "
-                                   "écrit."));
+      Print(stderr,
+            history.busy()
+                ? QStringLiteral("torvelle : l'historique est verrouillé par un autre programme "
+                                 "(une fenêtre de Torvelle ou une sauvegarde en cours) : "
+                                 "réessayez quand il l'aura libéré. Aucun fichier n'est écrit.")
+                : QStringLiteral("torvelle : l'historique ne peut pas être lu en entier (fichier "
+                                 "abîmé) : aucun fichier n'est écrit."));
       return kExitBadInput;
     }
     if (!history.statusLine().isEmpty())

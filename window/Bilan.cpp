@@ -329,14 +329,14 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     else
       history.setPupil(name);
     // A new pupil may have begun a new sitting.
-    dialog.setHistory(history.sittings(), history.statusLine());
+    dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
   };
   dialog.clearHistory = [&] {
     const bool cleared = history.clear();
-    dialog.setHistory(history.sittings(), history.statusLine());
+    dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
     return cleared;
   };
-  std::vector<Sitting> sittings = history.sittings();
+  std::vector<Sitting> sittings = history.sittings(History::Detail::Figures);
   // The field shows the current sitting's name, as the window's does.
   const Sitting &current = sittings.back();
   const PupilName shown = ReadPupil(dialog.pupil->text().toStdString());

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -81,10 +82,10 @@ int ConnectionCount = 0;
 
 } // namespace
 
-History::History(Sitting &current, const QString &path, int busyTimeout)
+History::History(Sitting &current, const QString &path, int busyTimeout, bool quickCheck)
     : current_(current), path_(path),
       connection_(QStringLiteral("torvelle-history-%1").arg(++ConnectionCount)),
-      busyTimeout_(busyTimeout) {}
+      busyTimeout_(busyTimeout), quickCheck_(quickCheck) {}
 
 History::~History() {
   if (QSqlDatabase::contains(connection_)) {
@@ -175,7 +176,7 @@ History::Found History::inspect() const {
         return Found::Corrupt;
     }
   }
-  if (version > 0) {
+  if (version > 0 && quickCheck_) {
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
       const int code = Code(check.lastError());
@@ -446,7 +447,7 @@ void History::StartOverAfterClear(const std::vector<StoredExercise> &stored) {
                                     std::int64_t(QDateTime::currentSecsSinceEpoch()));
 }
 
-std::vector<Sitting> History::stored() const {
+std::vector<Sitting> History::stored(Detail detail) const {
   std::vector<Sitting> sittings;
   if (state_ != State::Ready && state_ != State::ReadOnly)
     return sittings;
@@ -462,7 +463,7 @@ std::vector<Sitting> History::stored() const {
       status_ = kBusyStatus;
   };
   std::map<qint64, std::size_t> sittingAt;
-  std::map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
+  std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
   QSqlQuery query(db);
   query.setForwardOnly(true);
   if (query.exec(
@@ -480,9 +481,10 @@ std::vector<Sitting> History::stored() const {
   } else {
     failed(query);
   }
+  // In the order they were written, which is each sitting's order.
   if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
                                 " correction_shown, solved FROM exercises"
-                                " ORDER BY sitting, position, id"))) {
+                                " ORDER BY id"))) {
     while (query.next()) {
       const auto s = sittingAt.find(query.value(1).toLongLong());
       if (s == sittingAt.end())
@@ -504,21 +506,42 @@ std::vector<Sitting> History::stored() const {
   } else {
     failed(query);
   }
-  if (query.exec(QStringLiteral("SELECT exercise, row, passed, hint, at, fields FROM validations"
-                                " ORDER BY exercise, row, id"))) {
+  // In the order they were written, which is each row's order; an exercise's
+  // validations follow one another, so the last one found is tried first.
+  if (query.exec(detail == Detail::Full
+                     ? QStringLiteral("SELECT exercise, row, passed, hint, at, fields"
+                                      " FROM validations ORDER BY id")
+                     : QStringLiteral("SELECT exercise, row, passed, hint"
+                                      " FROM validations ORDER BY id"))) {
+    qint64 lastId = 0;
+    ExerciseRecord *last = nullptr;
+    QString lastHint;
+    std::optional<HintKind> lastKind;
     while (query.next()) {
-      const auto e = exerciseAt.find(query.value(0).toLongLong());
+      const qint64 id = query.value(0).toLongLong();
+      if (!last || id != lastId) {
+        const auto e = exerciseAt.find(id);
+        last = e == exerciseAt.end() ? nullptr
+                                     : &sittings[e->second.first].Exercises[e->second.second];
+        lastId = id;
+      }
       const int row = query.value(1).toInt();
-      if (e == exerciseAt.end() || row < 1 || row > 3)
+      if (!last || row < 1 || row > 3)
         continue;
       Validation validation;
       validation.Passed = query.value(2).toBool();
-      if (!query.value(3).isNull())
-        validation.Hint = HintKindNamed(query.value(3).toString().toStdString());
-      validation.At = query.value(4).toLongLong();
-      validation.Fields = FieldsFrom(query.value(5).toString());
-      sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)].push_back(
-          std::move(validation));
+      if (const QVariant hint = query.value(3); !hint.isNull()) {
+        if (QString name = hint.toString(); name != lastHint) {
+          lastKind = HintKindNamed(name.toStdString());
+          lastHint = std::move(name);
+        }
+        validation.Hint = lastKind;
+      }
+      if (detail == Detail::Full) {
+        validation.At = query.value(4).toLongLong();
+        validation.Fields = FieldsFrom(query.value(5).toString());
+      }
+      last->Rows[std::size_t(row - 1)].push_back(std::move(validation));
     }
   } else {
     failed(query);
@@ -529,9 +552,9 @@ std::vector<Sitting> History::stored() const {
   return sittings;
 }
 
-std::vector<Sitting> History::sittings() const {
+std::vector<Sitting> History::sittings(Detail detail) const {
   open();
-  std::vector<Sitting> all = stored();
+  std::vector<Sitting> all = stored(detail);
   all.insert(all.end(), unwritten_.begin(), unwritten_.end());
   all.push_back(current_);
   return all;
@@ -593,6 +616,10 @@ void History::startSitting(std::int64_t now) {
 
 bool History::readable() const {
   return state_ != State::Closed && !readFailed_;
+}
+
+bool History::busy() const {
+  return status_ == kBusyStatus;
 }
 
 QString CsvFileName(const QString &path, QString *error) {

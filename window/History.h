@@ -30,8 +30,11 @@ public:
   // Keeps `current`, the sitting the window records into, which must outlive
   // the history. With no path, the file in the user's data folder.
   // `busyTimeout`: how long, in milliseconds, a file another program holds is
-  // waited for (longer would freeze the window).
-  explicit History(Sitting &current, const QString &path = QString(), int busyTimeout = 250);
+  // waited for (longer would freeze the window). `quickCheck`: whether the
+  // whole file is checked when it opens (PRAGMA quick_check), which takes a
+  // while on a long history; without it, damage shows as a failed read.
+  explicit History(Sitting &current, const QString &path = QString(), int busyTimeout = 250,
+                   bool quickCheck = true);
   ~History();
   History(const History &) = delete;
   History &operator=(const History &) = delete;
@@ -46,8 +49,11 @@ public:
   bool sync();
 
   // Every stored sitting, oldest first, the current one last (from memory,
-  // so that it is complete even when the file failed).
-  std::vector<Sitting> sittings() const;
+  // so that it is complete even when the file failed). With Figures, the
+  // stored validations keep neither their Fields nor their time: only what
+  // the bilan and the CSV count, read faster from a long history.
+  enum class Detail { Full, Figures };
+  std::vector<Sitting> sittings(Detail detail = Detail::Full) const;
 
   // Empty when all is well; otherwise what happened to the file.
   QString statusLine() const;
@@ -64,6 +70,8 @@ public:
   // Whether the last sittings() read the whole file: false while another
   // program holds it locked beyond the busy timeout.
   bool readable() const;
+  // Whether that is because another program holds the file locked.
+  bool busy() const;
 
   // Ends the current sitting and starts an empty one at `now`, for another
   // pupil. A sitting the file cannot take now stays among sittings().
@@ -87,7 +95,7 @@ private:
   bool setAside() const;
   void fail(State state, const QString &status) const;
   int write();
-  std::vector<Sitting> stored() const;
+  std::vector<Sitting> stored(Detail detail) const;
   struct StoredExercise;
   void StartOverAfterClear(const std::vector<StoredExercise> &stored);
 
@@ -97,6 +105,7 @@ private:
   mutable State state_ = State::Closed;
   mutable QString status_;
   int busyTimeout_;
+  bool quickCheck_;
   mutable bool readFailed_ = false;
   std::vector<Sitting> unwritten_; // earlier sittings the file could not take
 
