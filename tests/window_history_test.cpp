@@ -634,6 +634,46 @@ private slots:
     QCOMPARE(CountValidations(stored[0]), 4);
   }
 
+  // What the bilan and the CSV read is what the validations say: from each
+  // exercise's summary, from the validations of an exercise written before
+  // summaries were kept, and from them again when a summary was tampered with.
+  void figuresReadAsTheValidations() {
+    StoreVersionOne(StorePath());
+    QSqlDatabase::removeDatabase("one");
+    auto fm = Open();
+    PlayExercise(*fm);
+    random.Append(Draw());
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Fill(*fm, 1, kRowOneSlip);
+    QTest::mouseClick(fm->correction, Qt::LeftButton);
+    Fill(*fm, 1, kRowOne);
+    fm.reset();
+    const auto csvOf = [&](History::Detail detail) {
+      Sitting none;
+      const History reader(none, StorePath());
+      return HistoryCsv(reader.sittings(detail), 3600);
+    };
+    const std::string full = csvOf(History::Detail::Full);
+    QVERIFY(full.find(";Lou;;2;(3x+5)(2-7x);1;0;0;0;1;") != std::string::npos);
+    QVERIFY(full.find(";réussi après des essais;") != std::string::npos);
+    QCOMPARE(csvOf(History::Detail::Figures), full);
+
+    for (const char *tampered : {"P/P/P/P", "Q", "F:NoSuchHint/P/P", ""}) {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tamper");
+        db.setDatabaseName(StorePath());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE exercises SET figures = '%1' WHERE id ="
+                                          " (SELECT max(id) FROM exercises)")
+                               .arg(QLatin1String(tampered))));
+        db.close();
+      }
+      QSqlDatabase::removeDatabase("tamper");
+      QVERIFY2(csvOf(History::Detail::Figures) == full, tampered);
+    }
+  }
+
   // A store of the first version gains the class and keeps what it held.
   void versionOneIsMigrated() {
     StoreVersionOne(StorePath());

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -53,6 +54,10 @@ const std::vector<const char *> kMigrations[] = {
     {
         // The pupil's class beside the name.
         "ALTER TABLE sittings ADD COLUMN class TEXT NOT NULL DEFAULT ''",
+        // What each row's validations counted (FiguresText), so that the
+        // bilan reads one line an exercise; empty for exercises written
+        // before, read from their validations.
+        "ALTER TABLE exercises ADD COLUMN figures TEXT",
     },
 };
 static_assert(std::size(kMigrations) == History::kSchemaVersion, "one step per version");
@@ -76,6 +81,63 @@ std::vector<std::string> FieldsFrom(const QString &text) {
   for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array())
     fields.push_back(value.toString().toStdString());
   return fields;
+}
+
+// What the bilan and the CSV count of an exercise's validations, kept
+// beside it: the rows in order, separated by «/», each its validations
+// separated by «,»: «P» passed, «F» failed, «F:Sign» failed with that hint.
+// E.g. "F:Sign,P/P/F,P".
+std::string FiguresText(const ExerciseRecord &exercise) {
+  std::string text;
+  for (std::size_t r = 0; r < 3; ++r) {
+    if (r > 0)
+      text += '/';
+    for (std::size_t v = 0; v < exercise.Rows[r].size(); ++v) {
+      const Validation &validation = exercise.Rows[r][v];
+      if (v > 0)
+        text += ',';
+      text += validation.Passed ? 'P' : 'F';
+      if (validation.Hint && !validation.Passed) {
+        text += ':';
+        text += HintKindName(*validation.Hint);
+      }
+    }
+  }
+  return text;
+}
+
+// The rows back from FiguresText, or false for a text it did not write.
+bool FiguresFrom(std::string_view text, std::array<std::vector<Validation>, 3> &rows) {
+  std::size_t r = 0;
+  for (std::size_t k = 0; k < text.size();) {
+    const char c = text[k];
+    if (c == '/') {
+      if (++r > 2)
+        return false;
+      ++k;
+      continue;
+    }
+    if (c == ',' && !rows[r].empty()) {
+      ++k;
+      continue;
+    }
+    if (c != 'P' && c != 'F')
+      return false;
+    Validation validation;
+    validation.Passed = c == 'P';
+    ++k;
+    if (!validation.Passed && k < text.size() && text[k] == ':') {
+      const std::size_t end = std::min(text.find_first_of(",/", k), text.size());
+      validation.Hint = HintKindNamed(text.substr(k + 1, end - k - 1));
+      if (!validation.Hint)
+        return false;
+      k = end;
+    }
+    if (k < text.size() && text[k] != ',' && text[k] != '/')
+      return false;
+    rows[r].push_back(std::move(validation));
+  }
+  return r == 2;
 }
 
 int ConnectionCount = 0;
@@ -358,12 +420,13 @@ int History::write() {
     if (e >= exercises.size()) {
       query.prepare(QStringLiteral(
           "INSERT INTO exercises (sitting, position, level, form, product, started, ended,"
-          " correction_shown, solved) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+          " correction_shown, solved, figures) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
       for (const QVariant &value :
            {QVariant(qint64(sittingId)), QVariant(qint64(e)), QVariant(int(exercise.Level)),
             QVariant(int(exercise.Form)), QVariant(QString::fromStdString(exercise.Product)),
             QVariant(qint64(exercise.Started)), QVariant(qint64(exercise.Ended)),
-            QVariant(exercise.CorrectionShown), QVariant(exercise.Solved)})
+            QVariant(exercise.CorrectionShown), QVariant(exercise.Solved),
+            QVariant(QString::fromStdString(FiguresText(exercise)))})
         query.addBindValue(value);
       if (!query.exec())
         return failed();
@@ -375,8 +438,10 @@ int History::write() {
       exercises.push_back(stored);
     }
     StoredExercise &stored = exercises[e];
+    bool added = false;
     for (std::size_t r = 0; r < 3; ++r) {
       for (std::size_t v = stored.Validations[r]; v < exercise.Rows[r].size(); ++v) {
+        added = true;
         const Validation &validation = exercise.Rows[r][v];
         query.prepare(QStringLiteral("INSERT INTO validations (exercise, row, passed, hint, at,"
                                      " fields) VALUES (?, ?, ?, ?, ?, ?)"));
@@ -394,13 +459,14 @@ int History::write() {
       }
       stored.Validations[r] = exercise.Rows[r].size();
     }
-    if (stored.Ended != exercise.Ended || stored.CorrectionShown != exercise.CorrectionShown ||
-        stored.Solved != exercise.Solved) {
-      query.prepare(QStringLiteral(
-          "UPDATE exercises SET ended = ?, correction_shown = ?, solved = ? WHERE id = ?"));
+    if (added || stored.Ended != exercise.Ended ||
+        stored.CorrectionShown != exercise.CorrectionShown || stored.Solved != exercise.Solved) {
+      query.prepare(QStringLiteral("UPDATE exercises SET ended = ?, correction_shown = ?,"
+                                   " solved = ?, figures = ? WHERE id = ?"));
       query.addBindValue(qint64(exercise.Ended));
       query.addBindValue(exercise.CorrectionShown);
       query.addBindValue(exercise.Solved);
+      query.addBindValue(QString::fromStdString(FiguresText(exercise)));
       query.addBindValue(qint64(stored.Id));
       if (!query.exec())
         return failed();
@@ -481,9 +547,13 @@ std::vector<Sitting> History::stored(Detail detail) const {
   } else {
     failed(query);
   }
-  // In the order they were written, which is each sitting's order.
+  // In the order they were written, which is each sitting's order. For the
+  // figures alone, an exercise's own summary of its validations stands for
+  // them, when it has one.
+  std::unordered_set<qint64> unsummed;
+  bool damaged = false; // a summary this program did not write
   if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
-                                " correction_shown, solved FROM exercises"
+                                " correction_shown, solved, figures FROM exercises"
                                 " ORDER BY id"))) {
     while (query.next()) {
       const auto s = sittingAt.find(query.value(1).toLongLong());
@@ -499,8 +569,17 @@ std::vector<Sitting> History::stored(Detail detail) const {
       exercise.Ended = query.value(6).toLongLong();
       exercise.CorrectionShown = query.value(7).toBool();
       exercise.Solved = query.value(8).toBool();
+      const qint64 id = query.value(0).toLongLong();
+      if (detail == Detail::Figures) {
+        const QVariant figures = query.value(9);
+        if (figures.isNull() || !FiguresFrom(figures.toString().toStdString(), exercise.Rows)) {
+          damaged = damaged || !figures.isNull();
+          exercise.Rows = {};
+          unsummed.insert(id);
+        }
+      }
       std::vector<ExerciseRecord> &list = sittings[s->second].Exercises;
-      exerciseAt[query.value(0).toLongLong()] = {s->second, list.size()};
+      exerciseAt[id] = {s->second, list.size()};
       list.push_back(std::move(exercise));
     }
   } else {
@@ -508,11 +587,16 @@ std::vector<Sitting> History::stored(Detail detail) const {
   }
   // In the order they were written, which is each row's order; an exercise's
   // validations follow one another, so the last one found is tried first.
-  if (query.exec(detail == Detail::Full
-                     ? QStringLiteral("SELECT exercise, row, passed, hint, at, fields"
-                                      " FROM validations ORDER BY id")
-                     : QStringLiteral("SELECT exercise, row, passed, hint"
-                                      " FROM validations ORDER BY id"))) {
+  const bool all = detail == Detail::Full;
+  if ((all || !unsummed.empty()) &&
+      query.exec(
+          all       ? QStringLiteral("SELECT exercise, row, passed, hint, at, fields"
+                                           " FROM validations ORDER BY id")
+          : damaged ? QStringLiteral("SELECT exercise, row, passed, hint FROM validations"
+                                     " ORDER BY id")
+                    : QStringLiteral("SELECT v.exercise, v.row, v.passed, v.hint FROM validations v"
+                                     " JOIN exercises e ON e.id = v.exercise"
+                                     " WHERE e.figures IS NULL ORDER BY v.id"))) {
     qint64 lastId = 0;
     ExerciseRecord *last = nullptr;
     QString lastHint;
@@ -521,8 +605,9 @@ std::vector<Sitting> History::stored(Detail detail) const {
       const qint64 id = query.value(0).toLongLong();
       if (!last || id != lastId) {
         const auto e = exerciseAt.find(id);
-        last = e == exerciseAt.end() ? nullptr
-                                     : &sittings[e->second.first].Exercises[e->second.second];
+        last = e == exerciseAt.end() || (!all && !unsummed.count(id))
+                   ? nullptr
+                   : &sittings[e->second.first].Exercises[e->second.second];
         lastId = id;
       }
       const int row = query.value(1).toInt();
@@ -537,13 +622,13 @@ std::vector<Sitting> History::stored(Detail detail) const {
         }
         validation.Hint = lastKind;
       }
-      if (detail == Detail::Full) {
+      if (all) {
         validation.At = query.value(4).toLongLong();
         validation.Fields = FieldsFrom(query.value(5).toString());
       }
       last->Rows[std::size_t(row - 1)].push_back(std::move(validation));
     }
-  } else {
+  } else if (all || !unsummed.empty()) {
     failed(query);
   }
   query.finish();
