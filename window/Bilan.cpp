@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,10 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Bilan");
+
+// The list's lines made before the dialog shows, then in each batch after.
+constexpr std::size_t kFirstLines = 300;
+constexpr std::size_t kLinesBatch = 2000;
 
 // The user's documents folder when there is one, the home folder otherwise.
 QString StartFolder() {
@@ -91,6 +96,7 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
 
   exercises = new QTreeWidget(this);
   exercises->setRootIsDecorated(false);
+  exercises->setUniformRowHeights(true); // fast with a long history
   exercises->setAlternatingRowColors(true);
   exercises->setSelectionMode(QAbstractItemView::NoSelection);
   exercises->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Niveau"),
@@ -204,27 +210,66 @@ void BilanDialog::Show() {
     const Sitting &sitting = history_[std::size_t(chosen)];
     name = QString::fromStdString(PupilText({sitting.Pupil, sitting.Class}));
   }
-  content_ = MakeBilan(history_, chosen, name, now(), utcOffset());
+  content_ = MakeBilan(history_, chosen, name, now(), utcOffset(), kFirstLines);
   date->setText(content_.Date);
   summary->setText(content_.Summary.join(QLatin1Char('\n')));
   slips->setFamilies(content_.Families);
   progress->setPoints(content_.Progress);
 
-  exercises->clear();
-  const QFont product = ExpressionFont(font().pointSize() + 3);
-  for (const BilanLine &line : content_.Exercises) {
-    auto *item = new QTreeWidgetItem(
-        exercises, {line.Date, line.Level, line.Product, line.Tries, line.Outcome, line.Slips});
-    item->setFont(2, product);
+  // The exercises of the scope, whose lines the list and the PDF show.
+  scopeExercises_.clear();
+  for (std::size_t k = 0; k < history_.size(); ++k) {
+    if (chosen == kAllSittings || std::size_t(chosen) == k)
+      for (const ExerciseRecord &exercise : history_[k].Exercises)
+        scopeExercises_.push_back(&exercise);
   }
+  exercises->clear();
+  AddItems(0);
   for (int column = 0; column < exercises->columnCount() - 1; ++column)
     exercises->resizeColumnToContents(column);
+  // A long history's other lines follow from the event loop, a batch at a
+  // time, so that the dialog shows at once.
+  ++linesGeneration_;
+  if (!AllLines())
+    ContinueLines(linesGeneration_);
 
   bool any = false;
   for (const Sitting &sitting : history_)
     any = any || !sitting.Exercises.empty();
   exportCsv->setEnabled(any);
   clear->setEnabled(any && clearHistory != nullptr);
+}
+
+bool BilanDialog::AllLines() const {
+  return content_.Exercises.size() >= scopeExercises_.size();
+}
+
+void BilanDialog::AddItems(std::size_t from) {
+  const QFont product = ExpressionFont(font().pointSize() + 3);
+  for (std::size_t k = from; k < content_.Exercises.size(); ++k) {
+    const BilanLine &line = content_.Exercises[k];
+    auto *item = new QTreeWidgetItem(
+        exercises, {line.Date, line.Level, line.Product, line.Tries, line.Outcome, line.Slips});
+    item->setFont(2, product);
+  }
+}
+
+void BilanDialog::MakeLines(std::size_t until) {
+  const std::size_t from = content_.Exercises.size();
+  const std::int64_t offset = utcOffset();
+  for (std::size_t k = from; k < std::min(until, scopeExercises_.size()); ++k)
+    content_.Exercises.push_back(MakeBilanLine(*scopeExercises_[k], offset));
+  AddItems(from);
+}
+
+void BilanDialog::ContinueLines(int generation) {
+  QTimer::singleShot(0, this, [this, generation] {
+    if (generation != linesGeneration_)
+      return;
+    MakeLines(content_.Exercises.size() + kLinesBatch);
+    if (!AllLines())
+      ContinueLines(generation);
+  });
 }
 
 void BilanDialog::PupilEdited() {
@@ -259,6 +304,7 @@ QString BilanDialog::suggestedPath(const QString &base, const QString &extension
 
 void BilanDialog::savePdfClick() {
   PupilEdited();
+  MakeLines(scopeExercises_.size());
   const QString chosen = chooseFile(QStringLiteral("Enregistrer le bilan"),
                                     suggestedPath(QStringLiteral("bilan"), QStringLiteral("pdf")),
                                     QStringLiteral("Documents PDF (*.pdf)"));
@@ -280,6 +326,7 @@ void BilanDialog::savePdfClick() {
 
 void BilanDialog::printClick() {
   PupilEdited();
+  MakeLines(scopeExercises_.size());
   QPrinter printer(QPrinter::HighResolution);
   SetUpBilanPrinter(printer, content_);
   if (!choosePrinter(printer))

@@ -37,7 +37,8 @@ public:
   void setHistory(std::vector<Sitting> history, const QString &status);
   const std::vector<Sitting> &history() const { return history_; }
 
-  // The bilan on show, as the PDF and the printer get it.
+  // The bilan on show, as the PDF and the printer get it (on a long history,
+  // the list's later lines are still being added for a moment).
   const BilanContent &content() const { return content_; }
 
   // Clears the history; true when done. Unset (when setHistory is called),
@@ -93,9 +94,17 @@ private:
   void FillScopes();
   void Show();
   void PupilEdited();
+  bool AllLines() const;
+  void AddItems(std::size_t from);
+  void MakeLines(std::size_t until);
+  void ContinueLines(int generation);
 
   std::vector<Sitting> history_;
   BilanContent content_;
+  // The exercises of the scope on show, in history_; content_ holds the
+  // lines of the first ones, the others follow.
+  std::vector<const ExerciseRecord *> scopeExercises_;
+  int linesGeneration_ = 0;
 };
 
 // Opens the bilan of the history over the window, at its zoom, until it

@@ -98,7 +98,7 @@ QString SittingTitle(const Sitting &sitting, std::int64_t utcOffset) {
 }
 
 BilanContent MakeBilan(const std::vector<Sitting> &history, int scope, const QString &pupil,
-                       std::int64_t now, std::int64_t utcOffset) {
+                       std::int64_t now, std::int64_t utcOffset, std::size_t lines) {
   BilanContent bilan;
   bilan.Pupil = pupil.trimmed();
   bilan.Date = Text(DateText(now, utcOffset));
@@ -118,20 +118,25 @@ BilanContent MakeBilan(const std::vector<Sitting> &history, int scope, const QSt
   bilan.Summary = SummaryLines(Summarize(exercises));
   bilan.Families = SlipFamilies(exercises);
   bilan.Progress = ProgressOf(history, utcOffset);
-  for (const ExerciseRecord &exercise : exercises) {
-    BilanLine line;
-    line.Date = Text(DateText(exercise.Started, utcOffset));
-    line.Level = QString::number(exercise.Level);
-    line.Product = QString::fromStdString(exercise.Product);
-    QStringList tries;
-    for (const std::vector<Validation> &row : exercise.Rows)
-      tries << (row.empty() ? QStringLiteral("–") : QString::number(row.size()));
-    line.Tries = tries.join(QStringLiteral(", "));
-    line.Outcome = Text(OutcomeText(OutcomeOf(exercise)));
-    line.Slips = SlipsText(exercise);
-    bilan.Exercises.push_back(line);
-  }
+  const std::size_t count = std::min(lines, exercises.size());
+  bilan.Exercises.reserve(count);
+  for (std::size_t k = 0; k < count; ++k)
+    bilan.Exercises.push_back(MakeBilanLine(exercises[k], utcOffset));
   return bilan;
+}
+
+BilanLine MakeBilanLine(const ExerciseRecord &exercise, std::int64_t utcOffset) {
+  BilanLine line;
+  line.Date = Text(DateText(exercise.Started, utcOffset));
+  line.Level = QString::number(exercise.Level);
+  line.Product = QString::fromStdString(exercise.Product);
+  QStringList tries;
+  for (const std::vector<Validation> &row : exercise.Rows)
+    tries << (row.empty() ? QStringLiteral("–") : QString::number(row.size()));
+  line.Tries = tries.join(QStringLiteral(", "));
+  line.Outcome = Text(OutcomeText(OutcomeOf(exercise)));
+  line.Slips = SlipsText(exercise);
+  return line;
 }
 
 namespace {

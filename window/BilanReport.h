@@ -41,9 +41,13 @@ inline constexpr int kAllSittings = -1;
 
 // The bilan of `history` for the scope, made at `now`, dates in the local
 // time given by `utcOffset` (seconds east of UTC). A scope out of range
-// gives an empty bilan.
+// gives an empty bilan. Only the first `lines` exercises get their line (the
+// figures count them all), so that a long history shows at once and its
+// other lines follow (MakeBilanLine).
 BilanContent MakeBilan(const std::vector<Sitting> &history, int scope, const QString &pupil,
-                       std::int64_t now, std::int64_t utcOffset);
+                       std::int64_t now, std::int64_t utcOffset,
+                       std::size_t lines = std::size_t(-1));
+BilanLine MakeBilanLine(const ExerciseRecord &exercise, std::int64_t utcOffset);
 
 // The summary's lines, e.g. «Exercices commencés : 5», «Réussis : 4 — du
 // premier coup : 2, après des essais : 1, avec la correction : 1», then one
