@@ -62,7 +62,7 @@ Tfm::Tfm(RandomSource *random, QWidget *parent)
 
 Tfm::~Tfm() {
   // What a busy file has not taken yet gets one more try.
-  history_->sync();
+  history_->flush();
 }
 
 void Tfm::setMessageSink(MessageSink sink) {

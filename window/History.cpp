@@ -364,6 +364,11 @@ bool History::sync() {
   return false;
 }
 
+void History::flush() {
+  if (state_ == State::Ready || (state_ == State::Closed && status_ == kBusyStatus))
+    sync();
+}
+
 // Writes the difference between the current sitting and what the file holds,
 // in one transaction; what the file holds is updated only once it commits.
 // Returns 0, or the SQLite code of the failure.

@@ -47,6 +47,9 @@ public:
   // a new exercise, a validation, the correction shown. Called after each
   // Record* call. Returns whether the file now holds the whole sitting.
   bool sync();
+  // sync() when the file has been opened (or was found busy), so that
+  // closing a window that never opened it does not open it now.
+  void flush();
 
   // Every stored sitting, oldest first, the current one last (from memory,
   // so that it is complete even when the file failed). With Figures, the
