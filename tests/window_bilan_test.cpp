@@ -261,6 +261,34 @@ private slots:
     QVERIFY(NewDialog()->pupil->text().isEmpty());
   }
 
+  // Each sitting's bilan carries the name it was done under; the whole
+  // history carries a name only when it is one pupil's.
+  void namesOfTheScopes() {
+    std::vector<Sitting> history = ScriptedHistory();
+    history[0].Pupil = "Noé";
+    history[0].Class = "3e A";
+    dialog->setHistory(history, QString());
+    dialog->pupil->setText("Léa");
+    const struct {
+      const char *name;
+      int scope;
+      QString pupil;
+    } cases[] = {
+        {"the first sitting, Noé's", 0, "Noé — 3e A"},
+        {"the current sitting", 1, "Léa"},
+        {"all, two pupils", kAllSittings, ""},
+    };
+    for (const auto &c : cases) {
+      dialog->scope->setCurrentIndex(dialog->scope->findData(c.scope));
+      QVERIFY2(dialog->content().Pupil == c.pupil, c.name);
+    }
+    history[0].Pupil = "Léa";
+    history[0].Class.clear();
+    dialog->setHistory(history, QString());
+    dialog->scope->setCurrentIndex(dialog->scope->findData(kAllSittings));
+    QCOMPARE(dialog->content().Pupil, QString("Léa"));
+  }
+
   // The PDF: A4, the name, the figures, the families and every exercise.
   void pdfReadBack() {
     dialog->pupil->setText("Léa Martin");
@@ -690,6 +718,9 @@ private slots:
       QVERIFY2(
           bilan->suggestedPath("historique", "csv").section('/', -1).startsWith("torvelle-Noé-"),
           qPrintable(bilan->suggestedPath("historique", "csv")));
+      // The whole history is Léa's alone while Noé has done nothing.
+      bilan->scope->setCurrentIndex(bilan->scope->count() - 1);
+      QCOMPARE(bilan->content().Pupil, QString("Léa D. — 3e B"));
     });
     QTest::mouseClick(fm->bilan, Qt::LeftButton);
     QVERIFY(seen);

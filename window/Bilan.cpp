@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "BilanCharts.h"
 #include "Fonts.h"
 #include "History.h"
@@ -203,12 +205,28 @@ void BilanDialog::FillScopes() {
 
 void BilanDialog::Show() {
   const int chosen = scope->currentData().isValid() ? scope->currentData().toInt() : kAllSittings;
-  // A past sitting keeps the name it was done under; the current one and the
-  // whole history take the field's.
+  // A past sitting keeps the name it was done under, the current one takes
+  // the field's. The whole history takes its pupil's name when all its named
+  // sittings share one, none when they are several pupils', and the field's
+  // when no sitting has a name.
   QString name = pupil->text();
   if (chosen != kAllSittings && chosen >= 0 && std::size_t(chosen) + 1 < history_.size()) {
     const Sitting &sitting = history_[std::size_t(chosen)];
     name = QString::fromStdString(PupilText({sitting.Pupil, sitting.Class}));
+  } else if (chosen == kAllSittings) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < history_.size(); ++k) {
+      const Sitting &sitting = history_[k];
+      const std::string text = k + 1 == history_.size() ? pupil->text().trimmed().toStdString()
+                                                        : PupilText({sitting.Pupil, sitting.Class});
+      if (!sitting.Exercises.empty() && !text.empty() &&
+          std::find(names.begin(), names.end(), text) == names.end())
+        names.push_back(text);
+    }
+    if (names.size() == 1)
+      name = QString::fromStdString(names.front());
+    else if (names.size() > 1)
+      name.clear();
   }
   content_ = MakeBilan(history_, chosen, name, now(), utcOffset(), kFirstLines);
   date->setText(content_.Date);
