@@ -728,6 +728,49 @@ private slots:
     QCOMPARE(CountValidations(stored[1]), 2);
   }
 
+  // A pupil change while another program holds the file: the previous
+  // pupil's sitting waits in memory, shown in the bilan, and is written
+  // before the next one once the file is free.
+  void pupilChangedWhileLocked() {
+    auto fm = Open();
+    fm->eleve->setText(QStringLiteral("Léa"));
+    emit fm->eleve->editingFinished();
+    random.Append(Draw());
+    QTest::mouseClick(fm->Button1, Qt::LeftButton);
+    Fill(*fm, 1, kRowOne);
+    QCOMPARE(Reread().size(), std::size_t(1));
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+      other.setDatabaseName(StorePath());
+      QVERIFY(other.open());
+      QSqlQuery lock(other);
+      QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+      Fill(*fm, 2, kRowTwo);
+      fm->eleve->setText(QStringLiteral("Noé"));
+      emit fm->eleve->editingFinished();
+      random.Append(Draw());
+      QTest::mouseClick(fm->Button1, Qt::LeftButton);
+      Fill(*fm, 1, kRowOneSlip);
+      const std::vector<Sitting> shown = fm->history()->sittings();
+      QCOMPARE(shown.size(), std::size_t(2));
+      QCOMPARE(shown[0].Pupil, std::string("Léa"));
+      QCOMPARE(CountValidations(shown[0]), 2);
+      QVERIFY(lock.exec("COMMIT"));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    Fill(*fm, 1, kRowOne);
+    QCOMPARE(fm->history()->statusLine(), QString());
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(2));
+    QCOMPARE(stored[0].Pupil, std::string("Léa"));
+    QCOMPARE(CountValidations(stored[0]), 2);
+    QCOMPARE(stored[1].Pupil, std::string("Noé"));
+    QCOMPARE(CountValidations(stored[1]), 2);
+    QCOMPARE(fm->history()->sittings().size(), std::size_t(2));
+    RememberPupil(QString());
+  }
+
   void olderSchemaIsMigrated() {
     // An empty file (version 0) gets the tables and the current version.
     QDir().mkpath(QFileInfo(StorePath()).path());

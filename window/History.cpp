@@ -345,7 +345,14 @@ bool History::sync() {
   open();
   if (state_ != State::Ready)
     return false;
-  const int code = write();
+  int code = 0;
+  while (code == 0 && !unwritten_.empty()) {
+    code = write(unwritten_.front().sitting, unwritten_.front().tracked);
+    if (code == 0)
+      unwritten_.erase(unwritten_.begin());
+  }
+  if (code == 0)
+    code = write(current_, stored_);
   if (code == 0) {
     if (status_ == kBusyStatus || status_.startsWith(QStringLiteral("L'historique n'a pas pu")))
       status_.clear();
@@ -372,14 +379,13 @@ void History::flush() {
 // Writes the difference between the current sitting and what the file holds,
 // in one transaction; what the file holds is updated only once it commits.
 // Returns 0, or the SQLite code of the failure.
-int History::write() {
-  if (sittingId_ == 0 && current_.Exercises.empty() && current_.Pupil.empty() &&
-      current_.Class.empty())
+int History::write(Sitting &sitting, Tracked &tracked) {
+  if (tracked.Id == 0 && sitting.Exercises.empty() && sitting.Pupil.empty() &&
+      sitting.Class.empty())
     return 0;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  std::int64_t sittingId = sittingId_;
-  std::vector<StoredExercise> exercises = storedExercises_;
-  std::string storedPupil = storedPupil_, storedClass = storedClass_;
+  std::int64_t sittingId = tracked.Id;
+  std::vector<StoredExercise> exercises = tracked.Exercises;
   QSqlQuery query(db);
   const auto failed = [&] {
     const int code = std::max(1, Code(query.lastError()));
@@ -398,7 +404,7 @@ int History::write() {
       return failed();
     if (!query.next()) {
       query.finish();
-      StartOverAfterClear(exercises);
+      StartOverAfterClear(sitting, exercises);
       sittingId = 0;
       exercises.clear();
     }
@@ -406,22 +412,22 @@ int History::write() {
   }
   if (sittingId == 0) {
     query.prepare(QStringLiteral("INSERT INTO sittings (started, pupil, class) VALUES (?, ?, ?)"));
-    query.addBindValue(qint64(current_.Started));
-    query.addBindValue(QString::fromStdString(current_.Pupil));
-    query.addBindValue(QString::fromStdString(current_.Class));
+    query.addBindValue(qint64(sitting.Started));
+    query.addBindValue(QString::fromStdString(sitting.Pupil));
+    query.addBindValue(QString::fromStdString(sitting.Class));
     if (!query.exec())
       return failed();
     sittingId = query.lastInsertId().toLongLong();
-  } else if (storedPupil != current_.Pupil || storedClass != current_.Class) {
+  } else if (tracked.Pupil != sitting.Pupil || tracked.Class != sitting.Class) {
     query.prepare(QStringLiteral("UPDATE sittings SET pupil = ?, class = ? WHERE id = ?"));
-    query.addBindValue(QString::fromStdString(current_.Pupil));
-    query.addBindValue(QString::fromStdString(current_.Class));
+    query.addBindValue(QString::fromStdString(sitting.Pupil));
+    query.addBindValue(QString::fromStdString(sitting.Class));
     query.addBindValue(qint64(sittingId));
     if (!query.exec())
       return failed();
   }
-  for (std::size_t e = 0; e < current_.Exercises.size(); ++e) {
-    const ExerciseRecord &exercise = current_.Exercises[e];
+  for (std::size_t e = 0; e < sitting.Exercises.size(); ++e) {
+    const ExerciseRecord &exercise = sitting.Exercises[e];
     if (e >= exercises.size()) {
       query.prepare(QStringLiteral(
           "INSERT INTO exercises (sitting, position, level, form, product, started, ended,"
@@ -486,21 +492,21 @@ int History::write() {
     db.rollback();
     return code;
   }
-  sittingId_ = sittingId;
-  storedPupil_ = current_.Pupil;
-  storedClass_ = current_.Class;
-  storedExercises_ = std::move(exercises);
+  tracked.Id = sittingId;
+  tracked.Pupil = sitting.Pupil;
+  tracked.Class = sitting.Class;
+  tracked.Exercises = std::move(exercises);
   return 0;
 }
 
 // What a clear keeps of the current sitting: the last exercise, when it is
 // still in progress or holds what the file has not seen yet (the event being
 // written), the rest having been cleared with the history.
-void History::StartOverAfterClear(const std::vector<StoredExercise> &stored) {
+void History::StartOverAfterClear(Sitting &sitting, const std::vector<StoredExercise> &stored) {
   std::vector<ExerciseRecord> kept;
-  if (!current_.Exercises.empty()) {
-    const std::size_t last = current_.Exercises.size() - 1;
-    const ExerciseRecord &exercise = current_.Exercises[last];
+  if (!sitting.Exercises.empty()) {
+    const std::size_t last = sitting.Exercises.size() - 1;
+    const ExerciseRecord &exercise = sitting.Exercises[last];
     bool unseen = last >= stored.size();
     if (!unseen) {
       const StoredExercise &was = stored[last];
@@ -511,11 +517,11 @@ void History::StartOverAfterClear(const std::vector<StoredExercise> &stored) {
     if (!exercise.Solved || unseen)
       kept.push_back(exercise);
   }
-  current_.Exercises = std::move(kept);
-  current_.Started = current_.Exercises.empty()
-                         ? QDateTime::currentSecsSinceEpoch()
-                         : std::min(current_.Exercises.front().Started,
-                                    std::int64_t(QDateTime::currentSecsSinceEpoch()));
+  sitting.Exercises = std::move(kept);
+  sitting.Started = sitting.Exercises.empty()
+                        ? QDateTime::currentSecsSinceEpoch()
+                        : std::min(sitting.Exercises.front().Started,
+                                   std::int64_t(QDateTime::currentSecsSinceEpoch()));
 }
 
 std::vector<Sitting> History::stored(Detail detail) const {
@@ -540,7 +546,10 @@ std::vector<Sitting> History::stored(Detail detail) const {
   if (query.exec(
           QStringLiteral("SELECT id, started, pupil, class FROM sittings ORDER BY started, id"))) {
     while (query.next()) {
-      if (query.value(0).toLongLong() == sittingId_)
+      // Those held in memory are read from there.
+      const qint64 id = query.value(0).toLongLong();
+      if (id == stored_.Id || std::any_of(unwritten_.begin(), unwritten_.end(),
+                                          [id](const Ended &e) { return e.tracked.Id == id; }))
         continue;
       Sitting sitting;
       sitting.Started = query.value(1).toLongLong();
@@ -645,7 +654,8 @@ std::vector<Sitting> History::stored(Detail detail) const {
 std::vector<Sitting> History::sittings(Detail detail) const {
   open();
   std::vector<Sitting> all = stored(detail);
-  all.insert(all.end(), unwritten_.begin(), unwritten_.end());
+  for (const Ended &ended : unwritten_)
+    all.push_back(ended.sitting);
   all.push_back(current_);
   return all;
 }
@@ -678,10 +688,8 @@ bool History::clear() {
   }
   // Leaves no trace of the deleted rows in the file's free pages.
   query.exec(QStringLiteral("VACUUM"));
-  sittingId_ = 0;
-  storedPupil_.clear();
-  storedClass_.clear();
-  storedExercises_.clear();
+  stored_ = Tracked();
+  unwritten_.clear(); // cleared with the rest
   return sync();
 }
 
@@ -694,14 +702,12 @@ void History::setPupil(const QString &text) {
 
 void History::startSitting(std::int64_t now) {
   // What the file has not taken yet stays in memory, read with the rest.
-  if (!sync() && (!current_.Exercises.empty() || !current_.Pupil.empty()))
-    unwritten_.push_back(current_);
+  if (!sync() &&
+      (!current_.Exercises.empty() || !current_.Pupil.empty() || !current_.Class.empty()))
+    unwritten_.push_back({current_, stored_});
   current_ = Sitting();
   current_.Started = now;
-  sittingId_ = 0;
-  storedPupil_.clear();
-  storedClass_.clear();
-  storedExercises_.clear();
+  stored_ = Tracked();
 }
 
 bool History::readable() const {

@@ -97,10 +97,11 @@ private:
   int migrate() const;
   bool setAside() const;
   void fail(State state, const QString &status) const;
-  int write();
+  struct Tracked;
+  int write(Sitting &sitting, Tracked &tracked);
   std::vector<Sitting> stored(Detail detail) const;
   struct StoredExercise;
-  void StartOverAfterClear(const std::vector<StoredExercise> &stored);
+  static void StartOverAfterClear(Sitting &sitting, const std::vector<StoredExercise> &stored);
 
   Sitting &current_;
   mutable QString path_; // empty until opened: the default one
@@ -110,18 +111,27 @@ private:
   int busyTimeout_;
   bool quickCheck_;
   mutable bool readFailed_ = false;
-  std::vector<Sitting> unwritten_; // earlier sittings the file could not take
 
-  // What the file holds of the current sitting.
+  // What the file holds of a sitting.
   struct StoredExercise {
     std::int64_t Id = 0;
     std::array<std::size_t, 3> Validations{};
     std::int64_t Ended = 0;
     bool CorrectionShown = false, Solved = false;
   };
-  std::int64_t sittingId_ = 0; // 0 until the sitting has a row
-  std::string storedPupil_, storedClass_;
-  std::vector<StoredExercise> storedExercises_;
+  struct Tracked {
+    std::int64_t Id = 0; // 0 until the sitting has a row
+    std::string Pupil, Class;
+    std::vector<StoredExercise> Exercises;
+  };
+  Tracked stored_; // of the current sitting
+  // Earlier sittings (another pupil's) the file has not taken whole yet,
+  // written before the current one at each sync.
+  struct Ended {
+    Sitting sitting;
+    Tracked tracked;
+  };
+  std::vector<Ended> unwritten_;
 };
 
 // The name a CSV export is written under: «.csv» added to a name with no
