@@ -504,6 +504,11 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts, SeriesText
   const std::string where = source == SeriesTextsSource::SeriesLink ? "dans le lien de la série"
                                                                     : "dans l'adresse de la fiche";
   SeriesRequestCheck check;
+  if (!texts.Repeated.empty()) {
+    for (std::string_view name : texts.Repeated)
+      Say(check, name, "Le paramètre " + QuotedValue(name) + " est donné deux fois " + where + ".");
+    return check;
+  }
   SeriesRequestTexts t = texts;
   // An empty value is as good as none.
   for (std::optional<std::string_view> *value :

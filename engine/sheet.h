@@ -120,6 +120,10 @@ std::string QuotedValue(std::string_view text);
 // versions "2", answers "1" (with the key) or "0".
 struct SeriesRequestTexts {
   std::optional<std::string_view> Level, Forms, Max, Count, Seed, Versions, Answers;
+  // The parameters that the address gives more than once ("level" …), each
+  // refused with its own message, as the command line refuses an option
+  // given twice; nothing else is then read.
+  std::vector<std::string_view> Repeated = {};
 };
 
 struct SeriesRequestCheck {

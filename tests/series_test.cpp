@@ -460,6 +460,16 @@ TEST(ReadSeriesRequest, WordsTheMessagesForTheirSource) {
   EXPECT_EQ(ReadSeriesRequest(texts, SeriesTextsSource::SeriesLink).Messages,
             std::vector<std::string>{
                 "Il manque le niveau (level) dans le lien de la série : 1, 2 ou 3."});
+  SeriesRequestTexts twice = texts;
+  twice.Level = "1";
+  twice.Repeated = {"level", "count"};
+  const SeriesRequestCheck repeated = ReadSeriesRequest(twice, SeriesTextsSource::SeriesLink);
+  EXPECT_FALSE(repeated.Passed);
+  EXPECT_EQ(repeated.Messages,
+            (std::vector<std::string>{
+                "Le paramètre « level » est donné deux fois dans le lien de la série.",
+                "Le paramètre « count » est donné deux fois dans le lien de la série."}));
+  EXPECT_EQ(repeated.Parameters, (std::vector<std::string_view>{"level", "count"}));
   EXPECT_EQ(ReadSeriesRequest({}, SeriesTextsSource::SeriesLink).Messages,
             std::vector<std::string>{"Ce lien ne demande aucune série. Créez-en une avec le "
                                      "bouton « Fiche… » de Torvelle."});
