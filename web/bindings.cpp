@@ -290,10 +290,15 @@ val Sheet(const val &query) {
 }
 
 // The séance code of {level, forms, max, count, seed, versions} (texts, as
-// the form gives them), playing `version` ('A', 'B', or '?' for the pupil's
-// choice) with or without its seed (`ownDraws`); '' when they make no code.
+// the form gives them; no seed needed with ownDraws), playing `version` ('A', 'B', or '?' for the
+// pupil's choice) with or without its seed (`ownDraws`); '' when they make no code.
 std::string SeriesCodeOf(const val &query, const std::string &version, bool ownDraws) {
-  const SeriesRequestCheck check = Checked(query);
+  // A code carries no answer key: the reader's own «answers» is given.
+  val asked = val::global("Object").call<val>("assign", val::object(), query);
+  asked.set("answers", std::string("1"));
+  if (ownDraws && !Parameter(asked, "seed"))
+    asked.set("seed", std::string("0"));
+  const SeriesRequestCheck check = Checked(asked);
   if (!check.Passed || version.size() != 1)
     return {};
   return SeriesCode(check.Request, version[0], ownDraws);
