@@ -497,7 +497,7 @@ private slots:
       return w;
     };
     QCOMPARE(nextTab(fm->fiche), fm->bilan);
-    QCOMPARE(nextTab(fm->bilan), fm->Button1);
+    QCOMPARE(nextTab(fm->bilan), fm->seance); // the séance's button follows
 
     random.Append(IdentityScript(0, 3, 2, true));
     QTest::mouseClick(fm->niveau3, Qt::LeftButton);

@@ -14,8 +14,10 @@
 #include "exercise.h"
 #include "record.h"
 #include "score.h"
+#include "sheet.h"
 
 class History;
+class SeriesPlay;
 class LastFocus;
 class QAction;
 class QFrame;
@@ -64,6 +66,10 @@ public:
   // with one "OK".
   using MessageSink = std::function<void(const QString &)>;
   void setMessageSink(MessageSink sink);
+  // A level button in a series asks whether to leave it; true leaves. By
+  // default a box whose default button is «Continuer la série».
+  using LeaveQuestion = std::function<bool()>;
+  void setLeaveQuestion(LeaveQuestion ask);
 
   const Exercise &exercise() const { return exercise_; }
 
@@ -112,6 +118,14 @@ public:
   // What the pupil did, for the teacher: the bilan's window.
   QPushButton *bilan;
 
+  // A séance's series: «Séance…» to type its code, the series' line
+  // («Exercice 3 sur 10», «Fin de la série : …»), «Exercice suivant» once an
+  // exercise is solved or corrected, «Recommencer la série» at its end.
+  QPushButton *seance;
+  QLabel *serie;
+  QPushButton *suivant;
+  QPushButton *recommencer;
+
   // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
   // the other two level buttons.
   QPushButton *niveau3;
@@ -136,11 +150,19 @@ public slots:
   void ficheClick();
   void niveau3Click();
   void bilanClick();
+  void seanceClick();
+  void suivantClick();
+  void recommencerClick();
 
 private:
   void FormCreate();
   void CreateControls();
   void NewExercise(int level);
+  void LevelClick(int level);
+  void ShowExercise();
+  void StartSeries(const SeriesCodeContent &content);
+  void NextInSeries();
+  void LeaveSeries();
   void ResetRows();
   void ShowStatement();
   void PlaceLead();
@@ -159,6 +181,8 @@ private:
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
   MessageSink showMessage_;
+  LeaveQuestion leaveSeries_;
+  std::unique_ptr<SeriesPlay> series_; // the séance's series while it plays
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
   LastFocus *lastField_ = nullptr;
