@@ -47,6 +47,8 @@ struct CheckResult;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog;
+//   SeanceDialog  «Séance…»: the code of a séance typed by the pupil;
+//   SeriesPlay    the séance's series in the window: its progress and texts;
 //   History       the learner's record kept in SQLite, written as it
 //                 happens, opened after the first paint;
 //   AfterFirstPaint  work put off until the window has been painted;

@@ -263,7 +263,8 @@ def test_series_form(page):
     code = page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
         import('./engine.js').then((m) => m.default()).then((engine) => done(engine.seriesCode(
-          {level: '1,3', forms: 'sum,conjugates', max: '4', count: '9', seed: '4242'},
+          {level: '1,3', forms: 'sum,conjugates', max: '4', count: '9', seed: '4242',
+           versions: '2'},
           '?', false)));""")
     equal(page.text("ficheCode"), code, "the séance's code")
     session = page.url + "index.html?code=" + code
