@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -107,6 +108,8 @@ private:
 
 private slots:
   void init() {
+    // No séance kept from an earlier test.
+    QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle")).remove("seances");
     random = ScriptedRandom();
     messages.clear();
     fm = OpenWindow(&random, messages);
@@ -206,6 +209,36 @@ private slots:
     random.Append(DrawScript(1, 2, 3, 4, 5, true, true));
     fm->Button1->click();
     QCOMPARE(asked, 2);
+  }
+
+  // Left by a level button, the series comes back where it was when its
+  // code is typed again, even in a new window.
+  void theSameCodeResumes() {
+    const SeriesRequest request = Request({2}, 4, 21);
+    const QString code = QString::fromStdString(SeriesCode(request, 'A'));
+    const std::vector<QString> expected = Products(request, 'A');
+    QCOMPARE(TypeCode(code), QString());
+    Solve();
+    fm->suivant->click();
+    fm->Edit1->setText("x");
+    fm->valid1->click();
+    fm->correction->click();
+    fm->suivant->click();
+    QCOMPARE(Product(), expected[2]);
+    fm->setLeaveQuestion([] { return true; });
+    random.Append(DrawScript(1, 2, 3, 4, 5, true, true));
+    fm->Button1->click();
+    QVERIFY(fm->serie->isHidden());
+    QCOMPARE(TypeCode(code), QString());
+    QCOMPARE(fm->serie->text(), QString("Exercice 3 sur 4"));
+    QCOMPARE(Product(), expected[2]);
+    QCOMPARE(fm->score->text(), QString("Exercice 3 sur 4 · réussis : 1 · du premier coup : 1"));
+    // A new window: the same.
+    fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    QCOMPARE(TypeCode(code.toLower()), QString());
+    QCOMPARE(Product(), expected[2]);
+    QCOMPARE(fm->score->text(), QString("Exercice 3 sur 4 · réussis : 1 · du premier coup : 1"));
   }
 
   void badCodesSayWhatIsWrong() {

@@ -60,8 +60,8 @@ Tfm::Tfm(RandomSource *random, QWidget *parent)
       showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoomPercent()); }),
       leaveSeries_([this] {
         QMessageBox box(QMessageBox::Question, kTitle,
-                        QStringLiteral("Quitter la série ? Ce qui est fait est compté ; le même "
-                                       "code recommence la série."),
+                        QStringLiteral("Quitter la série ? Ce qui est fait est gardé : le même "
+                                       "code la reprend où elle en est."),
                         QMessageBox::NoButton, this);
         QPushButton *stay =
             box.addButton(QStringLiteral("Continuer la série"), QMessageBox::RejectRole);
@@ -418,20 +418,17 @@ void Tfm::seanceClick() {
   if (zoomPercent() != 100)
     dialog.setFont(Zoomed(dialog.font(), zoomPercent()));
   if (dialog.exec() == QDialog::Accepted)
-    StartSeries(dialog.content());
+    StartSeries(dialog.content(), dialog.seriesCode());
 }
 
 // The series of a code, drawn from its seed as the page and the sheet draw
-// it, or from a seed drawn now for a code of each pupil's own draws.
-void Tfm::StartSeries(const SeriesCodeContent &content) {
-  SeriesRequest request = content.Request;
-  if (content.OwnDraws)
-    request.Seed = static_cast<std::uint32_t>(random_->Below(1 << 30));
-  SeededRandom seeded(request.Seed);
-  std::vector<Exercise> exercises = DrawSeries(request, content.Version, seeded);
-  if (exercises.empty())
+// it (or from a seed drawn now for a code of each pupil's own draws), or as
+// it was left.
+void Tfm::StartSeries(const SeriesCodeContent &content, const std::string &code) {
+  std::unique_ptr<SeriesPlay> series = SeriesPlay::Open(content, code, *random_);
+  if (!series)
     return;
-  series_ = std::make_unique<SeriesPlay>(std::move(exercises));
+  series_ = std::move(series);
   NextInSeries();
 }
 

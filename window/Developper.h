@@ -162,7 +162,7 @@ private:
   void NewExercise(int level);
   void LevelClick(int level);
   void ShowExercise();
-  void StartSeries(const SeriesCodeContent &content);
+  void StartSeries(const SeriesCodeContent &content, const std::string &code);
   void NextInSeries();
   void LeaveSeries();
   void ResetRows();

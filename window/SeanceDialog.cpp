@@ -78,6 +78,7 @@ void SeanceDialog::Start() {
   }
   error->hide();
   content_ = read.Content;
+  code_ = read.Code;
   if (content_.Version == kPupilChoosesVersion) {
     // First the choice, then «Commencer» again.
     if (versionA->isHidden()) {

@@ -21,6 +21,8 @@ public:
 
   // What the accepted code holds, its version chosen ('A' or 'B').
   const SeriesCodeContent &content() const { return content_; }
+  // The accepted code as it is written («4K7QMXP2R»).
+  const std::string &seriesCode() const { return code_; }
 
   QLineEdit *code;
   QLabel *error;
@@ -31,5 +33,6 @@ private:
   void Start();
 
   SeriesCodeContent content_;
+  std::string code_;
   QLabel *versionNote_;
 };
