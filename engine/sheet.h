@@ -156,7 +156,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts, SeriesText
 
 // The séance code: a series to play (levels in order, forms, max, count,
 // seed, which version) as kSeriesCodeLength letters and digits that a pupil
-// types from the board, e.g. «4K7QMXP2R». Its symbols are the 31 of
+// types from the board, e.g. «05WGGVS1B». Its symbols are the 31 of
 // kSeriesCodeSymbols (Crockford's digits without Z: no I, L, O, U, Z); read
 // in any case, O read as 0 and I or L as 1, spaces and hyphens ignored. The
 // last symbol is a check: the weighted sum of the symbols' values, position

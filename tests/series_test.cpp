@@ -532,6 +532,17 @@ TEST(SeriesCode, EveryKindOfSeriesRoundTrips) {
   }
 }
 
+// Codes written on a board or in a link last: a code of today reads the same
+// series in every later version of the program.
+TEST(SeriesCode, KeepsItsFormat) {
+  EXPECT_EQ(SeriesCode(Series({2}, kAll, 10, 12, 1, 12), 'A'), "05WGGVS1B");
+  const SeriesCodeCheck read = ReadSeriesCode("05WGGVS1B");
+  ASSERT_TRUE(read.Passed);
+  EXPECT_EQ(read.Content.Request.Levels, std::vector<int>{2});
+  EXPECT_EQ(read.Content.Request.Count, 12);
+  EXPECT_EQ(read.Content.Request.Seed, 12u);
+}
+
 // Every order of levels, every set of forms, every max and count that the
 // choices fill, each version: one code each, all different.
 TEST(SeriesCode, EverySettingHasItsOwnCode) {

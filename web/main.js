@@ -277,7 +277,8 @@ async function start() {
     onLevelButton: (handler) => (levelButton = handler ?? ((n) => newExercise(n))),
   };
   // «Séance…» loads its form, and the series player, when it opens.
-  $('seance').onclick = () => import('./seance.js').then((form) => form.openSeanceForm(engine, drill));
+  $('seance').onclick = () =>
+    import('./seance.js').then((form) => form.openSeanceForm(engine, drill));
   $('seance').disabled = false;
   // A series: a code's, a link's, or a SCORM package's page.
   const inPackage = document.documentElement.dataset.scorm !== undefined;

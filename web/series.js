@@ -1,5 +1,5 @@
 // A series of exercises played on the page: from a séance code
-// (index.html?code=4K7QMXP2R, or typed in «Séance…»), from a link
+// (index.html?code=05WGGVS1B, or typed in «Séance…»), from a link
 // (index.html?level=2&count=10, a seed optional) or from a SCORM package,
 // whose page carries its settings (<html data-scorm="level=2&count=10&pass=50">).
 // The engine draws the whole series from a seed. The line above the exercise
@@ -9,7 +9,7 @@
 // series (it asks first) for an exercise at its level.
 //
 // A code's or a link's series is kept in the browser under a key of its own
-// (torvelle.series.code:4K7QMXP2R), written at each change, so that the same
+// (torvelle.series.code:05WGGVS1B), written at each change, so that the same
 // code or link opened again on this device resumes it at the same exercise.
 //
 // Each change is told as 'torvelle:series' on `document`, for the platform
@@ -265,8 +265,8 @@ function play(setup) {
     if (!finished()) {
       const answer = await ask(
         'Torvelle',
-        'Quitter la série ? Ce qui est fait est gardé : le même code ou le même lien la reprend ' +
-          'où elle en est.',
+        'Quitter la série ? Ce qui est fait est gardé : le même code ou le même lien ' +
+          'la reprend où elle en est.',
         [
           ['continuerSerie', 'Continuer la série'],
           ['quitterSerie', 'Quitter la série'],
@@ -439,7 +439,8 @@ export async function playSeries(engine, drill) {
     }) || (!read.ownDraws && params.get('seed') && params.get('seed') !== read.seed);
     if (differs) {
       await showMessages([
-        `Les réglages de ce lien ne sont pas ceux de son code : la série jouée est celle du code ${read.code}.`,
+        'Les réglages de ce lien ne sont pas ceux de son code : ' +
+          `la série jouée est celle du code ${read.code}.`,
       ]);
     }
     return playCode(engine, drill, read);

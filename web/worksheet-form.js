@@ -100,12 +100,17 @@ function sessionCode(engine, chosen) {
 // The code shown large, as the choices change.
 function showCode(engine) {
   const chosen = choices();
-  const made = engine.seriesCheck(chosen).passed ? sessionCode(engine, chosen) : '';
+  const passed = engine.seriesCheck(chosen).passed;
+  const made = passed ? sessionCode(engine, chosen) : '';
   code.textContent = made;
-  if (made) codeNote.textContent = CODE_NOTE;
-  else if (engine.seriesCheck(chosen).passed)
-    codeNote.textContent = `Pas de code de séance avec cette graine : une séance prend une graine de 0 à ${largestSeed}.`;
-  else codeNote.textContent = 'Pas de code de séance pour ces choix.';
+  if (made) {
+    codeNote.textContent = CODE_NOTE;
+  } else if (passed) {
+    codeNote.textContent = 'Pas de code de séance avec cette graine : une séance prend une ' +
+      `graine de 0 à ${largestSeed}.`;
+  } else {
+    codeNote.textContent = 'Pas de code de séance pour ces choix.';
+  }
 }
 
 function remember(chosen) {
@@ -298,7 +303,8 @@ export function setUpWorksheetForm(limits, engine) {
     close();
   });
   // Enter in a field creates the sheet, as the default button of a form does.
-  for (const field of [...levelBoxes, ...formBoxes, max, count, versions, answers, seed, ownDraws]) {
+  const fields = [...levelBoxes, ...formBoxes, max, count, versions, answers, seed, ownDraws];
+  for (const field of fields) {
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' || event.isComposing) return;
       event.preventDefault();

@@ -17,7 +17,7 @@ SeanceDialog::SeanceDialog(QWidget *parent) : QDialog(parent) {
   code->setObjectName(QStringLiteral("seanceCode"));
   // Long enough for any slip; the engine says what is wrong with it.
   code->setMaxLength(200);
-  code->setAccessibleDescription(QStringLiteral("Le code écrit au tableau, par exemple 4K7QMXP2R"));
+  code->setAccessibleDescription(QStringLiteral("Le code écrit au tableau, par exemple 05WGGVS1B"));
   QFont large = code->font();
   large.setPointSizeF(large.pointSizeF() * 1.5);
   large.setStyleHint(QFont::Monospace);

@@ -21,7 +21,7 @@ public:
 
   // What the accepted code holds, its version chosen ('A' or 'B').
   const SeriesCodeContent &content() const { return content_; }
-  // The accepted code as it is written («4K7QMXP2R»).
+  // The accepted code as it is written («05WGGVS1B»).
   const std::string &seriesCode() const { return code_; }
 
   QLineEdit *code;
