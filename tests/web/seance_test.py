@@ -281,6 +281,12 @@ def test_bad_codes(driver, url, site):
         page.click("seanceCancel")
         check(not page.shown("serie"), "nothing started")
         equal(page.product(), product, "the drill as it was")
+    # Enter in the field starts as «Commencer» does: here a good code.
+    page.click("seance")
+    wait_for(lambda: page.js("return document.getElementById('seanceDialog').open"), "the form")
+    driver.find_element("id", "seanceCode").send_keys(good.lower() + Keys.ENTER)
+    wait_for(lambda: page.shown("serie"), "the series started by Enter")
+    equal(page.text("serie"), "Exercice 1 sur 4", "the code's series")
     # In a link: its message, and the free drill.
     driver.get(f"{url}index.html?code={swapped}")
     equal(page.messages(), [BAD_CHECK], "the link's message")
