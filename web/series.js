@@ -51,16 +51,8 @@ export function seriesScoreText(shown, count, done, firsts) {
   return `Exercice ${shown} sur ${count} · réussis : ${solved} · du premier coup : ${first}`;
 }
 
-// The series kept under `key`, when it reads as one; an unreadable value is
-// set aside (never overwritten) and the series starts anew.
-function loadState(key) {
-  let text = null;
-  try {
-    text = localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-  if (text === null) return null;
+// A series' state as kept, or null when the text is not one.
+function readState(text) {
   try {
     const kept = JSON.parse(text);
     if (
@@ -84,8 +76,23 @@ function loadState(key) {
       };
     }
   } catch {
-    // set aside below
+    // not a state
   }
+  return null;
+}
+
+// The series kept under `key`, when it reads as one; an unreadable value is
+// set aside (never overwritten) and the series starts anew.
+function loadState(key) {
+  let text = null;
+  try {
+    text = localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+  if (text === null) return null;
+  const kept = readState(text);
+  if (kept) return kept;
   try {
     localStorage.setItem(`${key}.illisible.${Date.now()}`, text);
   } catch {
@@ -280,6 +287,27 @@ function play(setup) {
     leave();
     drill.newExercise(level);
   });
+
+  // Another tab of this device playing the same series: the one further on
+  // is followed, so that neither writes over what the other did.
+  window.addEventListener('storage', (event) => {
+    if (!setup.key || event.key !== setup.key || event.newValue === null) return;
+    const other = readState(event.newValue);
+    if (!other || other.seed !== state.seed || other.version !== state.version) return;
+    if (other.done.length < state.done.length) return;
+    const moved = other.done.length > state.done.length;
+    Object.assign(state, other);
+    if (!moved) {
+      drill.showScore();
+    } else if (finished()) {
+      solvedShown = false;
+      finish();
+    } else {
+      // The exercise the other tab is at, with its flags as they are.
+      firstDraw = true;
+      drill.newExercise(0);
+    }
+  }, { signal: stop.signal });
 
   on('torvelle:settled', ({ detail }) => {
     if (detail.row !== 3) return;

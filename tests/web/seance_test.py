@@ -255,6 +255,42 @@ def test_reload_resumes(driver, url, site):
           "the same score")
 
 
+def test_two_tabs_follow_each_other(driver, url, site):
+    code = code_of(driver, url, level=1, count=3, seed=31)
+    expected = products_of(driver, url, level=1, count=3, seed=31)
+    driver.get(f"{url}index.html?code={code}")
+    page = Drill(driver)
+    page.wait_ready()
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(f"{url}index.html?code={code}")
+    page.wait_ready()
+    second = driver.current_window_handle
+    equal(page.product(), expected[0], "the second tab at exercise 1")
+    driver.switch_to.window(first)
+    page.solve()
+    page.click("suivant")
+    driver.switch_to.window(second)
+    wait_for(lambda: page.text("serie") == "Exercice 2 sur 3", "the second tab following")
+    equal(page.product(), expected[1], "exercise 2 in the second tab")
+    equal(page.text("score"), "Exercice 2 sur 3 · réussis : 1 · du premier coup : 1",
+          "its score line")
+    page.solve()
+    driver.switch_to.window(first)
+    # Exercise 2, solved in the other tab: this one goes on to exercise 3.
+    wait_for(lambda: page.text("score") == "Exercice 3 sur 3 · réussis : 2 · du premier coup : 2",
+             "the first tab following")
+    equal(page.product(), expected[2], "exercise 3 in the first tab")
+    driver.switch_to.window(second)
+    driver.close()
+    driver.switch_to.window(first)
+    # Nothing lost: the code opened again.
+    driver.get(f"{url}index.html?code={code}")
+    page.wait_ready()
+    equal(page.text("score"), "Exercice 3 sur 3 · réussis : 2 · du premier coup : 2",
+          "both tabs' work kept")
+
+
 def test_bad_codes(driver, url, site):
     good = code_of(driver, url, level=2, count=4, seed=8)
     swapped = good[1] + good[0] + good[2:] if good[0] != good[1] else good[:-1] + "0"
@@ -344,6 +380,7 @@ TESTS = [
     test_a_whole_series_and_again,
     test_level_button_asks_and_leaving_loses_nothing,
     test_reload_resumes,
+    test_two_tabs_follow_each_other,
     test_bad_codes,
     test_link_and_code_disagree,
     test_versions_a_and_b_and_own_draws,
