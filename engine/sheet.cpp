@@ -757,8 +757,12 @@ SeriesCodeCheck ReadSeriesCode(std::string_view text) {
     else if (c == 'I' || c == 'L')
       c = '1';
     if (SymbolValue(c) < 0) {
+      // A byte that starts no character (text that is not UTF-8) is quoted
+      // as the replacement character, so that the message stays UTF-8.
+      const bool lone = character.size() == 1 && static_cast<unsigned char>(c) >= 0x80;
       return refuse("Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : " +
-                    QuotedValue(character) + " n'en fait pas partie.");
+                    QuotedValue(lone ? std::string_view("\uFFFD") : character) +
+                    " n'en fait pas partie.");
     }
     code += c;
     if (code.size() > static_cast<std::size_t>(kSeriesCodeLength)) {

@@ -701,8 +701,8 @@ TEST(ReadSeriesCode, SaysWhatIsWrong) {
        "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « : » n'en fait "
        "pas partie."},
       {"a lone byte", std::string("\xff") + code,
-       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « \xff » n'en "
-       "fait pas partie."},
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « \uFFFD » "
+       "n'en fait pas partie."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
