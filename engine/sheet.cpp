@@ -497,7 +497,18 @@ std::string QuotedValue(std::string_view text) {
 }
 
 SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
+  return ReadSeriesRequest(texts, SeriesTextsSource::SheetAddress);
+}
+
+SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts, SeriesTextsSource source) {
+  const std::string where = source == SeriesTextsSource::SeriesLink ? "dans le lien de la série"
+                                                                    : "dans l'adresse de la fiche";
   SeriesRequestCheck check;
+  if (!texts.Repeated.empty()) {
+    for (std::string_view name : texts.Repeated)
+      Say(check, name, "Le paramètre " + QuotedValue(name) + " est donné deux fois " + where + ".");
+    return check;
+  }
   SeriesRequestTexts t = texts;
   // An empty value is as good as none.
   for (std::optional<std::string_view> *value :
@@ -507,16 +518,17 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
   }
   if (!t.Level && !t.Count && !t.Seed && !t.Answers) {
     Say(check, "",
-        "Cette adresse ne demande aucune fiche. Créez-en une avec le bouton "
-        "« Fiche… » de Torvelle.");
+        source == SeriesTextsSource::SeriesLink
+            ? "Ce lien ne demande aucune série. Créez-en une avec le bouton « Fiche… » de Torvelle."
+            : "Cette adresse ne demande aucune fiche. Créez-en une avec le bouton "
+              "« Fiche… » de Torvelle.");
     return check;
   }
   SeriesRequest &request = check.Request;
 
   bool levelsRead = false;
   if (!t.Level) {
-    Say(check, "level",
-        "Il manque le niveau (level) dans l'adresse de la fiche : " + LevelChoices() + ".");
+    Say(check, "level", "Il manque le niveau (level) " + where + " : " + LevelChoices() + ".");
   } else {
     request.Levels.clear();
     for (std::string_view item : Items(*t.Level)) {
@@ -555,8 +567,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
   }
 
   if (!t.Count) {
-    Say(check, "count",
-        "Il manque le nombre d'exercices (count) dans l'adresse de la fiche : " + kCounts + ".");
+    Say(check, "count", "Il manque le nombre d'exercices (count) " + where + " : " + kCounts + ".");
   } else if (const auto value = ReadWholeNumber(*t.Count, kSheetMaxCount); value && *value >= 1) {
     request.Count = static_cast<int>(*value);
     if (levelsRead && formsRead && maxRead &&
@@ -568,8 +579,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
 
   const std::string seeds = "un entier de 0 à " + std::to_string(kMaxSeed);
   if (!t.Seed) {
-    Say(check, "seed",
-        "Il manque la graine du tirage (seed) dans l'adresse de la fiche : " + seeds + ".");
+    Say(check, "seed", "Il manque la graine du tirage (seed) " + where + " : " + seeds + ".");
   } else if (const auto value = ReadWholeNumber(*t.Seed, kMaxSeed)) {
     request.Seed = static_cast<std::uint32_t>(*value);
   } else {
@@ -586,8 +596,7 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
 
   if (!t.Answers) {
     Say(check, "answers",
-        "Il manque le choix du corrigé (answers) dans l'adresse de la fiche : "
-        "1 avec le corrigé, 0 sans.");
+        "Il manque le choix du corrigé (answers) " + where + " : 1 avec le corrigé, 0 sans.");
   } else if (const auto value = ReadWholeNumber(*t.Answers, 1)) {
     request.WithAnswers = *value == 1;
   } else {
@@ -596,5 +605,214 @@ SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts) {
   }
 
   check.Passed = check.Messages.empty();
+  return check;
+}
+
+namespace {
+
+constexpr std::uint64_t kCodeSymbolCount = kSeriesCodeSymbols.size(); // 31, a prime
+constexpr int kCodeDataLength = kSeriesCodeLength - 1;
+constexpr char kCodeVersions[3] = {'A', 'B', kPupilChoosesVersion};
+constexpr std::uint64_t kCodeSeeds = std::uint64_t{kSeriesCodeMaxSeed} + 1;
+constexpr std::uint64_t kCodeCounts = kSheetMaxCount;
+constexpr std::uint64_t kCodeMaxes = kSeriesHighestMax - kSeriesLowestMax + 1;
+constexpr std::uint64_t kCodeForms = 7; // the non-empty sets of the three forms
+
+// Every order of distinct levels, shortest first: {1}, {2}, {3}, {1, 2}, …
+const std::vector<std::vector<int>> &LevelOrders() {
+  static const std::vector<std::vector<int>> orders = [] {
+    std::vector<std::vector<int>> all;
+    std::vector<int> levels;
+    for (int level = kSheetLowestLevel; level <= kSheetHighestLevel; ++level)
+      levels.push_back(level);
+    for (std::size_t size = 1; size <= levels.size(); ++size) {
+      std::vector<std::vector<int>> ofSize;
+      std::vector<int> sorted = levels;
+      do {
+        std::vector<int> order(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size));
+        if (std::find(ofSize.begin(), ofSize.end(), order) == ofSize.end())
+          ofSize.push_back(order);
+      } while (std::next_permutation(sorted.begin(), sorted.end()));
+      std::sort(ofSize.begin(), ofSize.end());
+      all.insert(all.end(), ofSize.begin(), ofSize.end());
+    }
+    return all;
+  }();
+  return orders;
+}
+
+// The settings that a code's value holds, least significant first: seed,
+// count, max, forms, levels, version, own draws; what is left above is the
+// code's format, 0 for this one.
+struct CodeFields {
+  std::uint64_t Seed, Count, Max, Forms, Levels, Version, OwnDraws, Format;
+};
+
+constexpr std::uint64_t kCodeRadices[7] = {kCodeSeeds, kCodeCounts, kCodeMaxes, kCodeForms,
+                                           15,         3,           2};
+
+std::uint64_t CodeValue(const CodeFields &f) {
+  const std::uint64_t digits[8] = {f.Seed,   f.Count,   f.Max,      f.Forms,
+                                   f.Levels, f.Version, f.OwnDraws, f.Format};
+  std::uint64_t value = digits[7];
+  for (int k = 6; k >= 0; --k)
+    value = value * kCodeRadices[k] + digits[k];
+  return value;
+}
+
+CodeFields FieldsOf(std::uint64_t value) {
+  std::uint64_t digits[7];
+  for (int k = 0; k < 7; ++k) {
+    digits[k] = value % kCodeRadices[k];
+    value /= kCodeRadices[k];
+  }
+  return {digits[0], digits[1], digits[2], digits[3], digits[4], digits[5], digits[6], value};
+}
+
+int SymbolValue(char symbol) {
+  const std::size_t at = kSeriesCodeSymbols.find(symbol);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// The symbol that makes the weighted sum of `data` and itself a multiple of
+// 31: the check weighs kSeriesCodeLength, which has an inverse mod 31.
+char CheckSymbol(std::string_view data) {
+  std::uint64_t sum = 0;
+  for (std::size_t k = 0; k < data.size(); ++k)
+    sum += (k + 1) * static_cast<std::uint64_t>(SymbolValue(data[k]));
+  const std::uint64_t weight = kSeriesCodeLength;
+  for (std::uint64_t value = 0; value < kCodeSymbolCount; ++value) {
+    if ((sum + weight * value) % kCodeSymbolCount == 0)
+      return kSeriesCodeSymbols[value];
+  }
+  return '?';
+}
+
+std::uint8_t FormBits(const std::vector<Identity> &forms) {
+  std::uint8_t bits = 0;
+  for (std::size_t k = 0; k < std::size(kAllForms); ++k) {
+    if (std::find(forms.begin(), forms.end(), kAllForms[k]) != forms.end())
+      bits |= static_cast<std::uint8_t>(1u << k);
+  }
+  return bits;
+}
+
+const std::string kCodeSize = std::to_string(kSeriesCodeLength) + " lettres ou chiffres";
+
+// The character of `text` that starts at `at`, whole (a UTF-8 sequence).
+std::string_view CharacterAt(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    ++end;
+  return text.substr(at, end - at);
+}
+
+} // namespace
+
+std::string SeriesCode(const SeriesRequest &request, char version, bool ownDraws) {
+  const char *found = std::find(std::begin(kCodeVersions), std::end(kCodeVersions), version);
+  if (found == std::end(kCodeVersions) || !SeriesRequestProblems(request).empty())
+    return {};
+  if (version == kPupilChoosesVersion && request.Versions != 2)
+    return {};
+  if (!ownDraws && request.Seed > kSeriesCodeMaxSeed)
+    return {};
+  const std::vector<std::vector<int>> &orders = LevelOrders();
+  const auto levels = std::find(orders.begin(), orders.end(), request.Levels);
+  CodeFields fields{};
+  fields.Seed = ownDraws ? 0 : request.Seed;
+  fields.Count = static_cast<std::uint64_t>(request.Count - 1);
+  fields.Max = static_cast<std::uint64_t>(request.Max - kSeriesLowestMax);
+  fields.Forms = FormBits(request.Forms) - 1u;
+  fields.Levels = static_cast<std::uint64_t>(levels - orders.begin());
+  fields.Version = static_cast<std::uint64_t>(found - std::begin(kCodeVersions));
+  fields.OwnDraws = ownDraws ? 1 : 0;
+  std::uint64_t value = CodeValue(fields);
+  std::string code(kCodeDataLength, '0');
+  for (int k = kCodeDataLength - 1; k >= 0; --k) {
+    code[static_cast<std::size_t>(k)] = kSeriesCodeSymbols[value % kCodeSymbolCount];
+    value /= kCodeSymbolCount;
+  }
+  code += CheckSymbol(code);
+  return code;
+}
+
+SeriesCodeCheck ReadSeriesCode(std::string_view text) {
+  SeriesCodeCheck check;
+  const auto refuse = [&check](std::string message) {
+    check.Message = std::move(message);
+    return check;
+  };
+  std::string code;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view character = CharacterAt(text, at);
+    at += character.size();
+    char c = character.size() == 1 ? character[0] : '\0';
+    if (c == ' ' || c == '-' || c == '\t')
+      continue;
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    if (c == 'O')
+      c = '0';
+    else if (c == 'I' || c == 'L')
+      c = '1';
+    if (SymbolValue(c) < 0) {
+      // A byte that starts no character (text that is not UTF-8) is quoted
+      // as the replacement character, so that the message stays UTF-8.
+      const bool lone = character.size() == 1 && static_cast<unsigned char>(c) >= 0x80;
+      return refuse("Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : " +
+                    QuotedValue(lone ? std::string_view("\uFFFD") : character) +
+                    " n'en fait pas partie.");
+    }
+    code += c;
+    if (code.size() > static_cast<std::size_t>(kSeriesCodeLength)) {
+      // Counted to the end, so that the message gives the length typed.
+      std::size_t length = code.size();
+      for (; at < text.size(); ++length)
+        at += CharacterAt(text, at).size();
+      return refuse("Ce code est trop long : un code de séance a " + kCodeSize + ", celui-ci " +
+                    std::to_string(length) + ". Vérifiez-le au tableau.");
+    }
+  }
+  if (code.empty())
+    return refuse("Tapez le code de la séance : " + kCodeSize + ", comme au tableau.");
+  if (code.size() < static_cast<std::size_t>(kSeriesCodeLength)) {
+    return refuse("Ce code est trop court : un code de séance a " + kCodeSize + ", celui-ci " +
+                  std::to_string(code.size()) + ". Vérifiez-le au tableau.");
+  }
+  if (CheckSymbol(std::string_view(code).substr(0, kCodeDataLength)) != code.back()) {
+    return refuse("Ce code n'est pas celui d'une séance : un caractère est mal recopié ou deux "
+                  "sont inversés. Vérifiez-le au tableau.");
+  }
+  std::uint64_t value = 0;
+  for (int k = 0; k < kCodeDataLength; ++k)
+    value = value * kCodeSymbolCount +
+            static_cast<std::uint64_t>(SymbolValue(code[static_cast<std::size_t>(k)]));
+  const CodeFields fields = FieldsOf(value);
+  if (fields.Format != 0)
+    return refuse("Ce code vient d'une version plus récente de Torvelle : mettez-la à jour.");
+  const std::vector<std::vector<int>> &orders = LevelOrders();
+  if (fields.OwnDraws == 1 && fields.Seed != 0)
+    return refuse(
+        "Ce code ne demande aucune série que Torvelle connaisse. Vérifiez-le au tableau.");
+  SeriesCodeContent &content = check.Content;
+  SeriesRequest &request = content.Request;
+  request.Levels = orders[fields.Levels];
+  request.Forms.clear();
+  for (std::size_t k = 0; k < std::size(kAllForms); ++k) {
+    if ((fields.Forms + 1) & (1u << k))
+      request.Forms.push_back(kAllForms[k]);
+  }
+  request.Max = static_cast<int>(fields.Max) + kSeriesLowestMax;
+  request.Count = static_cast<int>(fields.Count) + 1;
+  request.Seed = static_cast<std::uint32_t>(fields.Seed);
+  content.Version = kCodeVersions[fields.Version];
+  request.Versions = content.Version == 'A' ? 1 : 2;
+  content.OwnDraws = fields.OwnDraws == 1;
+  const std::vector<std::string> problems = SeriesRequestProblems(request);
+  if (!problems.empty())
+    return refuse("Ce code demande une série impossible : " + problems.front());
+  check.Code = code;
+  check.Passed = true;
   return check;
 }

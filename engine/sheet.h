@@ -120,6 +120,10 @@ std::string QuotedValue(std::string_view text);
 // versions "2", answers "1" (with the key) or "0".
 struct SeriesRequestTexts {
   std::optional<std::string_view> Level, Forms, Max, Count, Seed, Versions, Answers;
+  // The parameters that the address gives more than once ("level" …), each
+  // refused with its own message, as the command line refuses an option
+  // given twice; nothing else is then read.
+  std::vector<std::string_view> Repeated = {};
 };
 
 struct SeriesRequestCheck {
@@ -141,3 +145,56 @@ struct SeriesRequestCheck {
 // for no sheet. E.g. {"1,2", "sum", "5", "10", "7", "2", "1"} passes;
 // level "4" gives «Le niveau doit être 1, 2 ou 3, pas « 4 ».».
 SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts);
+
+// Where a request's texts come from, for the messages' wording: a sheet's
+// address («dans l'adresse de la fiche») or the link of a series played on
+// the drill's page («dans le lien de la série»).
+enum class SeriesTextsSource { SheetAddress, SeriesLink };
+
+// ReadSeriesRequest with the messages worded for `source`.
+SeriesRequestCheck ReadSeriesRequest(const SeriesRequestTexts &texts, SeriesTextsSource source);
+
+// The séance code: a series to play (levels in order, forms, max, count,
+// seed, which version) as kSeriesCodeLength letters and digits that a pupil
+// types from the board, e.g. «05WGGVS1B». Its symbols are the 31 of
+// kSeriesCodeSymbols (Crockford's digits without Z: no I, L, O, U, Z); read
+// in any case, O read as 0 and I or L as 1, spaces and hyphens ignored. The
+// last symbol is a check: the weighted sum of the symbols' values, position
+// k (from 1) weighing k, is a multiple of 31. As 31 is prime and the weights
+// are distinct and below 31, any one symbol changed and any two neighbours
+// swapped break it.
+//
+// The code carries seeds 0..kSeriesCodeMaxSeed (the «Fiche…» forms draw
+// theirs there), or no seed at all: each pupil's series is then drawn when it
+// starts. The answer key is not carried (a code is played, not printed).
+inline constexpr int kSeriesCodeLength = 9;
+inline constexpr std::uint32_t kSeriesCodeMaxSeed = (1u << 20) - 1;
+inline constexpr std::string_view kSeriesCodeSymbols = "0123456789ABCDEFGHJKMNPQRSTVWXY";
+// The version a code plays: 'A', 'B', or kPupilChoosesVersion (a request of
+// two versions whose pupils each choose A or B when the series starts).
+inline constexpr char kPupilChoosesVersion = '?';
+
+// What a code holds.
+struct SeriesCodeContent {
+  SeriesRequest Request; // Versions 2 for 'B' and kPupilChoosesVersion, else 1
+  char Version = 'A';
+  bool OwnDraws = false; // no seed: each pupil's own draw (Request.Seed is 0)
+};
+
+// The code of a series; empty when the request has problems
+// (SeriesRequestProblems), its seed is above kSeriesCodeMaxSeed (unless
+// ownDraws), or the version is not 'A', 'B' or kPupilChoosesVersion (which
+// needs request.Versions 2).
+std::string SeriesCode(const SeriesRequest &request, char version, bool ownDraws = false);
+
+struct SeriesCodeCheck {
+  SeriesCodeContent Content; // meaningful only when Passed
+  std::string Code;          // the code as it is written, when Passed
+  std::string Message;       // in French, when not Passed
+  bool Passed = false;
+};
+
+// Reads a code as a pupil typed it. A code that is empty, too short, too
+// long, holds a character that no code has, fails its check or asks for a
+// series that cannot be drawn gets one message saying which.
+SeriesCodeCheck ReadSeriesCode(std::string_view text);

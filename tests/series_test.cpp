@@ -3,6 +3,8 @@
 // the reader of the request's texts that the command line and the page share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -446,6 +448,319 @@ TEST(SeriesRequestProblems, TheReadersMessages) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SeriesRequestProblems(c.request), ReadSeriesRequest(c.texts).Messages);
+  }
+}
+
+// The drill's page words the messages for the link of a series.
+TEST(ReadSeriesRequest, WordsTheMessagesForTheirSource) {
+  const SeriesRequestTexts texts{{}, {}, {}, "4", "1", {}, "1"};
+  EXPECT_EQ(ReadSeriesRequest(texts).Messages,
+            std::vector<std::string>{
+                "Il manque le niveau (level) dans l'adresse de la fiche : 1, 2 ou 3."});
+  EXPECT_EQ(ReadSeriesRequest(texts, SeriesTextsSource::SeriesLink).Messages,
+            std::vector<std::string>{
+                "Il manque le niveau (level) dans le lien de la série : 1, 2 ou 3."});
+  SeriesRequestTexts twice = texts;
+  twice.Level = "1";
+  twice.Repeated = {"level", "count"};
+  const SeriesRequestCheck repeated = ReadSeriesRequest(twice, SeriesTextsSource::SeriesLink);
+  EXPECT_FALSE(repeated.Passed);
+  EXPECT_EQ(repeated.Messages,
+            (std::vector<std::string>{
+                "Le paramètre « level » est donné deux fois dans le lien de la série.",
+                "Le paramètre « count » est donné deux fois dans le lien de la série."}));
+  EXPECT_EQ(repeated.Parameters, (std::vector<std::string_view>{"level", "count"}));
+  EXPECT_EQ(ReadSeriesRequest({}, SeriesTextsSource::SeriesLink).Messages,
+            std::vector<std::string>{"Ce lien ne demande aucune série. Créez-en une avec le "
+                                     "bouton « Fiche… » de Torvelle."});
+}
+
+std::vector<Identity> SortedForms(std::vector<Identity> forms) {
+  std::vector<Identity> sorted;
+  for (Identity form : kAll) {
+    if (std::find(forms.begin(), forms.end(), form) != forms.end())
+      sorted.push_back(form);
+  }
+  return sorted;
+}
+
+// Every kind of series a code can carry comes back from it as it went in.
+TEST(SeriesCode, EveryKindOfSeriesRoundTrips) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+    char version;
+    bool ownDraws;
+  } const cases[] = {
+      {"the form's default", Series({2}, kAll, 10, 12, 1, 7), 'A', false},
+      {"seed 0", Series({1}, kAll, 10, 1, 1, 0), 'A', false},
+      {"the largest seed", Series({1}, kAll, 10, 40, 1, kSeriesCodeMaxSeed), 'A', false},
+      {"three levels backwards, two forms, max 2",
+       Series({3, 2, 1}, {kConjugates, kSum}, 2, 9, 1, 123456), 'A', false},
+      {"level 3 alone, one form, the largest count it fills", Series({3}, {kSum}, 2, 4, 1, 99), 'A',
+       false},
+      {"version B", Series({1, 3}, {kDifference}, 6, 10, 2, 12), 'B', false},
+      {"the pupils choose A or B", Series({2, 3}, kAll, 10, 40, 2, 1048000), '?', false},
+      {"each pupil's own draw", Series({2, 1}, kAll, 5, 20, 1, 0), 'A', true},
+      {"own draws and a choice of versions", Series({3}, {kSum, kDifference}, 9, 8, 2), '?', true},
+  };
+  std::set<std::string> codes;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string code = SeriesCode(c.request, c.version, c.ownDraws);
+    ASSERT_EQ(code.size(), static_cast<std::size_t>(kSeriesCodeLength));
+    EXPECT_EQ(code.find_first_not_of(kSeriesCodeSymbols), std::string::npos) << code;
+    EXPECT_TRUE(codes.insert(code).second) << code << " given twice";
+    const SeriesCodeCheck read = ReadSeriesCode(code);
+    ASSERT_TRUE(read.Passed) << read.Message;
+    EXPECT_EQ(read.Code, code);
+    const SeriesRequest &back = read.Content.Request;
+    EXPECT_EQ(back.Levels, c.request.Levels);
+    EXPECT_EQ(back.Forms, SortedForms(c.request.Forms));
+    EXPECT_EQ(back.Max, c.request.Max);
+    EXPECT_EQ(back.Count, c.request.Count);
+    EXPECT_EQ(back.Seed, c.ownDraws ? 0u : c.request.Seed);
+    EXPECT_EQ(back.Versions, c.version == 'A' ? 1 : 2);
+    EXPECT_EQ(read.Content.Version, c.version);
+    EXPECT_EQ(read.Content.OwnDraws, c.ownDraws);
+    // The same exercises as the request's own.
+    SeededRandom a(c.request.Seed), b(back.Seed);
+    if (!c.ownDraws && c.version != '?') {
+      EXPECT_EQ(Products(DrawSeries(back, c.version, b)),
+                Products(DrawSeries(c.request, c.version, a)));
+    }
+  }
+}
+
+// Codes written on a board or in a link last: a code of today reads the same
+// series in every later version of the program.
+TEST(SeriesCode, KeepsItsFormat) {
+  EXPECT_EQ(SeriesCode(Series({2}, kAll, 10, 12, 1, 12), 'A'), "05WGGVS1B");
+  const SeriesCodeCheck read = ReadSeriesCode("05WGGVS1B");
+  ASSERT_TRUE(read.Passed);
+  EXPECT_EQ(read.Content.Request.Levels, std::vector<int>{2});
+  EXPECT_EQ(read.Content.Request.Count, 12);
+  EXPECT_EQ(read.Content.Request.Seed, 12u);
+}
+
+// Every order of levels, every set of forms, every max and count that the
+// choices fill, each version: one code each, all different.
+TEST(SeriesCode, EverySettingHasItsOwnCode) {
+  const std::vector<std::vector<int>> orders = {
+      {1},    {2},       {3},       {1, 2},    {1, 3},    {2, 1},    {2, 3},   {3, 1},
+      {3, 2}, {1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
+  const std::vector<std::vector<Identity>> formSets = {{kSum},
+                                                       {kDifference},
+                                                       {kConjugates},
+                                                       {kSum, kDifference},
+                                                       {kSum, kConjugates},
+                                                       {kDifference, kConjugates},
+                                                       kAll};
+  std::set<std::string> codes;
+  int made = 0;
+  for (const std::vector<int> &levels : orders) {
+    for (const std::vector<Identity> &forms : formSets) {
+      for (int max = kSeriesLowestMax; max <= kSeriesHighestMax; ++max) {
+        for (int count : {1, 7, 40}) {
+          for (char version : {'A', 'B', '?'}) {
+            SeriesRequest request = Series(levels, forms, max, count, version == 'A' ? 1 : 2, 5);
+            if (!SeriesRequestProblems(request).empty())
+              continue;
+            const std::string code = SeriesCode(request, version);
+            const SeriesCodeCheck read = ReadSeriesCode(code);
+            ASSERT_TRUE(read.Passed) << code << ": " << read.Message;
+            EXPECT_EQ(read.Content.Request.Levels, levels);
+            EXPECT_EQ(read.Content.Request.Forms, forms);
+            EXPECT_EQ(read.Content.Request.Max, max);
+            EXPECT_EQ(read.Content.Request.Count, count);
+            codes.insert(code);
+            ++made;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(made, 2000);
+  EXPECT_EQ(codes.size(), static_cast<std::size_t>(made));
+}
+
+TEST(SeriesCode, NoCodeForWhatItCannotCarry) {
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+    char version;
+  } const cases[] = {
+      {"a seed above the codes'", Series({2}, kAll, 10, 12, 1, kSeriesCodeMaxSeed + 1), 'A'},
+      {"level 4", Series({4}, kAll, 10, 12, 1), 'A'},
+      {"count 41", Series({1}, kAll, 10, 41, 1), 'A'},
+      {"more than the choices fill", Series({3}, {kSum}, 2, 5, 1), 'A'},
+      {"version C", Series({1}, kAll, 10, 4, 1), 'C'},
+      {"a choice of versions with one version", Series({1}, kAll, 10, 4, 1), '?'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SeriesCode(c.request, c.version), "");
+  }
+  // Without a seed, the request's own is not read.
+  EXPECT_NE(SeriesCode(Series({2}, kAll, 10, 12, 1, kSeriesCodeMaxSeed + 1), 'A', true), "");
+}
+
+// The codes of a few series, one symbol changed to each other symbol at each
+// place, and each two neighbours swapped: never a code.
+TEST(SeriesCode, EveryMistypedSymbolAndSwapIsRefused) {
+  const std::vector<std::string> codes = {
+      SeriesCode(Series({2}, kAll, 10, 12, 1, 7), 'A'),
+      SeriesCode(Series({3, 1}, {kSum, kConjugates}, 4, 6, 2, 654321), 'B'),
+      SeriesCode(Series({1, 2, 3}, kAll, 10, 40, 2, kSeriesCodeMaxSeed), '?'),
+      SeriesCode(Series({1}, kAll, 2, 1, 1, 0), 'A'),
+      SeriesCode(Series({2, 3}, kAll, 8, 15, 1), 'A', true),
+  };
+  const std::string badCheck = "Ce code n'est pas celui d'une séance : un caractère est mal "
+                               "recopié ou deux sont inversés. Vérifiez-le au tableau.";
+  int tried = 0;
+  for (const std::string &code : codes) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(ReadSeriesCode(code).Passed);
+    for (std::size_t at = 0; at < code.size(); ++at) {
+      for (char symbol : kSeriesCodeSymbols) {
+        if (symbol == code[at])
+          continue;
+        std::string changed = code;
+        changed[at] = symbol;
+        const SeriesCodeCheck read = ReadSeriesCode(changed);
+        EXPECT_FALSE(read.Passed) << changed;
+        EXPECT_EQ(read.Message, badCheck) << changed;
+        ++tried;
+      }
+      if (at + 1 < code.size() && code[at] != code[at + 1]) {
+        std::string swapped = code;
+        std::swap(swapped[at], swapped[at + 1]);
+        const SeriesCodeCheck read = ReadSeriesCode(swapped);
+        EXPECT_FALSE(read.Passed) << swapped;
+        EXPECT_EQ(read.Message, badCheck) << swapped;
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 5 * kSeriesCodeLength * 30);
+}
+
+// A code as a pupil types it: in small letters, O for 0, I or L for 1,
+// with spaces or hyphens between groups.
+TEST(ReadSeriesCode, ReadsWhatLooksTheSame) {
+  // Found by search: a code with a 0 and a 1 in it.
+  std::string code;
+  for (std::uint32_t seed = 0;
+       code.find('0') == std::string::npos || code.find('1') == std::string::npos; ++seed)
+    code = SeriesCode(Series({2}, kAll, 10, 12, 1, seed), 'A');
+  std::string lower, letters = code;
+  for (char c : code)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(letters.begin(), letters.end(), '0', 'o');
+  std::replace(letters.begin(), letters.end(), '1', 'L');
+  const std::string grouped = code.substr(0, 3) + " " + code.substr(3, 3) + "-" + code.substr(6);
+  for (const std::string &typed : {lower, letters, grouped, " " + code + " "}) {
+    SCOPED_TRACE(typed);
+    const SeriesCodeCheck read = ReadSeriesCode(typed);
+    ASSERT_TRUE(read.Passed) << read.Message;
+    EXPECT_EQ(read.Code, code);
+  }
+  std::replace(letters.begin(), letters.end(), 'L', 'i');
+  EXPECT_EQ(ReadSeriesCode(letters).Code, code);
+}
+
+TEST(ReadSeriesCode, SaysWhatIsWrong) {
+  const std::string code = SeriesCode(Series({2}, kAll, 10, 12, 1, 7), 'A');
+  struct Case {
+    const char *name;
+    std::string typed;
+    std::string message;
+  } const cases[] = {
+      {"nothing", "", "Tapez le code de la séance : 9 lettres ou chiffres, comme au tableau."},
+      {"spaces only", "   ",
+       "Tapez le code de la séance : 9 lettres ou chiffres, comme au tableau."},
+      {"one symbol left out", code.substr(1),
+       "Ce code est trop court : un code de séance a 9 lettres ou chiffres, celui-ci 8. "
+       "Vérifiez-le au tableau."},
+      {"one symbol more", code + "7",
+       "Ce code est trop long : un code de séance a 9 lettres ou chiffres, celui-ci 10. "
+       "Vérifiez-le au tableau."},
+      {"a whole paragraph", std::string(10000, 'A'),
+       "Ce code est trop long : un code de séance a 9 lettres ou chiffres, celui-ci 10000. "
+       "Vérifiez-le au tableau."},
+      {"a U", "U" + code.substr(1),
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « U » n'en fait "
+       "pas partie."},
+      {"a Z", code.substr(0, 4) + "z" + code.substr(5),
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « z » n'en fait "
+       "pas partie."},
+      {"an accented letter", "é" + code,
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « é » n'en fait "
+       "pas partie."},
+      {"a link pasted", "https://example.org/?code=" + code,
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « : » n'en fait "
+       "pas partie."},
+      {"a lone byte", std::string("\xff") + code,
+       "Un code de séance n'a que des chiffres et des lettres (sans U ni Z) : « \uFFFD » "
+       "n'en fait pas partie."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesCodeCheck read = ReadSeriesCode(c.typed);
+    EXPECT_FALSE(read.Passed);
+    EXPECT_EQ(read.Message, c.message);
+  }
+}
+
+// Codes that pass their check but that this program does not make: a later
+// format, or settings no series has. The code's value is its first eight
+// symbols in base 31; the seed is the first field (2^20 values), the count
+// (less one) the next.
+std::uint64_t CodeValue(const std::string &code) {
+  std::uint64_t value = 0;
+  for (std::size_t k = 0; k + 1 < code.size(); ++k)
+    value = value * 31 + kSeriesCodeSymbols.find(code[k]);
+  return value;
+}
+
+std::string CodeOfValue(std::uint64_t value) {
+  std::string code(kSeriesCodeLength - 1, '0');
+  for (std::size_t k = code.size(); k-- > 0; value /= 31)
+    code[k] = kSeriesCodeSymbols[value % 31];
+  std::size_t sum = 0;
+  for (std::size_t k = 0; k < code.size(); ++k)
+    sum += (k + 1) * kSeriesCodeSymbols.find(code[k]);
+  for (char symbol : kSeriesCodeSymbols) {
+    if ((sum + kSeriesCodeLength * kSeriesCodeSymbols.find(symbol)) % 31 == 0)
+      return code + symbol;
+  }
+  return code;
+}
+
+TEST(ReadSeriesCode, RefusesSeriesItCannotDraw) {
+  const std::uint64_t seeds = std::uint64_t{kSeriesCodeMaxSeed} + 1;
+  const std::string small = SeriesCode(Series({3}, {kSum}, 2, 4, 1, 3), 'A');
+  const std::string own = SeriesCode(Series({3}, {kSum}, 2, 4, 1), 'A', true);
+  ASSERT_EQ(CodeOfValue(CodeValue(small)), small);
+  struct Case {
+    const char *name;
+    std::string code;
+    std::string message;
+  } const cases[] = {
+      {"a later format", CodeOfValue(CodeValue("YYYYYYYY0")),
+       "Ce code vient d'une version plus récente de Torvelle : mettez-la à jour."},
+      {"more exercises than the choices fill", CodeOfValue(CodeValue(small) + 36 * seeds),
+       "Ce code demande une série impossible : Avec ces niveaux, ces identités et ce plus grand "
+       "nombre, une fiche a au plus 4 exercices tous différents : le nombre d'exercices doit "
+       "être un entier de 1 à 4, pas « 40 »."},
+      {"a seed with each pupil's own draw", CodeOfValue(CodeValue(own) + 5),
+       "Ce code ne demande aucune série que Torvelle connaisse. Vérifiez-le au tableau."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesCodeCheck read = ReadSeriesCode(c.code);
+    EXPECT_FALSE(read.Passed);
+    EXPECT_EQ(read.Message, c.message);
   }
 }
 

@@ -68,7 +68,7 @@ private slots:
     QCOMPARE(fm->fiche->geometry(), QRect(496, 24, 103, 25));
     QCOMPARE(fm->fiche->text(), QString("Fiche…"));
     // After every control of the design in the keyboard order, the worksheet,
-    // the bilan, then who is working.
+    // the bilan, who is working, then the séance's buttons.
     auto nextTab = [](QWidget *w) {
       do
         w = w->nextInFocusChain();
@@ -80,7 +80,10 @@ private slots:
     QCOMPARE(nextTab(fm->fiche), fm->bilan);
     QCOMPARE(nextTab(fm->bilan), fm->eleve);
     QCOMPARE(nextTab(fm->eleve), fm->changerEleve);
-    QCOMPARE(nextTab(fm->changerEleve), fm->Button1);
+    QCOMPARE(nextTab(fm->changerEleve), fm->seance);
+    QCOMPARE(nextTab(fm->seance), fm->suivant);
+    QCOMPARE(nextTab(fm->suivant), fm->recommencer);
+    QCOMPARE(nextTab(fm->recommencer), fm->Button1);
   }
 
   // (-3x+2)(5-x) = 3x² + (-15x) + (-2x) + 10 = 3x²-17x+10, with a slip at each row.

@@ -1434,6 +1434,32 @@ private slots:
     QVERIFY(dialog.isVisible());
   }
 
+  // The séance's code of the choices and seed, as the drill's «Séance…»
+  // reads it; none for a seed above those a code carries. Fresh seeds all
+  // have one.
+  void dialogShowsTheSeanceCode() {
+    WorksheetDialog dialog;
+    dialog.show();
+    for (int k = 0; k < 20; ++k) {
+      QTest::mouseClick(dialog.newSeed, Qt::LeftButton);
+      QCOMPARE(dialog.code->text().size(), kSeriesCodeLength);
+    }
+    dialog.seed->setText(QStringLiteral("12"));
+    const SeriesCodeCheck read = ReadSeriesCode(dialog.code->text().toStdString());
+    QVERIFY(read.Passed);
+    QCOMPARE(read.Content.Request.Seed, 12u);
+    QCOMPARE(read.Content.Request.Levels, dialog.options().Levels.empty()
+                                              ? std::vector<int>{dialog.options().Level}
+                                              : dialog.options().Levels);
+    QCOMPARE(read.Content.Request.Count, dialog.count->value());
+    QCOMPARE(read.Content.Version, 'A');
+    dialog.twoVersions->setChecked(true);
+    QCOMPARE(ReadSeriesCode(dialog.code->text().toStdString()).Content.Version,
+             kPupilChoosesVersion);
+    dialog.seed->setText(QStringLiteral("4000000000"));
+    QCOMPARE(dialog.code->text(), QStringLiteral("—"));
+  }
+
   // The last choices come back at the next opening; the seed is a new one.
   // Settings that make no sheet are left aside.
   void dialogRemembersChoices() {

@@ -149,6 +149,7 @@ val SheetLimits() {
   limits.set("lowestMax", kSeriesLowestMax);
   limits.set("highestMax", kSeriesHighestMax);
   limits.set("maxVersions", kSeriesMaxVersions);
+  limits.set("codeMaxSeed", kSeriesCodeMaxSeed);
   val forms = val::array();
   for (Identity form : SeriesRequest().Forms)
     forms.call<void>("push", std::string(SeriesFormName(form)));
@@ -171,6 +172,29 @@ val Messages(const std::vector<std::string> &texts) {
   return messages;
 }
 
+// The query's `repeated`: the names of the parameters an address gives more
+// than once (none when absent).
+std::vector<std::string> Repeated(const val &query) {
+  std::vector<std::string> names;
+  const val repeated = query["repeated"];
+  if (repeated.isArray()) {
+    const int length = repeated["length"].as<int>();
+    for (int k = 0; k < length; ++k) {
+      if (repeated[k].isString())
+        names.push_back(repeated[k].as<std::string>());
+    }
+  }
+  return names;
+}
+
+// The query's `source`: 'link' for the drill's series link, otherwise a
+// sheet's address.
+SeriesTextsSource Source(const val &query) {
+  return Parameter(query, "source") == std::optional<std::string>("link")
+             ? SeriesTextsSource::SeriesLink
+             : SeriesTextsSource::SheetAddress;
+}
+
 // The request's texts read by the engine: {messages, parameters, passed},
 // `parameters` naming the parameter of each message, as the form needs it.
 SeriesRequestCheck Checked(const val &query) {
@@ -183,7 +207,16 @@ SeriesRequestCheck Checked(const val &query) {
     if (texts[k])
       views[k] = *texts[k];
   }
-  return ReadSeriesRequest({views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
+  const std::vector<std::string> repeated = Repeated(query);
+  return ReadSeriesRequest({views[0],
+                            views[1],
+                            views[2],
+                            views[3],
+                            views[4],
+                            views[5],
+                            views[6],
+                            {repeated.begin(), repeated.end()}},
+                           Source(query));
 }
 
 val CheckResultOf(const SeriesRequestCheck &check) {
@@ -205,20 +238,12 @@ val SeriesCheck(const val &query) {
 // or null when absent, as an address gives them) asks for: {messages, passed},
 // and when it passed {levels, forms, max, count, seed, versions, answers,
 // levelsText, sheets: [[{product, level, key: [3 lines]}], …]}, one sheet per version,
-// drawn with the seed as the program's --seed draws them. Version A is kept
-// for SeriesExercise: the page plays it as a series.
+// drawn with the seed as the program's --seed draws them. The version that
+// `play` names ('B', or A by default) is kept for SeriesExercise: the page
+// plays it as a series. `source` 'link' words the messages for a series'
+// link; `repeated` names the parameters the address gives twice.
 val Sheet(const val &query) {
-  constexpr const char *kNames[7] = {"level", "forms",    "max",    "count",
-                                     "seed",  "versions", "answers"};
-  std::optional<std::string> texts[7];
-  std::optional<std::string_view> views[7];
-  for (int k = 0; k < 7; ++k) {
-    texts[k] = Parameter(query, kNames[k]);
-    if (texts[k])
-      views[k] = *texts[k];
-  }
-  const SeriesRequestCheck check =
-      ReadSeriesRequest({views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
+  const SeriesRequestCheck check = Checked(query);
   val result = val::object();
   result.set("messages", Messages(check.Messages));
   result.set("passed", check.Passed);
@@ -242,7 +267,10 @@ val Sheet(const val &query) {
   SeededRandom random(request.Seed);
   val sheets = val::array();
   const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(request, random);
-  TheDrill().series = versions.empty() ? std::vector<Exercise>{} : versions.front();
+  const bool playB = Parameter(query, "play") == std::optional<std::string>("B");
+  TheDrill().series = versions.empty()                ? std::vector<Exercise>{}
+                      : playB && versions.size() == 2 ? versions.back()
+                                                      : versions.front();
   for (const std::vector<Exercise> &version : versions) {
     val exercises = val::array();
     for (const Exercise &exercise : version) {
@@ -261,8 +289,51 @@ val Sheet(const val &query) {
   return result;
 }
 
-// Makes exercise `index` (from 0) of the last series drawn (its version A)
-// the exercise in progress, as drawn; false when there is no such exercise.
+// The séance code of {level, forms, max, count, seed, versions} (texts, as
+// the form gives them; no seed needed with ownDraws), playing `version` ('A', 'B', or '?' for the
+// pupil's choice) with or without its seed (`ownDraws`); '' when they make no code.
+std::string SeriesCodeOf(const val &query, const std::string &version, bool ownDraws) {
+  // A code carries no answer key: the reader's own «answers» is given.
+  val asked = val::global("Object").call<val>("assign", val::object(), query);
+  asked.set("answers", std::string("1"));
+  if (ownDraws && !Parameter(asked, "seed"))
+    asked.set("seed", std::string("0"));
+  const SeriesRequestCheck check = Checked(asked);
+  if (!check.Passed || version.size() != 1)
+    return {};
+  return SeriesCode(check.Request, version[0], ownDraws);
+}
+
+// A code as a pupil typed it: {passed, message} and, when it passed, {code,
+// level, forms, max, count, seed (texts, as a link gives them), version ('A',
+// 'B' or '?'), ownDraws}.
+val ReadCode(const std::string &text) {
+  const SeriesCodeCheck check = ReadSeriesCode(text);
+  val result = val::object();
+  result.set("passed", check.Passed);
+  result.set("message", check.Message);
+  if (!check.Passed)
+    return result;
+  const SeriesRequest &request = check.Content.Request;
+  std::string levels, forms;
+  for (int level : request.Levels)
+    levels += (levels.empty() ? "" : ",") + std::to_string(level);
+  for (Identity form : request.Forms)
+    forms += (forms.empty() ? "" : ",") + std::string(SeriesFormName(form));
+  result.set("code", check.Code);
+  result.set("level", levels);
+  result.set("forms", forms);
+  result.set("max", std::to_string(request.Max));
+  result.set("count", std::to_string(request.Count));
+  result.set("seed", std::to_string(request.Seed));
+  result.set("version", std::string(1, check.Content.Version));
+  result.set("ownDraws", check.Content.OwnDraws);
+  return result;
+}
+
+// Makes exercise `index` (from 0) of the last series drawn (the version its
+// query's `play` named, A by default) the exercise in progress, as drawn; false when there is no
+// such exercise.
 bool SeriesExercise(int index) {
   Drill &d = TheDrill();
   if (index < 0 || index >= static_cast<int>(d.series.size()))
@@ -314,4 +385,6 @@ EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("sheet", &Sheet);
   emscripten::function("seriesExercise", &SeriesExercise);
   emscripten::function("seriesCheck", &SeriesCheck);
+  emscripten::function("seriesCode", &SeriesCodeOf);
+  emscripten::function("readSeriesCode", &ReadCode);
 }

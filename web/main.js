@@ -49,8 +49,11 @@ function announce(name, detail = {}) {
   document.dispatchEvent(new CustomEvent(`torvelle:${name}`, { detail }));
 }
 
+// The score line's text: the drill's, or a series' own while it plays.
+let scoreLine = () => engine.scoreText();
+
 function showScore() {
-  score.textContent = engine.scoreText();
+  score.textContent = scoreLine();
   score.hidden = false;
 }
 
@@ -87,11 +90,16 @@ function showStatement() {
   editFields[0].focus();
 }
 
-// A level button's exercise: drawn at its level, or a series' next (level 0: none).
-let drawNext = (buttonLevel) => {
+// The exercise to show: drawn at a level button's level, or a series' next
+// (its level; 0: none).
+const drawAtLevel = (buttonLevel) => {
   engine.newExercise(buttonLevel);
   return buttonLevel;
 };
+let drawNext = drawAtLevel;
+// What a level button does: a new exercise at its level, or what a series
+// makes of it.
+let levelButton = (buttonLevel) => newExercise(buttonLevel);
 
 function newExercise(buttonLevel) {
   const drawn = drawNext(buttonLevel);
@@ -236,14 +244,14 @@ async function start() {
   LEVEL_BUTTONS.forEach((id, k) => {
     const level = k + 1;
     const button = $(id);
-    button.addEventListener('click', () => newExercise(level));
+    button.addEventListener('click', () => levelButton(level));
     // Enter on a focused level button starts the next exercise (after
     // «Bravo !» the focus waits there), whatever the browser does by itself
     // with Enter on a button.
     button.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' || event.isComposing || event.repeat) return;
       event.preventDefault();
-      if (!button.disabled) newExercise(level);
+      if (!button.disabled) levelButton(level);
     });
   });
   correction.addEventListener('click', showCorrection);
@@ -260,11 +268,23 @@ async function start() {
   $('scorm').disabled = false;
   // The package is made from the site's files, which the single file does not have.
   if (document.documentElement.dataset.single !== undefined) $('scorm').hidden = true;
-  // A series: a link's, or a SCORM package's page.
+  // What a series changes in the drill, each given back with null.
+  const drill = {
+    newExercise,
+    showScore,
+    drawWith: (draw) => (drawNext = draw ?? drawAtLevel),
+    scoreWith: (text) => (scoreLine = text ?? (() => engine.scoreText())),
+    onLevelButton: (handler) => (levelButton = handler ?? ((n) => newExercise(n))),
+  };
+  // «Séance…» loads its form, and the series player, when it opens.
+  $('seance').onclick = () =>
+    import('./seance.js').then((form) => form.openSeanceForm(engine, drill));
+  $('seance').disabled = false;
+  // A series: a code's, a link's, or a SCORM package's page.
   const inPackage = document.documentElement.dataset.scorm !== undefined;
-  if (inPackage || /[?&](level|forms|max|count)=/.test(location.search)) {
+  if (inPackage || /[?&](level|forms|max|count|code)=/.test(location.search)) {
     const { playSeries } = await import('./series.js');
-    await playSeries(engine, { newExercise, drawWith: (draw) => (drawNext = draw) });
+    await playSeries(engine, drill);
   }
   document.documentElement.dataset.ready = 'true';
   performance.mark('torvelle-ready');

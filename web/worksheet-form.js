@@ -2,7 +2,10 @@
 // number of exercises, two versions, «Avec le corrigé», the seed) that opens
 // a printable sheet at fiche.html?level=…&forms=…&max=…&count=…&seed=…&versions=…&answers=…
 // (in the single file, torvelle.html?fiche&level=…&…),
-// or copies the link of a session on this page, index.html?level=…&forms=…&max=…&count=….
+// and shows the code of the séance that plays the same series on the drill's
+// page (the same exercises for every pupil, or each pupil's own draw with
+// «Exercices différents pour chaque élève»; with two versions each pupil
+// chooses A or B), with «Copier le lien», index.html?code=….
 // The engine reads the choices as it reads the sheet's address, and its
 // messages are the form's; the choices are kept in the browser for the next
 // time (the seed is not: each opening draws a new one).
@@ -25,6 +28,10 @@ const count = $('ficheCount');
 const versions = $('ficheVersions');
 const answers = $('ficheAnswers');
 const seed = $('ficheSeed');
+const ownDraws = $('ficheOwnDraws');
+const code = $('ficheCode');
+const codeNote = $('ficheCodeNote');
+const CODE_NOTE = 'À écrire au tableau : les élèves le tapent dans « Séance… ».';
 const error = $('ficheError');
 const status = $('ficheStatus');
 
@@ -53,13 +60,10 @@ export function sheetAddress(sheet) {
   return withQuery(button.dataset.href, parameters);
 }
 
-// The link that plays the series on this page, without a seed: each pupil
-// gets exercises of the same kinds, drawn afresh. The page is the one the
-// button names: index.html, or the single file itself («?»).
-export function sessionAddress(series) {
-  return withQuery(button.dataset.sessionHref, query({
-    level: series.level, forms: series.forms, max: series.max, count: series.count,
-  }));
+// The link that plays the séance of `sessionCode` on this page: index.html,
+// or the single file itself («?»), as the button names it.
+export function sessionAddress(sessionCode) {
+  return withQuery(button.dataset.sessionHref, query({ code: sessionCode }));
 }
 
 function withQuery(page, parameters) {
@@ -67,8 +71,11 @@ function withQuery(page, parameters) {
   return `${page}${page.includes('?') ? '&' : '?'}${parameters}`;
 }
 
+// A seed that a séance code carries too.
+let largestSeed = 2 ** 32 - 1;
+
 function freshSeed() {
-  return crypto.getRandomValues(new Uint32Array(1))[0];
+  return crypto.getRandomValues(new Uint32Array(1))[0] % (largestSeed + 1);
 }
 
 // The form's choices as the texts of an address.
@@ -81,7 +88,29 @@ function choices() {
     seed: seed.value.trim(),
     versions: versions.checked ? '2' : '1',
     answers: answers.checked ? '1' : '0',
+    ownDraws: ownDraws.checked ? '1' : '0',
   };
+}
+
+// The séance code of the choices, '' when they make none.
+function sessionCode(engine, chosen) {
+  return engine.seriesCode(chosen, chosen.versions === '2' ? '?' : 'A', chosen.ownDraws === '1');
+}
+
+// The code shown large, as the choices change.
+function showCode(engine) {
+  const chosen = choices();
+  const passed = engine.seriesCheck(chosen).passed;
+  const made = passed ? sessionCode(engine, chosen) : '';
+  code.textContent = made;
+  if (made) {
+    codeNote.textContent = CODE_NOTE;
+  } else if (passed) {
+    codeNote.textContent = 'Pas de code de séance avec cette graine : une séance prend une ' +
+      `graine de 0 à ${largestSeed}.`;
+  } else {
+    codeNote.textContent = 'Pas de code de séance pour ces choix.';
+  }
 }
 
 function remember(chosen) {
@@ -107,6 +136,8 @@ function restore(engine) {
     if (typeof kept[name] !== 'string') return;
     texts[name] = kept[name];
   }
+  // Kept since the séance's code: an older choice has none.
+  if (kept.ownDraws === '1') ownDraws.checked = true;
   if (!engine.seriesCheck({ ...texts, seed: '0' }).passed) return;
   const levels = texts.level.split(',');
   for (const box of levelBoxes) box.checked = levels.includes(box.value);
@@ -136,6 +167,7 @@ function checked(engine) {
   const chosen = choices();
   const check = engine.seriesCheck(chosen);
   if (check.passed) return chosen;
+  code.textContent = '';
   showError(check.messages);
   const fields = { max, count, seed };
   const wrong = check.parameters.map((name) => fields[name]).filter(Boolean);
@@ -173,8 +205,15 @@ function create(engine) {
 async function copySession(engine) {
   const chosen = checked(engine);
   if (!chosen) return;
+  const made = sessionCode(engine, chosen);
+  if (!made) {
+    showError([codeNote.textContent]);
+    seed.setAttribute('aria-invalid', 'true');
+    seed.focus();
+    return;
+  }
   remember(chosen);
-  const link = new URL(sessionAddress(chosen), location.href).href;
+  const link = new URL(sessionAddress(made), location.href).href;
   let copied = false;
   try {
     await navigator.clipboard.writeText(link);
@@ -233,6 +272,7 @@ export function setUpWorksheetForm(limits, engine) {
   count.min = '1';
   count.max = String(limits.maxCount);
   count.value = String(limits.defaultCount);
+  largestSeed = limits.codeMaxSeed ?? largestSeed;
   restore(engine);
   followLevels();
   keepOne(levelBoxes);
@@ -243,12 +283,18 @@ export function setUpWorksheetForm(limits, engine) {
   button.addEventListener('click', () => {
     clearError();
     seed.value = String(freshSeed());
+    showCode(engine);
     dialog.showModal();
     levelBoxes[0].focus();
   });
   $('ficheNewSeed').addEventListener('click', () => {
     seed.value = String(freshSeed());
+    showCode(engine);
   });
+  for (const field of [...levelBoxes, ...formBoxes, max, count, versions, seed, ownDraws]) {
+    field.addEventListener('input', () => showCode(engine));
+    field.addEventListener('change', () => showCode(engine));
+  }
   $('ficheCreate').addEventListener('click', () => create(engine));
   $('ficheLink').addEventListener('click', () => copySession(engine));
   $('ficheCancel').addEventListener('click', close);
@@ -257,7 +303,8 @@ export function setUpWorksheetForm(limits, engine) {
     close();
   });
   // Enter in a field creates the sheet, as the default button of a form does.
-  for (const field of [...levelBoxes, ...formBoxes, max, count, versions, answers, seed]) {
+  const fields = [...levelBoxes, ...formBoxes, max, count, versions, answers, seed, ownDraws];
+  for (const field of fields) {
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' || event.isComposing) return;
       event.preventDefault();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,6 +21,8 @@
 #include "InView.h"
 #include "MessageBox.h"
 #include "PupilField.h"
+#include "SeanceDialog.h"
+#include "SeriesPlay.h"
 #include "TermTyping.h"
 #include "TimesSign.h"
 #include "TorvelleIcon.h"
@@ -55,7 +58,21 @@ std::int64_t Now() {
 
 Tfm::Tfm(RandomSource *random, QWidget *parent)
     : QWidget(parent), random_(random),
-      showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoomPercent()); }) {
+      showMessage_([this](const QString &text) { ShowMessageBox(this, text, zoomPercent()); }),
+      leaveSeries_([this] {
+        QMessageBox box(QMessageBox::Question, kTitle,
+                        QStringLiteral("Quitter la série ? Ce qui est fait est gardé : le même "
+                                       "code la reprend où elle en est."),
+                        QMessageBox::NoButton, this);
+        QPushButton *stay =
+            box.addButton(QStringLiteral("Continuer la série"), QMessageBox::RejectRole);
+        QPushButton *leave =
+            box.addButton(QStringLiteral("Quitter la série"), QMessageBox::AcceptRole);
+        box.setDefaultButton(stay);
+        box.setEscapeButton(stay);
+        box.exec();
+        return box.clickedButton() == leave;
+      }) {
   CreateControls();
   FormCreate();
 }
@@ -203,6 +220,14 @@ void Tfm::CreateControls() {
       button(surface, "bilan", 496, 72, 103, 25, QStringLiteral("Bilan"), true, &Tfm::bilanClick);
   bilan->setAccessibleDescription(
       QStringLiteral("Ce que l'élève a fait : résultats, fautes, progrès"));
+  seance = button(surface, "seance", 256, 24, 106, 25, QStringLiteral("Séance…"), true,
+                  &Tfm::seanceClick);
+  seance->setAccessibleDescription(QStringLiteral("La série que le professeur donne par son code"));
+  serie = label("serie", 40, 150, QString(), false, NoteFont(10));
+  suivant = button(surface, "suivant", 470, 368, 150, 25, QStringLiteral("Exercice suivant"), false,
+                   &Tfm::suivantClick);
+  recommencer = button(surface, "recommencer", 470, 368, 150, 25,
+                       QStringLiteral("Recommencer la série"), false, &Tfm::recommencerClick);
 
   pupil_ = new PupilField(surface, layout_);
   eleveLabel = pupil_->label;
@@ -224,11 +249,11 @@ void Tfm::CreateControls() {
   // Keyboard order: level buttons (the third right after the second) and
   // reminder, the rows left to right, the quit and vocabulary buttons and the
   // definition strip, then the help added since: correction, worksheet,
-  // bilan, and who is working.
-  const QList<QWidget *> order = {Button1, Button2,    niveau3, Button3, Edit1,   Edit2,
-                                  Edit3,   Edit4,      valid1,  Edit5,   Edit6,   Edit7,
-                                  valid2,  Edit8,      valid3,  quitter, Button4, Button5,
-                                  voca,    correction, fiche,   bilan,   eleve,   changerEleve};
+  // bilan, who is working, and the séance's buttons.
+  const QList<QWidget *> order = {
+      Button1, Button2,    niveau3, Button3, Edit1, Edit2,        Edit3,   Edit4,   valid1,
+      Edit5,   Edit6,      Edit7,   valid2,  Edit8, valid3,       quitter, Button4, Button5,
+      voca,    correction, fiche,   bilan,   eleve, changerEleve, seance,  suivant, recommencer};
   for (qsizetype k = 1; k < order.size(); ++k)
     setTabOrder(order[k - 1], order[k]);
 
@@ -278,7 +303,7 @@ void Tfm::CreateControls() {
   new FocusInView(scroller);
   hintWrap_ = new WrapToView(scroller, indice);
   lastField_ = new LastFocus(this, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
-  for (QPushButton *level : {Button1, Button2, niveau3})
+  for (QPushButton *level : {Button1, Button2, niveau3, suivant, recommencer})
     ClickOnReturn(level);
 
   zoom_ = new ZoomControl(this, scroller->viewport(), [this](int percent) { ApplyZoom(percent); });
@@ -327,14 +352,25 @@ void Tfm::ShowMessages(const std::vector<std::string_view> &messages) {
     showMessage_(QString::fromUtf8(message.data(), qsizetype(message.size())));
 }
 
+void Tfm::setLeaveQuestion(LeaveQuestion ask) {
+  leaveSeries_ = std::move(ask);
+}
+
 void Tfm::NewExercise(int level) {
   exercise_.Level = static_cast<std::int8_t>(level);
+  DrawCoefficients(exercise_, *random_);
+  ShowExercise();
+}
+
+// The exercise drawn in exercise_, on screen with empty rows.
+void Tfm::ShowExercise() {
   ResetRows();
   // A row button left by the previous exercise would check this one against
   // the old exercise's terms.
   valid2->hide();
   valid3->hide();
-  DrawCoefficients(exercise_, *random_);
+  suivant->hide();
+  recommencer->hide();
   RecordExercise(sitting_, exercise_, Now());
   history_->sync();
   attempts_ = {};
@@ -371,15 +407,77 @@ void Tfm::PlaceLead() {
 }
 
 void Tfm::Button1Click() {
-  NewExercise(1);
+  LevelClick(1);
 }
 
 void Tfm::Button2Click() {
-  NewExercise(2);
+  LevelClick(2);
 }
 
 void Tfm::niveau3Click() {
-  NewExercise(3);
+  LevelClick(3);
+}
+
+// A level button: an exercise at its level; in a series not finished, once
+// the pupil has said to leave it.
+void Tfm::LevelClick(int level) {
+  if (series_ && !series_->finished() && !leaveSeries_())
+    return;
+  LeaveSeries();
+  NewExercise(level);
+}
+
+void Tfm::seanceClick() {
+  SeanceDialog dialog(this);
+  if (zoomPercent() != 100)
+    dialog.setFont(Zoomed(dialog.font(), zoomPercent()));
+  if (dialog.exec() == QDialog::Accepted)
+    StartSeries(dialog.content(), dialog.seriesCode());
+}
+
+// The series of a code, drawn from its seed as the page and the sheet draw
+// it (or from a seed drawn now for a code of each pupil's own draws), or as
+// it was left.
+void Tfm::StartSeries(const SeriesCodeContent &content, const std::string &code) {
+  std::unique_ptr<SeriesPlay> series = SeriesPlay::Open(content, code, *random_);
+  if (!series)
+    return;
+  series_ = std::move(series);
+  NextInSeries();
+}
+
+void Tfm::NextInSeries() {
+  const Exercise *next = series_->next();
+  if (next) {
+    exercise_ = *next;
+    ShowExercise();
+  } else {
+    suivant->hide();
+    recommencer->show();
+    ShowScore();
+    serie->setFocus();
+  }
+  SetLabelText(serie, series_->lineText());
+  serie->show();
+}
+
+void Tfm::LeaveSeries() {
+  series_.reset();
+  serie->hide();
+  suivant->hide();
+  recommencer->hide();
+}
+
+void Tfm::suivantClick() {
+  if (series_)
+    NextInSeries();
+}
+
+void Tfm::recommencerClick() {
+  if (!series_)
+    return;
+  series_->restart();
+  NextInSeries();
 }
 
 void Tfm::Button3Click() {
@@ -437,6 +535,18 @@ void Tfm::valid3Click() {
   if (!result.Passed)
     return;
   valid3->hide();
+  if (series_) {
+    // The series' next exercise, or its end.
+    if (series_->finished()) {
+      SetLabelText(serie, series_->lineText());
+      recommencer->show();
+      recommencer->setFocus();
+    } else {
+      suivant->show();
+      suivant->setFocus();
+    }
+    return;
+  }
   // Ready for the next exercise at the same level, rather than wherever Qt
   // would move the focus from the hidden button ("Quitter").
   QPushButton *const levels[] = {Button1, Button2, niveau3};
@@ -451,13 +561,18 @@ std::optional<Hint> Tfm::RecordCheck(int row, const CheckResult &result,
   if (result.Passed) {
     RecordValidation(sitting_, row, fields, true, std::nullopt, Now());
     history_->sync();
-    if (row == 3)
+    if (row == 3) {
       ScoreSolved(score_);
+      if (series_)
+        series_->solved();
+    }
     return std::nullopt;
   }
   if (result.Messages.empty()) // a row not open yet says nothing
     return std::nullopt;
   ScoreFailedValidation(score_);
+  if (series_)
+    series_->rowFailed();
   const std::vector<std::string_view> texts(fields.begin(), fields.end());
   NoteFailedRow(attempts_, exercise_, row, texts);
   std::optional<Hint> hint = Diagnose(exercise_, row, texts, attempts_);
@@ -496,7 +611,7 @@ void Tfm::AfterCheck(int row, const CheckResult &result, const std::optional<Hin
 }
 
 void Tfm::ShowScore() {
-  SetLabelText(score, QString::fromStdString(ScoreText(score_)));
+  SetLabelText(score, series_ ? series_->scoreText() : QString::fromStdString(ScoreText(score_)));
   score->show();
 }
 
@@ -535,6 +650,12 @@ void Tfm::correctionClick() {
   ScoreCorrectionShown(score_);
   RecordCorrection(sitting_, Now());
   history_->sync();
+  // In a series, the next exercise may follow once the correction is seen.
+  const bool next = series_ && !series_->solvedShown() && !series_->finished();
+  if (series_)
+    series_->correctionShown();
+  if (next)
+    suivant->show();
   showMessage_(lines.join(QLatin1Char('\n')));
   ShowScore();
   BackToTheRow();

@@ -15,9 +15,11 @@
 #include "hint.h"
 #include "record.h"
 #include "score.h"
+#include "sheet.h"
 
 class History;
 class PupilField;
+class SeriesPlay;
 class LastFocus;
 class QAction;
 class QFrame;
@@ -47,6 +49,8 @@ struct CheckResult;
 //   TimesSign     the sign «×» drawn apart from the letter x;
 //   TorvelleIcon  the window's icon at any size;
 //   WorksheetDialog  the printable worksheet's dialog;
+//   SeanceDialog  «Séance…»: the code of a séance typed by the pupil;
+//   SeriesPlay    the séance's series in the window: its progress and texts;
 //   History       the learner's record kept in SQLite, written as it
 //                 happens, opened after the first paint;
 //   PupilField    the field «Élève» and «Changer d'élève»: who the sitting
@@ -68,6 +72,10 @@ public:
   // with one "OK".
   using MessageSink = std::function<void(const QString &)>;
   void setMessageSink(MessageSink sink);
+  // A level button in a series asks whether to leave it; true leaves. By
+  // default a box whose default button is «Continuer la série».
+  using LeaveQuestion = std::function<bool()>;
+  void setLeaveQuestion(LeaveQuestion ask);
 
   const Exercise &exercise() const { return exercise_; }
 
@@ -122,6 +130,14 @@ public:
   QLineEdit *eleve;
   QPushButton *changerEleve;
 
+  // A séance's series: «Séance…» to type its code, the series' line
+  // («Exercice 3 sur 10», «Fin de la série : …»), «Exercice suivant» once an
+  // exercise is solved or corrected, «Recommencer la série» at its end.
+  QPushButton *seance;
+  QLabel *serie;
+  QPushButton *suivant;
+  QPushButton *recommencer;
+
   // The third level, the identities (a+b)², (a-b)² and (a+b)(a-b), beside
   // the other two level buttons.
   QPushButton *niveau3;
@@ -146,11 +162,19 @@ public slots:
   void ficheClick();
   void niveau3Click();
   void bilanClick();
+  void seanceClick();
+  void suivantClick();
+  void recommencerClick();
 
 private:
   void FormCreate();
   void CreateControls();
   void NewExercise(int level);
+  void LevelClick(int level);
+  void ShowExercise();
+  void StartSeries(const SeriesCodeContent &content, const std::string &code);
+  void NextInSeries();
+  void LeaveSeries();
   void ResetRows();
   void ShowStatement();
   void PlaceLead();
@@ -173,6 +197,8 @@ private:
   std::unique_ptr<RandomSource> ownRandom_;
   RandomSource *random_;
   MessageSink showMessage_;
+  LeaveQuestion leaveSeries_;
+  std::unique_ptr<SeriesPlay> series_; // the séance's series while it plays
   ZoomedLayout layout_;
   ZoomControl *zoom_ = nullptr;
   LastFocus *lastField_ = nullptr;

@@ -93,11 +93,10 @@ QSettings Settings() {
   return QSettings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
 }
 
-// A seed from the clock, over the whole range.
+// A seed from the clock, within those a séance's code carries.
 std::uint32_t FreshSeed() {
   ClockRandom random;
-  return static_cast<std::uint32_t>(random.Below(65536)) << 16 |
-         static_cast<std::uint32_t>(random.Below(65536));
+  return static_cast<std::uint32_t>(random.Below(static_cast<int>(kSeriesCodeMaxSeed) + 1));
 }
 
 QString Joined(const std::vector<int> &values) {
@@ -189,6 +188,15 @@ WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
   form->addRow(twoVersions);
   form->addRow(withAnswers);
   form->addRow(QStringLiteral("Graine du tirage :"), seedRow);
+  code = new QLabel(this);
+  code->setObjectName(QStringLiteral("ficheCode"));
+  code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QFont large = code->font();
+  large.setPointSizeF(large.pointSizeF() * 1.6);
+  large.setBold(true);
+  large.setStyleHint(QFont::Monospace);
+  code->setFont(large);
+  form->addRow(QStringLiteral("Code de la séance :"), code);
 
   save = new QPushButton(QStringLiteral("Enregistrer en PDF…"), this);
   print = new QPushButton(QStringLiteral("Imprimer…"), this);
@@ -240,6 +248,9 @@ WorksheetDialog::WorksheetDialog(QWidget *parent) : QDialog(parent) {
   for (QCheckBox *box : forms)
     connect(box, &QCheckBox::toggled, this, &WorksheetDialog::choicesChanged);
   connect(max, &QSpinBox::valueChanged, this, &WorksheetDialog::choicesChanged);
+  connect(count, &QSpinBox::valueChanged, this, &WorksheetDialog::showCode);
+  connect(twoVersions, &QCheckBox::toggled, this, &WorksheetDialog::showCode);
+  connect(seed, &QLineEdit::textChanged, this, &WorksheetDialog::showCode);
   connect(newSeed, &QPushButton::clicked, this, &WorksheetDialog::drawNewSeed);
   connect(save, &QPushButton::clicked, this, &WorksheetDialog::saveClick);
   connect(print, &QPushButton::clicked, this, &WorksheetDialog::printClick);
@@ -324,6 +335,21 @@ void WorksheetDialog::choicesChanged() {
     countNote->show();
   else if (count->value() < largest)
     countNote->hide();
+  showCode();
+}
+
+void WorksheetDialog::showCode() {
+  const std::optional<std::uint32_t> value = seedValue();
+  const WorksheetOptions chosen = options();
+  const std::string made =
+      value ? SeriesCode(WorksheetRequest(chosen, *value), chosen.Versions == 2 ? '?' : 'A')
+            : std::string();
+  code->setText(made.empty() ? QStringLiteral("—") : QString::fromStdString(made));
+  code->setToolTip(
+      made.empty()
+          ? QStringLiteral("Une séance prend une graine de 0 à %1.").arg(kSeriesCodeMaxSeed)
+          : QStringLiteral("À écrire au tableau : les élèves le tapent "
+                           "dans « Séance… »."));
 }
 
 void WorksheetDialog::fitNote() {

@@ -69,6 +69,9 @@ public:
   QCheckBox *withAnswers = nullptr;
   QLineEdit *seed = nullptr;
   QPushButton *newSeed = nullptr; // «Nouveau tirage»
+  // The séance's code of the choices and seed, for the drill's «Séance…»
+  // and the page's; «—» when the seed is above those a code carries.
+  QLabel *code = nullptr;
   QPushButton *save = nullptr;
   QPushButton *print = nullptr;
   QPushButton *close = nullptr;
@@ -83,6 +86,7 @@ private slots:
   void printClick();
   void choicesChanged();
   void drawNewSeed();
+  void showCode();
 
 private:
   // The seed typed, or a message box saying what it takes.

@@ -614,8 +614,8 @@ def test_keyboard_only(page):
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
-                  "scorm", "bilan", "regles"],
-          "keyboard order with row 2 open (the teacher's buttons last)")
+                  "scorm", "bilan", "regles", "seance"],
+          "keyboard order with row 2 open (the teacher's buttons, then «Séance…», last)")
 
 
 def wide_geometry(page, state):

@@ -23,7 +23,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
-from drill import LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
+from drill import Drill, check, equal, run, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -119,7 +119,7 @@ def play_first_session(page):
     """Exercise 1 solved after a failed row 1; exercise 2 begun, its correction shown."""
     page.row(1, ["x", "x", "x", "x"])
     first = page.solve()
-    page.click(LEVEL_BUTTONS[3])
+    page.click("suivant")
     equal(page.text("serie"), "Exercice 2 sur 3", "exercise 2")
     page.row(1, ["1", "2", "3", "4"])
     page.click("correction")
@@ -138,7 +138,7 @@ def test_series_reported_to_the_platform(driver, url, site):
     driver.switch_to.frame("sco")
     first, _ = play_first_session(page)
     page.solve()
-    page.click(LEVEL_BUTTONS[1])
+    page.click("suivant")
     page.solve()
     equal(page.text("serie"), "Fin de la série : 2 sur 3 réussis sans la correction (67 %)",
           "the end")
@@ -194,8 +194,12 @@ def test_resume_gives_back_the_series(driver, url, site):
     ids = [i["id"] for i in interactions(cmi)]
     equal(ids[count:], ["ex2-ligne1", "ex2-ligne2", "ex2-ligne3"], "the interactions go on")
     driver.switch_to.frame("sco")
-    page.click(LEVEL_BUTTONS[2])
-    page.click(LEVEL_BUTTONS[2])
+    page.click("suivant")
+    # Exercise 3 left once its correction is shown.
+    page.row(1, ["1", "2", "3", "4"])
+    page.click("correction")
+    page.messages()
+    page.click("suivant")
     equal(page.text("serie"), "Fin de la série : 1 sur 3 réussis sans la correction (33 %)",
           "the end")
     cmi = reported(driver)
@@ -220,7 +224,7 @@ def test_no_platform_gives_the_banner(driver, url, site):
     check(page.shown("plateforme"), "the banner shows")
     equal(page.text("serie"), "Exercice 1 sur 3", "the series plays")
     page.solve()
-    page.click(LEVEL_BUTTONS[2])
+    page.click("suivant")
     equal(page.text("serie"), "Exercice 2 sur 3", "and goes on")
 
 
@@ -231,7 +235,7 @@ def test_platform_error_shown_in_one_line(driver, url, site):
     check("cmi.core.score.raw" in line and "405" in line and "\n" not in line,
           f"the error line {line!r}")
     page.solve()
-    page.click(LEVEL_BUTTONS[1])
+    page.click("suivant")
     equal(page.text("serie"), "Exercice 2 sur 3", "the drill goes on")
     cmi = reported(driver)
     equal(cmi["core"]["lesson_status"], "incomplete", "the other values still reach it")

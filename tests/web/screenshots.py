@@ -8,7 +8,8 @@ passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
 a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils), and
 web-scorm-form.png: the «Pour Moodle…» form. Then the teachers' guide's pictures, from the single file torvelle.html
 opened from disk (1024 × 640): guide-correction.png, the worked correction
-after a slip, and guide-fiche-form.png, the form of «Fiche…».
+after a slip, guide-fiche-form.png, the form of «Fiche…» with its séance code, and
+guide-serie.png, that code's series with its first exercise solved.
 """
 import base64
 import os
@@ -19,6 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
+from drill import Drill  # noqa: E402
 from page_test import Page  # noqa: E402
 
 SEED = 12
@@ -66,9 +68,23 @@ def guide_pictures(site, out):
         page.click("messageOK")
         page.wait_for(lambda: not page.dialog_open(), "the correction to close")
         page.click("fiche")
+        # The seed of the pictures, so that the séance's code stays the same.
+        page.js("const seed = document.getElementById('ficheSeed'); seed.value = arguments[0];"
+                "seed.dispatchEvent(new Event('input'));", str(SEED))
         page.js("document.activeElement.blur()")
         driver.save_screenshot(os.path.join(out, "guide-fiche-form.png"))
         reduced(os.path.join(out, "guide-fiche-form.png"))
+        code = page.js("return document.getElementById('ficheCode').textContent")
+        page.click("ficheCancel")
+        # The séance's series in the single file, exercise 1 solved.
+        driver.get("file://" + os.path.join(site, "torvelle.html") + "?code=" + code)
+        drill = Drill(driver)
+        drill.wait_ready()
+        drill.solve()
+        page.wait_for(
+            lambda: page.js("return document.activeElement.id === 'suivant'"), "«Exercice suivant»")
+        driver.save_screenshot(os.path.join(out, "guide-serie.png"))
+        reduced(os.path.join(out, "guide-serie.png"))
 
 
 def scorm_form(url, out):

@@ -2,11 +2,12 @@
 
     /usr/bin/python3 tests/web/series_link_test.py build-web [test-name ...]
 
-A series is played to its end as a pupil would, with the level buttons
+A series is played to its end as a pupil would, with «Exercice suivant»
 bringing its next exercise: the line above the exercise, the exercises in the
 order of the sheet of the same parameters (version A, drawn by the engine),
 the score at the end. Without the parameters the page is the
-free drill; a wrong link says why and leaves the free drill.
+free drill; a wrong link says why and leaves the free drill. Each test
+starts with no series kept in the browser.
 """
 import os
 import sys
@@ -31,7 +32,17 @@ def sheet_products(driver, url, **asked):
     return [(e["product"], e["level"]) for e in sheet["sheets"][0]]
 
 
-def open_series(driver, url, query):
+def forget_series(driver, url):
+    """No series kept in the browser: each link starts its series anew."""
+    driver.get(url + "index.html")
+    driver.execute_script("""
+        for (const key of Object.keys(localStorage))
+          if (key.startsWith('torvelle.series.')) localStorage.removeItem(key);""")
+
+
+def open_series(driver, url, query, forget=True):
+    if forget:
+        forget_series(driver, url)
     driver.get(f"{url}index.html?{query}")
     page = Drill(driver)
     page.wait_ready()
@@ -48,32 +59,39 @@ def test_series_played_to_its_end(driver, url, site):
     check(not page.shown("plateforme"), "no platform line on the plain page")
     equal(page.product(), products[0], "exercise 1")
     equal(page.focused(), "Edit1", "focus on exercise 1")
+    check(not page.shown("suivant"), "no «Exercice suivant» before the exercise is done")
     page.solve()
     equal(page.text("serie"), "Exercice 1 sur 4", "the line after Bravo")
-    # Any level button brings the next exercise of the series.
-    page.click(LEVEL_BUTTONS[1])
-    equal(page.text("serie"), "Exercice 2 sur 4", "after a level-1 button")
+    # «Exercice suivant» brings the next exercise of the series.
+    wait_for(lambda: page.focused() == "suivant", "the focus on «Exercice suivant»")
+    page.click("suivant")
+    equal(page.text("serie"), "Exercice 2 sur 4", "after «Exercice suivant»")
     equal(page.product(), products[1], "exercise 2")
+    check(not page.shown("suivant"), "«Exercice suivant» hidden again")
     # Exercise 2: a failed row and the correction, then solved.
     page.row(1, ["x"] * 4)
     page.click("correction")
     page.messages()
+    check(page.shown("suivant"), "«Exercice suivant» after the correction")
     page.solve()
-    page.click(LEVEL_BUTTONS[3])
-    equal(page.product(), products[2], "exercise 3, from the level-3 button")
+    page.click("suivant")
+    equal(page.product(), products[2], "exercise 3")
     equal(page.text("serie"), "Exercice 3 sur 4", "exercise 3's line")
-    # Exercise 3 left unsolved; exercise 4 solved after a slip ends the series.
+    # Exercise 3 left unsolved once its correction is shown; exercise 4
+    # solved after a slip ends the series.
     page.row(1, ["x"] * 4)
-    page.click(LEVEL_BUTTONS[2])
+    page.click("correction")
+    page.messages()
+    page.click("suivant")
     equal(page.product(), products[3], "exercise 4")
     page.solve(slip=True)
     equal(page.text("serie"), "Fin de la série : 2 sur 4 réussis sans la correction (50 %)",
           "the end of the series")
-    for level, button in LEVEL_BUTTONS.items():
-        check(not page.enabled(button), f"level {level}'s button disabled at the end")
+    check(not page.shown("suivant"), "no «Exercice suivant» at the end")
+    check(page.shown("recommencer"), "«Recommencer la série» at the end")
     wait_for(lambda: page.focused() == "serie", "the focus on the series' end")
-    equal(page.text("score"), "Réussis : 3 sur 4 · du premier coup : 1 · avec la correction : 1",
-          "the drill's own score line")
+    equal(page.text("score"), "Exercice 4 sur 4 · réussis : 2 · du premier coup : 1",
+          "the series' own score line")
 
 
 def test_mixed_levels_forms_and_max(driver, url, site):
@@ -89,8 +107,7 @@ def test_mixed_levels_forms_and_max(driver, url, site):
         if level == 3:
             check(product.endswith("²") and "-" in product, f"{product} is an (a-b)²")
         page.solve()
-        # The level button of another level still brings the series' next.
-        page.click(LEVEL_BUTTONS[2])
+        page.click("suivant")
     equal(page.text("serie"), "Fin de la série : 5 sur 5 réussis sans la correction (100 %)",
           "the end")
 
@@ -98,9 +115,13 @@ def test_mixed_levels_forms_and_max(driver, url, site):
 def test_series_ending_on_an_unsolved_exercise(driver, url, site):
     page = open_series(driver, url, "level=3&count=2&seed=8")
     check(page.product(), "a level-3 product")
-    page.click(LEVEL_BUTTONS[1])
-    equal(page.text("serie"), "Exercice 2 sur 2", "exercise 2")
-    page.click(LEVEL_BUTTONS[1])
+    for number in (1, 2):
+        equal(page.text("serie"), f"Exercice {number} sur 2", f"exercise {number}")
+        # The correction once a row has failed, then the next one, unsolved.
+        page.row(1, ["x"] * 4)
+        page.click("correction")
+        page.messages()
+        page.click("suivant")
     equal(page.text("serie"), "Fin de la série : 0 sur 2 réussis sans la correction (0 %)",
           "nothing solved")
     # The rows of the last exercise stay; solving it now changes nothing.
@@ -125,6 +146,10 @@ def test_each_link_its_own_draw_without_a_seed(driver, url, site):
         equal(page.text("serie"), "Exercice 1 sur 40", "a 40-exercise series")
         seen.add(page.product())
     check(len(seen) > 1, f"three links without a seed drew {seen}")
+    # Opened again on the same device, the link gives its series back.
+    product = page.product()
+    page = open_series(driver, url, "level=2&count=40", forget=False)
+    equal(page.product(), product, "the same link again")
 
 
 def test_without_parameters_the_free_drill(driver, url, site):
@@ -151,6 +176,13 @@ def test_wrong_links(driver, url, site):
         ("level=2&count=abc", "pas « abc »"),
         ("count=5", "niveau (level)"),
         ("level=1&count=2&seed=-1", "La graine doit être"),
+        # The drill's messages name the series' link, not a sheet's address.
+        ("forms=sum&count=3", "Il manque le niveau (level) dans le lien de la série : 1, 2 ou 3."),
+        # A parameter given twice is refused, as the command line refuses an option.
+        ("level=1&level=3&count=2",
+         "Le paramètre « level » est donné deux fois dans le lien de la série."),
+        ("level=2&count=3&count=4",
+         "Le paramètre « count » est donné deux fois dans le lien de la série."),
     ]
     for query, expected in cases:
         driver.get(f"{url}index.html?{query}")

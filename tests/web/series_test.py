@@ -228,7 +228,7 @@ def form_values(page):
 
 def test_series_form(page):
     """The form's choices reach the sheet; the seed is shown and drawn anew; the choices are
-    kept; «Copier le lien de la séance» gives the session's link."""
+    kept; «Copier le lien» gives the link of the séance's code."""
     page.load()
     forget_form(page)
     page.load()
@@ -259,7 +259,15 @@ def test_series_form(page):
     page.driver.execute_cdp_cmd("Browser.grantPermissions", {
         "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.click("ficheLink")
-    session = page.url + "index.html?level=1,3&forms=sum,conjugates&max=4&count=9"
+    # The séance's code: the choices, the seed, the pupils choosing A or B.
+    code = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        import('./engine.js').then((m) => m.default()).then((engine) => done(engine.seriesCode(
+          {level: '1,3', forms: 'sum,conjugates', max: '4', count: '9', seed: '4242',
+           versions: '2'},
+          '?', false)));""")
+    equal(page.text("ficheCode"), code, "the séance's code")
+    session = page.url + "index.html?code=" + code
     page.wait_for(lambda: page.text("ficheStatus"), "the link's message")
     equal(page.text("ficheStatus"), f"Lien copié : {session}", "the link's message")
     equal(page.js("return navigator.clipboard.readText()"), session, "the session's link")
