@@ -137,7 +137,7 @@ private slots:
     };
     QCOMPARE(nextTab(fm->bilan), fm->eleve);
     QCOMPARE(nextTab(fm->eleve), fm->changerEleve);
-    QCOMPARE(nextTab(fm->changerEleve), fm->Button1);
+    QCOMPARE(nextTab(fm->changerEleve), fm->seance);
 
     const struct {
       const char *name;

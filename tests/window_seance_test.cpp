@@ -123,14 +123,14 @@ private slots:
     QCOMPARE(fm->seance->text(), QString("Séance…"));
     QVERIFY(fm->seance->isVisible());
     QVERIFY(fm->suivant->isHidden() && fm->recommencer->isHidden() && fm->serie->isHidden());
-    // After the bilan, last.
+    // After the bilan and who is working, last.
     auto nextTab = [](QWidget *w) {
       do
         w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus));
       return w;
     };
-    QCOMPARE(nextTab(fm->bilan), fm->seance);
+    QCOMPARE(nextTab(fm->changerEleve), fm->seance);
   }
 
   // The same code, the same products as the engine's draw of its series,
