@@ -325,13 +325,26 @@ TEST(Record, DateText) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
   }
-  // Any input gives a text.
-  EXPECT_FALSE(
-      DateText(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max())
-          .empty());
-  EXPECT_FALSE(
-      DateText(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min())
-          .empty());
+  // A time outside the record's range, whatever the offset, gives the
+  // range's first or last minute, never a year of more than four digits.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char *Name;
+    std::int64_t Time, Offset;
+    const char *Text;
+  } extremes[] = {
+      {"the largest time and offset", kMax, kMax, "31/12/9999 23:59"},
+      {"the smallest time and offset", kMin, kMin, "01/01/0001 00:00"},
+      {"the largest time, the smallest offset", kMax, kMin, "30/12/9999 23:59"},
+      {"the range's last second", kLatestTime, 0, "31/12/9999 23:59"},
+      {"the range's first second", kEarliestTime, 0, "01/01/0001 00:00"},
+      {"the range's first second, west of UTC", kEarliestTime, -3600, "01/01/0001 00:00"},
+  };
+  for (const auto &c : extremes) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
+  }
 }
 
 // Splits a CSV text into lines of fields, with the quoting rules a
@@ -437,6 +450,67 @@ TEST(Record, HistoryCsv) {
   EXPECT_EQ(ReadCsv(HistoryCsv({}, 0).substr(3)), (std::vector<std::vector<std::string>>{header}));
 }
 
+// A text a spreadsheet would take for a formula keeps a leading «'», and a
+// line break stays inside one quoted field: each sitting is one record.
+TEST(Record, CsvKeepsNamesAsText) {
+  const struct {
+    const char *Name;
+    std::string Pupil, Class, Read, ReadClass;
+  } cases[] = {
+      {"an equals sign", "=1+1", "", "'=1+1", ""},
+      {"a minus sign", "-2+3", "", "'-2+3", ""},
+      {"a plus sign", "+33 6 12", "", "'+33 6 12", ""},
+      {"an at sign", "@SOMME(A1:A9)", "", "'@SOMME(A1:A9)", ""},
+      {"a formula in the class", "Lou", "=HYPERLINK(\"x\")", "Lou", "'=HYPERLINK(\"x\")"},
+      {"a sign inside the name", "Marie-Anne +1", "3e-B", "Marie-Anne +1", "3e-B"},
+      {"a line break", "Lou\nDupont", "3e\r\nB", "Lou\nDupont", "3e\r\nB"},
+      {"a line break then a formula", "Lou\n=1+1", "", "Lou\n=1+1", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sitting sitting = Play(Clean(1797370000));
+    sitting.Pupil = c.Pupil;
+    sitting.Class = c.Class;
+    const auto lines = ReadCsv(HistoryCsv({sitting, sitting}, 0).substr(3));
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t k = 1; k < 3; ++k) {
+      ASSERT_EQ(lines[k].size(), 17u);
+      EXPECT_EQ(lines[k][1], c.Read);
+      EXPECT_EQ(lines[k][2], c.ReadClass);
+      EXPECT_EQ(lines[k][16], "30");
+    }
+  }
+}
+
+// The store may hand the export any time at all: the date keeps four
+// digits and the duration neither overflows nor goes negative.
+TEST(Record, CsvOfTimesAtTheLimits) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char *Name;
+    std::int64_t Started, Ended;
+    const char *Date, *Duration;
+  } cases[] = {
+      {"from the smallest to the largest", kMin, kMax, "01/01/0001 00:00", "315537897599"},
+      {"from the largest to the smallest", kMax, kMin, "31/12/9999 23:59", "0"},
+      {"from the smallest to zero", kMin, 0, "01/01/0001 00:00", "62135596800"},
+      {"ended before it started", 1000, 10, "01/01/1970 00:16", "0"},
+      {"the range's ends", kEarliestTime, kLatestTime, "01/01/0001 00:00", "315537897599"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sitting sitting = Play(Clean(0));
+    sitting.Exercises[0].Started = c.Started;
+    sitting.Exercises[0].Ended = c.Ended;
+    const auto lines = ReadCsv(HistoryCsv({sitting}, 0).substr(3));
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].size(), 17u);
+    EXPECT_EQ(lines[1][0], c.Date);
+    EXPECT_EQ(lines[1][16], c.Duration);
+  }
+}
+
 std::vector<Sitting> SampleHistory() {
   Sitting first = Play(Join({
       {New(1000, 2), Fail(1, HintKind::Sign, 1001), ShowCorrection(1002), Pass(1, 1003),
@@ -458,8 +532,8 @@ std::vector<Sitting> SampleHistory() {
   for (int k = 0; k <= int(kLastHintKind); ++k)
     RecordValidation(last, 1 + k % 3, {"t"}, false, HintKind(k), 7000 + k);
   last.Exercises.back().Level = -3;
-  last.Exercises.back().Started = std::numeric_limits<std::int64_t>::min();
-  last.Exercises.back().Ended = std::numeric_limits<std::int64_t>::max();
+  last.Exercises.back().Started = kEarliestTime;
+  last.Exercises.back().Ended = kLatestTime;
   return {first, empty, last};
 }
 
@@ -602,6 +676,15 @@ TEST(Record, LoadRefusesDamagedAndNewerTexts) {
       {"a huge field count",
        head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 9223372036854775807 'a\nend\n"},
       {"a number too large", head + "S 99999999999999999999 '\nend\n"},
+      {"a sitting before the year 1", head + "S -62135596801 '\nend\n"},
+      {"a sitting after the year 9999", head + "S 253402300800 '\nend\n"},
+      {"a sitting at the int64 limit", head + "S 9223372036854775807 '\nend\n"},
+      {"an exercise started at the int64 limit",
+       head + "S 0 '\nE 1 0 -9223372036854775808 0 0 0 'p\nend\n"},
+      {"an exercise ended at the int64 limit",
+       head + "S 0 '\nE 1 0 0 9223372036854775807 0 0 'p\nend\n"},
+      {"a validation at the int64 limit",
+       head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - -9223372036854775808 0\nend\n"},
       {"a number with a sign", head + "S +5 '\nend\n"},
       {"a text without its mark", head + "S 0 Lou\nend\n"},
       {"a bad escape", head + "S 0 'a%G1\nend\n"},
