@@ -15,7 +15,11 @@
 
 const NO_PLATFORM =
   "Résultats non enregistrés : cette page n'est pas ouverte depuis la plate-forme.";
+const NOT_RESUMED =
+  'Les résultats enregistrés par la plate-forme ne correspondent pas à cette série : ' +
+  'une nouvelle série commence.';
 const SUSPEND_LIMIT = 4096;
+const LARGEST_SEED = 4294967295;
 const RESPONSE_LIMIT = 255;
 
 let api = null;
@@ -69,15 +73,27 @@ function quietGet(element) {
   return checkedCall(true, 'LMSGetValue', element);
 }
 
+// What a thrown value says, whatever it is (even one whose text throws).
+function described(error) {
+  try {
+    return String(error?.message ?? error);
+  } catch {
+    return 'erreur inconnue';
+  }
+}
+
+// A value is read as a text inside the call, so that one whose conversion
+// throws counts as a failed call, not as an error of the page.
 function checkedCall(quiet, name, ...args) {
   if (!api) return null;
   let result = null;
   let code = '0';
   try {
     result = api[name](...args);
+    result = result === null || result === undefined ? null : String(result);
     code = String(api.LMSGetLastError());
   } catch (error) {
-    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${error.message ?? error}`);
+    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${described(error)}`);
     return null;
   }
   if (code !== '0') {
@@ -131,7 +147,11 @@ export function suspendText(state) {
   });
 }
 
+// The series given back, or null when the text does not fit this package's
+// series: other settings, a seed the series cannot take, more outcomes than
+// it has exercises.
 function readSuspended(text) {
+  const count = Number(new URLSearchParams(settingsText).get('count'));
   try {
     const data = JSON.parse(text);
     if (
@@ -139,15 +159,17 @@ function readSuspended(text) {
       data.q !== settingsText ||
       !Number.isInteger(data.seed) ||
       data.seed < 0 ||
+      data.seed > LARGEST_SEED ||
       typeof data.done !== 'string' ||
-      !/^[rcn]*$/.test(data.done)
+      !/^[rcn]*$/.test(data.done) ||
+      !(data.done.length <= count)
     )
       return null;
     return {
       seed: String(data.seed),
       done: data.done,
       corrected: data.k === 1,
-      interaction: Number.isInteger(data.n) && data.n >= 0 ? data.n : 0,
+      interaction: Number.isSafeInteger(data.n) && data.n >= 0 ? data.n : 0,
     };
   } catch {
     return null;
@@ -166,9 +188,11 @@ function onSeries(event) {
   }
   set('cmi.core.score.min', 0);
   set('cmi.core.score.max', 100);
-  set('cmi.core.score.raw', state.score);
+  // Within 0–100 whatever the series says.
+  const score = Math.min(100, Math.max(0, Math.round(Number(state.score)) || 0));
+  set('cmi.core.score.raw', score);
   if (state.finished) {
-    set('cmi.core.lesson_status', state.score >= passMark ? 'passed' : 'failed');
+    set('cmi.core.lesson_status', score >= passMark ? 'passed' : 'failed');
     set('cmi.core.exit', '');
   } else {
     set('cmi.core.lesson_status', 'incomplete');
@@ -223,10 +247,14 @@ export function connect(settings) {
   }
   // The platform's pass mark, from the package's masteryscore, comes first.
   const mastery = quietGet('cmi.student_data.mastery_score');
-  if (mastery !== null && mastery !== '' && Number.isFinite(Number(mastery)))
-    passMark = Number(mastery);
+  const mark = mastery === null || mastery === '' ? NaN : Number(mastery);
+  if (mark >= 0 && mark <= 100) passMark = mark;
   let resume = null;
-  if (get('cmi.core.entry') === 'resume') resume = readSuspended(get('cmi.suspend_data') ?? '');
+  if (get('cmi.core.entry') === 'resume') {
+    const saved = get('cmi.suspend_data') ?? '';
+    resume = readSuspended(saved);
+    if (resume === null && saved !== '') showLine(NOT_RESUMED);
+  }
   const count = Number(quietGet('cmi.interactions._count') ?? NaN);
   interaction = Number.isInteger(count) && count >= 0 ? count : (resume?.interaction ?? 0);
   document.addEventListener('torvelle:series', onSeries);
