@@ -509,9 +509,10 @@ PupilName ReadPupil(std::string_view typed) {
   const auto [dash, length] = ClassDash(typed);
   PupilName pupil;
   const std::string_view name = dash == std::string_view::npos ? typed : typed.substr(0, dash);
-  pupil.Name = FirstCharacters(Trimmed(name), kPupilLength);
+  // Trimmed again once cut, so that a cut never leaves a space at the end.
+  pupil.Name = Trimmed(FirstCharacters(Trimmed(name), kPupilLength));
   if (dash != std::string_view::npos)
-    pupil.Class = FirstCharacters(Trimmed(typed.substr(dash + length)), kPupilLength);
+    pupil.Class = Trimmed(FirstCharacters(Trimmed(typed.substr(dash + length)), kPupilLength));
   return pupil;
 }
 

@@ -616,6 +616,12 @@ TEST(Record, ThePupilFieldGivesANameAndAClass) {
   for (int k = 0; k < 100; ++k)
     long_name += "é";
   EXPECT_EQ(ReadPupil(long_name).Name.size(), 120u);
+  // A cut that falls just after a space leaves none at the end: the name
+  // reads back the same from the field's text.
+  const PupilName cut = ReadPupil(std::string(59, 'a') + " b — " + std::string(59, 'c') + " d");
+  EXPECT_EQ(cut.Name, std::string(59, 'a'));
+  EXPECT_EQ(cut.Class, std::string(59, 'c'));
+  EXPECT_EQ(ReadPupil(PupilText(cut)).Name, cut.Name);
 }
 
 TEST(Record, ExportsAreNamedForThePupil) {
