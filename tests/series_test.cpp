@@ -580,6 +580,58 @@ TEST(ReadSeriesRequest, NamesTheBadParameterAndWhatItTakes) {
   }
 }
 
+// Only a seed: every required parameter that is missing gets its own
+// message naming it, in the order of the parameters.
+TEST(ReadSeriesRequest, OnlyASeedNamesEveryMissingParameter) {
+  const SeriesRequestCheck check = ReadSeriesRequest({{}, {}, {}, {}, "7", {}, {}});
+  EXPECT_FALSE(check.Passed);
+  EXPECT_EQ(check.Parameters, (std::vector<std::string_view>{"level", "count", "answers"}));
+  ASSERT_EQ(check.Messages.size(), 3u);
+  const char *named[] = {"le niveau (level)", "le nombre d'exercices (count)",
+                         "le choix du corrigé (answers)"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(named[k]);
+    EXPECT_EQ(check.Messages[k].rfind(std::string("Il manque ") + named[k], 0), 0u)
+        << check.Messages[k];
+  }
+  // The same with empty texts, which count as absent.
+  EXPECT_EQ(ReadSeriesRequest({"", "", "", "", "7", "", ""}).Messages, check.Messages);
+}
+
+// The parameter each message marks, as the sheet's form and the page need
+// it to put the message beside its field.
+TEST(ReadSeriesRequest, EachMessageMarksItsParameter) {
+  struct Case {
+    const char *name;
+    SeriesRequestTexts texts;
+    std::vector<std::string_view> parameters;
+  } const cases[] = {
+      {"a bad level", {"4", {}, {}, "4", "1", {}, "1"}, {"level"}},
+      {"a missing level", {{}, {}, {}, "4", "1", {}, "1"}, {"level"}},
+      {"a bad form", {"3", "cube", {}, "4", "1", {}, "1"}, {"forms"}},
+      {"a bad max", {"1", {}, "1", "4", "1", {}, "1"}, {"max"}},
+      {"a bad count", {"1", {}, {}, "0", "1", {}, "1"}, {"count"}},
+      {"a count the choices cannot fill", {"3", "sum", "2", "5", "1", {}, "1"}, {"count"}},
+      {"a missing count", {"1", {}, {}, {}, "1", {}, "1"}, {"count"}},
+      {"a bad seed", {"1", {}, {}, "4", "-1", {}, "1"}, {"seed"}},
+      {"a missing seed", {"1", {}, {}, "4", {}, {}, "1"}, {"seed"}},
+      {"bad versions", {"1", {}, {}, "4", "1", "3", "1"}, {"versions"}},
+      {"a bad answers", {"1", {}, {}, "4", "1", {}, "2"}, {"answers"}},
+      {"a missing answers", {"1", {}, {}, "4", "1", {}, {}}, {"answers"}},
+      {"everything wrong, in order",
+       {"0", "x", "99", "x", "x", "x", "x"},
+       {"level", "forms", "max", "count", "seed", "versions", "answers"}},
+      {"nothing asked", {{}, "sum", "5", {}, {}, "2", {}}, {""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesRequestCheck check = ReadSeriesRequest(c.texts);
+    EXPECT_FALSE(check.Passed);
+    EXPECT_EQ(check.Parameters, c.parameters);
+    EXPECT_EQ(check.Messages.size(), c.parameters.size());
+  }
+}
+
 // A request built in code gets the reader's messages for the same values.
 TEST(SeriesRequestProblems, TheReadersMessages) {
   struct Case {
