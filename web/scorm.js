@@ -9,6 +9,10 @@
 //    the pass mark, the exit («suspend» while unfinished) and suspend_data, a
 //    short text from which the same series resumes;
 //  - leaving the page: the session's time and LMSFinish, once.
+// A platform may answer each call slowly, and every call blocks the page: the
+// values wait in memory while the pupil types, and go to the platform, with
+// one LMSCommit, when an exercise is shown or solved, when the page is hidden
+// and when it is left; a value the platform already holds is not sent again.
 // Every call's error is read back and shown in one line; it never stops the
 // drill. Without a platform the series plays all the same, and a banner says
 // that nothing is saved.
@@ -115,7 +119,26 @@ function checkedCall(quiet, name, ...args) {
 }
 
 const get = (element) => call('LMSGetValue', element);
-const set = (element, value) => call('LMSSetValue', element, String(value));
+
+const pending = new Map(); // element -> value, to send at the next flush
+const sent = new Map(); // element -> the value the platform took
+
+function set(element, value) {
+  pending.set(element, String(value));
+}
+
+// Sends what waits, in the order it was set, then commits once.
+function flush() {
+  if (!api || pending.size === 0) return;
+  let changed = false;
+  for (const [element, value] of pending) {
+    if (sent.get(element) === value) continue;
+    changed = true;
+    if (call('LMSSetValue', element, value) !== null) sent.set(element, value);
+  }
+  pending.clear();
+  if (changed) commit();
+}
 
 // SCORM 1.2's time span, HHHH:MM:SS.SS.
 export function timeSpan(milliseconds) {
@@ -180,12 +203,17 @@ function commit() {
   call('LMSCommit', '');
 }
 
+let outcomes = 0; // the series' finished exercises at the last flush
+
 function onSeries(event) {
   const state = event.detail;
+  // An exercise shown or ended: what waits goes to the platform with it.
+  const turn = state.shown !== exercise || state.done.length !== outcomes;
   if (state.shown !== exercise) {
     exercise = state.shown;
     lastTime = performance.now();
   }
+  outcomes = state.done.length;
   set('cmi.core.score.min', 0);
   set('cmi.core.score.max', 100);
   // Within 0–100 whatever the series says.
@@ -200,7 +228,7 @@ function onSeries(event) {
   }
   const text = suspendText(state);
   if (text.length <= SUSPEND_LIMIT) set('cmi.suspend_data', text);
-  commit();
+  if (turn) flush();
 }
 
 function onValidated(event) {
@@ -214,13 +242,13 @@ function onValidated(event) {
   set(`${n}.result`, passed ? 'correct' : 'wrong');
   set(`${n}.latency`, timeSpan(now - lastTime));
   lastTime = now;
-  commit();
 }
 
 function leave() {
   if (finished || !api) return;
   finished = true;
   set('cmi.core.session_time', timeSpan(performance.now() - startTime));
+  flush();
   call('LMSFinish', '');
   api = null;
 }
@@ -260,5 +288,9 @@ export function connect(settings) {
   document.addEventListener('torvelle:series', onSeries);
   document.addEventListener('torvelle:validated', onValidated);
   window.addEventListener('pagehide', leave);
+  // A page hidden may never come back (a tab closed on a phone): nothing waits.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flush();
+  });
   return { resume };
 }

@@ -23,7 +23,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
-from drill import LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
+from drill import BRAVO, LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -48,7 +48,8 @@ PLATFORM_PAGE = """<!doctype html>
 # data of an earlier session, when given), counts LMSFinish and opens the
 # package's page. With arguments[1], LMSSetValue of that element is refused
 # with error 405, as a platform that does not take it would. The elements of
-# arguments[2] are read as a value whose conversion to a text throws.
+# arguments[2] are read as a value whose conversion to a text throws. Every
+# call the page makes is listed in window.calls, by its name.
 START_PLATFORM = """
 const real = new Scorm12API({autocommit: false, logLevel: 4});
 if (arguments[0]) real.loadFromJSON(arguments[0]);
@@ -63,7 +64,8 @@ const hostile = {
   [Symbol.toPrimitive]() { throw new Error('conversion'); },
 };
 let refusal = null;
-window.API = refused || throwing.length > 0 ? {
+window.calls = [];
+const served = {
   LMSInitialize: (a) => real.LMSInitialize(a),
   LMSFinish: (a) => real.LMSFinish(a),
   LMSGetValue: (e) => {
@@ -79,7 +81,11 @@ window.API = refused || throwing.length > 0 ? {
   LMSGetLastError: () => refusal ?? real.LMSGetLastError(),
   LMSGetErrorString: (c) => c === '405' ? 'Incorrect Data Type' : real.LMSGetErrorString(c),
   LMSGetDiagnostic: (c) => real.LMSGetDiagnostic(c),
-} : real;
+};
+window.API = {};
+for (const [name, answer] of Object.entries(served)) {
+  window.API[name] = (...args) => { window.calls.push(name); return answer(...args); };
+}
 document.getElementById('sco').src = 'pkg/index.html';
 """
 
@@ -294,6 +300,51 @@ def test_platform_values_whose_conversion_throws(driver, url, site):
         equal((cmi["core"]["score"]["raw"], cmi["core"]["lesson_status"]), (score, "incomplete"),
               f"{name}: the work is reported")
         leave(driver)
+
+
+def calls_since(driver, start):
+    """The platform calls made since `start` calls, read from the top page."""
+    driver.switch_to.default_content()
+    calls = driver.execute_script("return window.calls.slice(arguments[0])", start)
+    driver.switch_to.frame("sco")
+    return calls
+
+
+def test_no_platform_call_while_the_pupil_types(driver, url, site):
+    page = open_platform(driver, url)
+    driver.switch_to.default_content()
+    start = driver.execute_script("return window.calls.length")
+    driver.switch_to.frame("sco")
+    # Each call may take long on a real platform, and each blocks the page:
+    # none while an exercise is worked on.
+    page.row(1, ["x", "x", "x", "x"])
+    answers = page.answers()
+    page.row(1, answers.expansion)
+    page.click("correction")
+    page.messages()
+    page.row(2, answers.reduction)
+    equal(calls_since(driver, start), [], "no call during the exercise")
+    equal(page.row(3, [answers.final]), [BRAVO], "row 3")
+    calls = calls_since(driver, start)
+    equal(calls.count("LMSCommit"), 1, f"one commit once the exercise is solved: {calls}")
+    cmi = reported(driver)
+    equal([i["id"] for i in interactions(cmi)],
+          ["ex1-ligne1", "ex1-ligne1", "ex1-ligne2", "ex1-ligne3"], "the interactions sent")
+    equal((suspended(cmi)["done"], cmi["core"]["score"]["raw"]), ("c", "0"), "the outcome sent")
+    driver.switch_to.frame("sco")
+    driver.switch_to.default_content()
+    start = driver.execute_script("return window.calls.length")
+    driver.switch_to.frame("sco")
+    page.click(LEVEL_BUTTONS[1])
+    equal(page.text("serie"), "Exercice 2 sur 3", "the next exercise")
+    # The platform holds all there is to say already: nothing is sent again.
+    equal(calls_since(driver, start), [], "no call for values the platform holds")
+    # What waits when the page is left goes then: the next exercise's first row.
+    page.row(1, ["x", "x", "x", "x"])
+    equal(leave(driver), 1, "LMSFinish once")
+    cmi = reported(driver)
+    equal(interactions(cmi)[-1]["id"], "ex2-ligne1", "the row typed before leaving is sent")
+    equal(cmi["core"]["exit"], "suspend", "exit while unfinished")
 
 
 def test_a_new_attempt_draws_afresh(driver, url, site):
@@ -575,6 +626,7 @@ TESTS = [
     test_platform_error_shown_in_one_line,
     test_resume_ignores_data_that_does_not_fit,
     test_platform_values_whose_conversion_throws,
+    test_no_platform_call_while_the_pupil_types,
     test_form_makes_the_same_package,
     test_form_works_offline,
 ]
