@@ -36,8 +36,8 @@ void FuzzSeries(const std::optional<std::string_view> (&texts)[7]) {
       ReadSeriesRequest({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]});
   Require(check.Passed == check.Messages.empty(), "a request passes with no message");
   Require(check.Parameters.size() == check.Messages.size(), "each message names its parameter");
-  const std::set<std::string_view> names = {"",     "level",    "forms",  "max",
-                                            "count", "seed",    "versions", "answers"};
+  const std::set<std::string_view> names = {"",      "level", "forms",    "max",
+                                            "count", "seed",  "versions", "answers"};
   for (std::string_view parameter : check.Parameters)
     Require(names.count(parameter) == 1, "a parameter of the link");
   for (const std::string &message : check.Messages)
