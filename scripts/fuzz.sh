@@ -60,7 +60,8 @@ for harness in "${harnesses[@]}"; do
   # Run from the build folder, so that libFuzzer's own files land there.
   (cd build-fuzz && "tests/$harness" "${options[@]}" "$found" "$kept") || status=1
   if [ "$merge" -eq 1 ]; then
-    (cd build-fuzz && "tests/$harness" -merge=1 -max_len=8192 "$kept" "$found")
+    # New edges only, not new hit counts: the kept corpus stays small.
+    (cd build-fuzz && "tests/$harness" -merge=1 -use_counters=0 -max_len=8192 "$kept" "$found")
   fi
 done
 exit $status
