@@ -4,7 +4,8 @@
 // Nothing is carried out: no file is written.
 //
 // An input is the arguments after the program's name, one a line, as the
-// local 8-bit encoding gives them to main.
+// local 8-bit encoding gives them to main; a NUL byte ends an argument, as
+// it ends a C string of argv.
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   QStringList arguments = {QStringLiteral("torvelle")};
   while (!input.empty() && arguments.size() < 64) {
     const std::size_t end = input.find('\n');
-    const std::string_view argument = input.substr(0, end);
+    const std::string_view line = input.substr(0, end);
+    const std::string_view argument = line.substr(0, line.find('\0'));
     arguments << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
     input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
   }
