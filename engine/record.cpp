@@ -226,8 +226,17 @@ private:
   bool ok_ = true;
 };
 
-constexpr std::int64_t kMinTime = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMaxTime = std::numeric_limits<std::int64_t>::max();
+// A time brought within the record's range.
+std::int64_t InRange(std::int64_t time) {
+  return std::max(kEarliestTime, std::min(kLatestTime, time));
+}
+
+// The caller's local time of a time, within the range so that a year keeps
+// four digits; an offset is at most a day.
+std::int64_t LocalTime(std::int64_t time, std::int64_t utcOffset) {
+  return InRange(InRange(time) +
+                 std::max<std::int64_t>(-86400, std::min<std::int64_t>(86400, utcOffset)));
+}
 
 } // namespace
 
@@ -267,6 +276,11 @@ Outcome OutcomeOf(const ExerciseRecord &exercise) {
   if (exercise.CorrectionShown)
     return Outcome::WithCorrection;
   return AnyFailed(exercise) ? Outcome::AfterTries : Outcome::FirstTry;
+}
+
+std::int64_t DurationOf(const ExerciseRecord &exercise) {
+  // Both times within the range first: their difference cannot overflow.
+  return std::max<std::int64_t>(0, InRange(exercise.Ended) - InRange(exercise.Started));
 }
 
 std::string_view OutcomeText(Outcome outcome) {
@@ -495,9 +509,10 @@ PupilName ReadPupil(std::string_view typed) {
   const auto [dash, length] = ClassDash(typed);
   PupilName pupil;
   const std::string_view name = dash == std::string_view::npos ? typed : typed.substr(0, dash);
-  pupil.Name = FirstCharacters(Trimmed(name), kPupilLength);
+  // Trimmed again once cut, so that a cut never leaves a space at the end.
+  pupil.Name = Trimmed(FirstCharacters(Trimmed(name), kPupilLength));
   if (dash != std::string_view::npos)
-    pupil.Class = FirstCharacters(Trimmed(typed.substr(dash + length)), kPupilLength);
+    pupil.Class = Trimmed(FirstCharacters(Trimmed(typed.substr(dash + length)), kPupilLength));
   return pupil;
 }
 
@@ -546,11 +561,7 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
   safe = std::string(FirstCharacters(safe, kPupilLength));
   while (!safe.empty() && safe.back() == '-')
     safe.pop_back();
-  const std::int64_t local =
-      std::max<std::int64_t>(-(std::int64_t(1) << 50),
-                             std::min<std::int64_t>(std::int64_t(1) << 50, time)) +
-      std::max<std::int64_t>(-86400, std::min<std::int64_t>(86400, utcOffset));
-  const CivilDate date = CivilFromDays(FloorDiv(local, 86400));
+  const CivilDate date = CivilFromDays(FloorDiv(LocalTime(time, utcOffset), 86400));
   char day[40];
   std::snprintf(day, sizeof day, "%04lld-%02d-%02d", static_cast<long long>(date.Year), date.Month,
                 date.Day);
@@ -559,10 +570,7 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
 }
 
 std::string DateText(std::int64_t time, std::int64_t utcOffset) {
-  // Clamped far beyond any real date, so that the sum cannot overflow.
-  constexpr std::int64_t kLimit = std::int64_t(1) << 50;
-  const std::int64_t local =
-      std::max(-kLimit, std::min(kLimit, time)) + std::max(-kLimit, std::min(kLimit, utcOffset));
+  const std::int64_t local = LocalTime(time, utcOffset);
   const std::int64_t days = FloorDiv(local, 86400);
   const std::int64_t seconds = local - days * 86400;
   const CivilDate date = CivilFromDays(days);
@@ -599,7 +607,7 @@ std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffs
       for (int count : slips)
         csv += ';' + std::to_string(count);
       csv += ';' + CsvField(OutcomeText(OutcomeOf(exercise)));
-      csv += ';' + std::to_string(std::max<std::int64_t>(0, exercise.Ended - exercise.Started));
+      csv += ';' + std::to_string(DurationOf(exercise));
       csv += "\r\n";
     }
   }
@@ -673,7 +681,7 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
       first = false;
     } else if (kind == "S") {
       Sitting sitting;
-      sitting.Started = line.number(kMinTime, kMaxTime);
+      sitting.Started = line.number(kEarliestTime, kLatestTime);
       sitting.Pupil = line.text();
       if (version >= 2)
         sitting.Class = line.text();
@@ -683,8 +691,8 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
       exercise.Level = std::int8_t(line.number(std::numeric_limits<std::int8_t>::min(),
                                                std::numeric_limits<std::int8_t>::max()));
       exercise.Form = Identity(line.number(0, kLastForm));
-      exercise.Started = line.number(kMinTime, kMaxTime);
-      exercise.Ended = line.number(kMinTime, kMaxTime);
+      exercise.Started = line.number(kEarliestTime, kLatestTime);
+      exercise.Ended = line.number(kEarliestTime, kLatestTime);
       exercise.CorrectionShown = line.flag();
       exercise.Solved = line.flag();
       exercise.Product = line.text();
@@ -699,8 +707,8 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
         if (!validation.Hint)
           return std::nullopt;
       }
-      validation.At = line.number(kMinTime, kMaxTime);
-      const std::int64_t fields = line.number(0, kMaxTime);
+      validation.At = line.number(kEarliestTime, kLatestTime);
+      const std::int64_t fields = line.number(0, std::numeric_limits<std::int64_t>::max());
       for (std::int64_t f = 0; f < fields && line.ok(); ++f)
         validation.Fields.push_back(line.text());
       if (line.ok())

@@ -21,6 +21,12 @@
 // has no clock. Dates are written in the caller's local time, from the offset
 // it gives (seconds east of UTC, e.g. 3600 in Paris in winter).
 
+// The times a record may hold: from 0001-01-01 00:00:00 to 9999-12-31
+// 23:59:59 UTC. LoadHistory refuses a time outside; dates and durations are
+// computed from times brought within it, so that no time can overflow them.
+inline constexpr std::int64_t kEarliestTime = -62135596800;
+inline constexpr std::int64_t kLatestTime = 253402300799;
+
 // How an exercise ended.
 enum class Outcome : std::int8_t {
   Unfinished,     // left before "Bravo !" (another exercise drawn, or the sitting ended)
@@ -83,6 +89,8 @@ void RecordCorrection(Sitting &sitting, std::int64_t now);
 Score ScoreOf(const Sitting &sitting);
 
 Outcome OutcomeOf(const ExerciseRecord &exercise);
+// The seconds from an exercise's start to its last event; never negative.
+std::int64_t DurationOf(const ExerciseRecord &exercise);
 std::string_view OutcomeText(Outcome outcome); // e.g. «réussi du premier coup», «non terminé»
 
 // The figures of a list of exercises (one sitting or the whole history).
@@ -154,6 +162,7 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
                             std::string_view extension = "csv");
 
 // A date and time in the caller's local time, e.g. "15/12/2026 19:45".
+// A time outside the record's range gives the range's first or last minute.
 std::string DateText(std::int64_t time, std::int64_t utcOffset);
 
 // A versioned text form of the whole history, for storage that keeps texts

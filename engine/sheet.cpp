@@ -75,9 +75,13 @@ Exercise DrawOne(int level, const std::vector<Identity> &forms, Identity fixed, 
 }
 
 // Exercises the draw can give at `level` (forms as in DrawOne), one per
-// expansion not in `used`, in a fixed order: the first `enough` of them.
+// expansion not in `used`, in a fixed order: the first `enough` of them. At
+// level 3 the x-first products only, unless `bothOrientations`: the
+// conjugates written number first, (b+ax)(b-ax), have expansions of their
+// own, which a draw may have taken.
 std::vector<Exercise> Unused(int level, const std::vector<Identity> &forms, Identity fixed, int max,
-                             const std::set<Expansion> &used, std::size_t enough) {
+                             const std::set<Expansion> &used, std::size_t enough,
+                             bool bothOrientations = false) {
   std::vector<Exercise> found;
   std::set<Expansion> seen;
   const auto fresh = [&](const Exercise &e) {
@@ -87,15 +91,19 @@ std::vector<Exercise> Unused(int level, const std::vector<Identity> &forms, Iden
   if (level == 3) {
     const std::vector<Identity> chosen = fixed == Identity::None ? forms : std::vector{fixed};
     for (Identity form : chosen) {
-      for (int a = 1; a <= max; ++a) {
-        for (int b = 1; b <= max; ++b) {
-          Exercise e;
-          e.Level = 3;
-          SetIdentity(e, form, a, b, true);
-          if (fresh(e))
-            found.push_back(std::move(e));
-          if (found.size() >= enough)
-            return found;
+      for (const bool xFirst : {true, false}) {
+        if (!xFirst && !bothOrientations)
+          break;
+        for (int a = 1; a <= max; ++a) {
+          for (int b = 1; b <= max; ++b) {
+            Exercise e;
+            e.Level = 3;
+            SetIdentity(e, form, a, b, xFirst);
+            if (fresh(e))
+              found.push_back(std::move(e));
+            if (found.size() >= enough)
+              return found;
+          }
         }
       }
     }
@@ -317,7 +325,8 @@ std::vector<Exercise> DrawVersion(const SeriesRequest &request, const std::vecto
     const int level = request.Levels[segment];
     for (int k = 0; k < shares[segment]; ++k) {
       const auto place = static_cast<std::size_t>(starts[segment] + k);
-      const Identity fixed = earlier ? (*earlier)[place].Form : Identity::None;
+      const Identity fixed =
+          earlier && place < earlier->size() ? (*earlier)[place].Form : Identity::None;
       Exercise e = DrawOne(level, forms, fixed, request.Max, random);
       for (int repeats = 0; !used.insert(ExpansionOf(e)).second;) {
         if (++repeats < kMaxRepeats) {
@@ -325,8 +334,10 @@ std::vector<Exercise> DrawVersion(const SeriesRequest &request, const std::vecto
           continue;
         }
         // Drawn so often already: one of those left, which the request's
-        // check makes sure there are.
-        std::vector<Exercise> left = Unused(level, forms, fixed, request.Max, used, kChoiceLeft);
+        // check makes sure there are. Every expansion the draw could give is
+        // offered, so that a sheet B held to A's forms finds them too.
+        std::vector<Exercise> left =
+            Unused(level, forms, fixed, request.Max, used, kChoiceLeft, true);
         if (left.empty())
           return {};
         e = std::move(left[static_cast<std::size_t>(random.Below(static_cast<int>(left.size())))]);
@@ -418,6 +429,8 @@ std::vector<std::vector<Exercise>> DrawSeriesVersions(const SeriesRequest &reque
   const std::vector<int> shares = SeriesShares(request);
   std::vector<std::vector<Exercise>> versions;
   versions.push_back(DrawVersion(request, shares, nullptr, random));
+  if (versions[0].empty())
+    return {};
   if (request.Versions == 2) {
     std::vector<Exercise> b = DrawVersion(request, shares, &versions[0], random);
     for (int k = 1; k < kMaxSameVersions && SameProducts(b, versions[0]); ++k)

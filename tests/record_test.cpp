@@ -80,57 +80,90 @@ std::vector<Event> Join(std::vector<std::vector<Event>> parts) {
   return all;
 }
 
-// A stored history names its hints; every kind has a name of its own that
-// reads back as that kind, and a name no kind has reads as nothing.
-TEST(Record, EveryHintKindHasItsOwnStoredName) {
-  std::set<std::string_view> names;
-  for (int k = 0; k <= int(kLastHintKind); ++k) {
-    SCOPED_TRACE(k);
-    const std::string_view name = HintKindName(HintKind(k));
-    EXPECT_FALSE(name.empty());
-    EXPECT_TRUE(names.insert(name).second) << name;
-    EXPECT_EQ(HintKindNamed(name), HintKind(k));
+// Every hint kind, in the order of HintKind: its name in a stored history
+// (fixed for good) and the family a teacher reads it under.
+TEST(Record, EveryHintKindsStoredNameAndFamily) {
+  const struct {
+    HintKind Kind;
+    const char *Name;
+    SlipFamily Family;
+  } kinds[] = {
+      {HintKind::MissingProducts, "MissingProducts", SlipFamily::Products},
+      {HintKind::EmptyField, "EmptyField", SlipFamily::Products},
+      {HintKind::CrossProductsMissing, "CrossProductsMissing", SlipFamily::Identities},
+      {HintKind::DoubleProductMissing, "DoubleProductMissing", SlipFamily::Identities},
+      {HintKind::DifferenceOfSquares, "DifferenceOfSquares", SlipFamily::Identities},
+      {HintKind::ConjugatesSign, "ConjugatesSign", SlipFamily::Identities},
+      {HintKind::MiddleTermOnce, "MiddleTermOnce", SlipFamily::Identities},
+      {HintKind::DoubleProductSign, "DoubleProductSign", SlipFamily::Identities},
+      {HintKind::OppositeXTerms, "OppositeXTerms", SlipFamily::Identities},
+      {HintKind::ZeroXTerm, "ZeroXTerm", SlipFamily::Identities},
+      {HintKind::SquareSign, "SquareSign", SlipFamily::Identities},
+      {HintKind::Sign, "Sign", SlipFamily::Signs},
+      {HintKind::SquareAsX, "SquareAsX", SlipFamily::SquareOfX},
+      {HintKind::SquareAsTwoX, "SquareAsTwoX", SlipFamily::SquareOfX},
+      {HintKind::SquareNotSquared, "SquareNotSquared", SlipFamily::Identities},
+      {HintKind::NumbersAdded, "NumbersAdded", SlipFamily::MultiplyOrAdd},
+      {HintKind::SquareAsDouble, "SquareAsDouble", SlipFamily::Identities},
+      {HintKind::Power, "Power", SlipFamily::SquareOfX},
+      {HintKind::RowOneXTerms, "RowOneXTerms", SlipFamily::LikeTerms},
+      {HintKind::XTermsSideBySide, "XTermsSideBySide", SlipFamily::LikeTerms},
+      {HintKind::SumSign, "SumSign", SlipFamily::Signs},
+      {HintKind::SumSizesAdded, "SumSizesAdded", SlipFamily::LikeTerms},
+      {HintKind::SumSizesSubtracted, "SumSizesSubtracted", SlipFamily::LikeTerms},
+      {HintKind::SumAsProduct, "SumAsProduct", SlipFamily::MultiplyOrAdd},
+      {HintKind::SumSquare, "SumSquare", SlipFamily::MultiplyOrAdd},
+      {HintKind::SumToZero, "SumToZero", SlipFamily::LikeTerms},
+      {HintKind::CopySign, "CopySign", SlipFamily::Signs},
+      {HintKind::UnlikeTerms, "UnlikeTerms", SlipFamily::LikeTerms},
+      {HintKind::MissingTerm, "MissingTerm", SlipFamily::Products},
+      {HintKind::SignChanged, "SignChanged", SlipFamily::Signs},
+      {HintKind::DigitsSwapped, "DigitsSwapped", SlipFamily::Notation},
+      {HintKind::Space, "Space", SlipFamily::Notation},
+      {HintKind::SpaceInExpression, "SpaceInExpression", SlipFamily::Notation},
+      {HintKind::CapitalX, "CapitalX", SlipFamily::Notation},
+      {HintKind::DigitTwo, "DigitTwo", SlipFamily::Notation},
+      {HintKind::PlusSign, "PlusSign", SlipFamily::Notation},
+      {HintKind::MissingParentheses, "MissingParentheses", SlipFamily::Notation},
+      {HintKind::PositiveParentheses, "PositiveParentheses", SlipFamily::Notation},
+      {HintKind::WrittenOne, "WrittenOne", SlipFamily::Notation},
+      {HintKind::SquareWritten, "SquareWritten", SlipFamily::Notation},
+      {HintKind::UncomputedSquare, "UncomputedSquare", SlipFamily::Notation},
+      {HintKind::TimesSign, "TimesSign", SlipFamily::Notation},
+      {HintKind::NumberAfterX, "NumberAfterX", SlipFamily::Notation},
+      {HintKind::OtherWriting, "OtherWriting", SlipFamily::Notation},
+      {HintKind::RepeatedProduct, "RepeatedProduct", SlipFamily::Products},
+      {HintKind::RepeatedTerm, "RepeatedTerm", SlipFamily::Products},
+      {HintKind::Equation, "Equation", SlipFamily::Notation},
+      {HintKind::ReturnToProduct, "ReturnToProduct", SlipFamily::Products},
+      {HintKind::LeadingPlus, "LeadingPlus", SlipFamily::Notation},
+      {HintKind::Parentheses, "Parentheses", SlipFamily::Notation},
+      {HintKind::DoubleSign, "DoubleSign", SlipFamily::Notation},
+      {HintKind::SignLost, "SignLost", SlipFamily::Notation},
+      {HintKind::ZeroTermKept, "ZeroTermKept", SlipFamily::Notation},
+      {HintKind::Order, "Order", SlipFamily::Notation},
+      {HintKind::NotReduced, "NotReduced", SlipFamily::LikeTerms},
+      {HintKind::WrongValue, "WrongValue", SlipFamily::LikeTerms},
+      {HintKind::NotAnIdentityTerm, "NotAnIdentityTerm", SlipFamily::Products},
+      {HintKind::NotAProduct, "NotAProduct", SlipFamily::Products},
+      {HintKind::NotAReducedTerm, "NotAReducedTerm", SlipFamily::LikeTerms},
+      {HintKind::CopyRowTwo, "CopyRowTwo", SlipFamily::LikeTerms},
+  };
+  ASSERT_EQ(std::size(kinds), std::size_t(kLastHintKind) + 1);
+  std::set<SlipFamily> used;
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    const auto &c = kinds[k];
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(int(c.Kind), int(k)) << "the table follows HintKind";
+    EXPECT_EQ(HintKindName(c.Kind), c.Name);
+    EXPECT_EQ(HintKindNamed(c.Name), c.Kind);
+    EXPECT_EQ(FamilyOf(c.Kind), c.Family);
+    used.insert(c.Family);
   }
-  EXPECT_EQ(HintKindName(HintKind::Sign), "Sign");
+  EXPECT_EQ(int(used.size()), kSlipFamilies) << "every family has kinds";
   EXPECT_FALSE(HintKindNamed("sign"));
   EXPECT_FALSE(HintKindNamed(""));
-}
-
-TEST(Record, EveryHintKindIsInOneFamilyAndEveryFamilyHasKinds) {
-  std::set<SlipFamily> used;
-  for (int k = 0; k <= int(kLastHintKind); ++k) {
-    SCOPED_TRACE(k);
-    const SlipFamily family = FamilyOf(HintKind(k));
-    EXPECT_GE(int(family), 0);
-    EXPECT_LT(int(family), kSlipFamilies);
-    used.insert(family);
-  }
-  EXPECT_EQ(int(used.size()), kSlipFamilies);
-
-  const struct {
-    const char *Name;
-    HintKind Kind;
-    SlipFamily Family;
-  } cases[] = {
-      {"a product forgotten", HintKind::MissingProducts, SlipFamily::Products},
-      {"a product twice", HintKind::RepeatedProduct, SlipFamily::Products},
-      {"the sign of a product", HintKind::Sign, SlipFamily::Signs},
-      {"the sign of the sum", HintKind::SumSign, SlipFamily::Signs},
-      {"x × x as 2x", HintKind::SquareAsTwoX, SlipFamily::SquareOfX},
-      {"x × x as x", HintKind::SquareAsX, SlipFamily::SquareOfX},
-      {"numbers added", HintKind::NumbersAdded, SlipFamily::MultiplyOrAdd},
-      {"x-terms multiplied", HintKind::SumAsProduct, SlipFamily::MultiplyOrAdd},
-      {"x-terms kept apart", HintKind::XTermsSideBySide, SlipFamily::LikeTerms},
-      {"unlike terms added", HintKind::UnlikeTerms, SlipFamily::LikeTerms},
-      {"(a+b)² as a²+b²", HintKind::CrossProductsMissing, SlipFamily::Identities},
-      {"ab for 2ab", HintKind::MiddleTermOnce, SlipFamily::Identities},
-      {"a capital X", HintKind::CapitalX, SlipFamily::Notation},
-      {"x2 for x²", HintKind::DigitTwo, SlipFamily::Notation},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(FamilyOf(c.Kind), c.Family);
-  }
+  EXPECT_FALSE(HintKindNamed("Sign "));
 }
 
 TEST(Record, FamilyNames) {
@@ -325,13 +358,26 @@ TEST(Record, DateText) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
   }
-  // Any input gives a text.
-  EXPECT_FALSE(
-      DateText(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max())
-          .empty());
-  EXPECT_FALSE(
-      DateText(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min())
-          .empty());
+  // A time outside the record's range, whatever the offset, gives the
+  // range's first or last minute, never a year of more than four digits.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char *Name;
+    std::int64_t Time, Offset;
+    const char *Text;
+  } extremes[] = {
+      {"the largest time and offset", kMax, kMax, "31/12/9999 23:59"},
+      {"the smallest time and offset", kMin, kMin, "01/01/0001 00:00"},
+      {"the largest time, the smallest offset", kMax, kMin, "30/12/9999 23:59"},
+      {"the range's last second", kLatestTime, 0, "31/12/9999 23:59"},
+      {"the range's first second", kEarliestTime, 0, "01/01/0001 00:00"},
+      {"the range's first second, west of UTC", kEarliestTime, -3600, "01/01/0001 00:00"},
+  };
+  for (const auto &c : extremes) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
+  }
 }
 
 // Splits a CSV text into lines of fields, with the quoting rules a
@@ -437,6 +483,67 @@ TEST(Record, HistoryCsv) {
   EXPECT_EQ(ReadCsv(HistoryCsv({}, 0).substr(3)), (std::vector<std::vector<std::string>>{header}));
 }
 
+// A text a spreadsheet would take for a formula keeps a leading «'», and a
+// line break stays inside one quoted field: each sitting is one record.
+TEST(Record, CsvKeepsNamesAsText) {
+  const struct {
+    const char *Name;
+    std::string Pupil, Class, Read, ReadClass;
+  } cases[] = {
+      {"an equals sign", "=1+1", "", "'=1+1", ""},
+      {"a minus sign", "-2+3", "", "'-2+3", ""},
+      {"a plus sign", "+33 6 12", "", "'+33 6 12", ""},
+      {"an at sign", "@SOMME(A1:A9)", "", "'@SOMME(A1:A9)", ""},
+      {"a formula in the class", "Lou", "=HYPERLINK(\"x\")", "Lou", "'=HYPERLINK(\"x\")"},
+      {"a sign inside the name", "Marie-Anne +1", "3e-B", "Marie-Anne +1", "3e-B"},
+      {"a line break", "Lou\nDupont", "3e\r\nB", "Lou\nDupont", "3e\r\nB"},
+      {"a line break then a formula", "Lou\n=1+1", "", "Lou\n=1+1", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sitting sitting = Play(Clean(1797370000));
+    sitting.Pupil = c.Pupil;
+    sitting.Class = c.Class;
+    const auto lines = ReadCsv(HistoryCsv({sitting, sitting}, 0).substr(3));
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t k = 1; k < 3; ++k) {
+      ASSERT_EQ(lines[k].size(), 17u);
+      EXPECT_EQ(lines[k][1], c.Read);
+      EXPECT_EQ(lines[k][2], c.ReadClass);
+      EXPECT_EQ(lines[k][16], "30");
+    }
+  }
+}
+
+// The store may hand the export any time at all: the date keeps four
+// digits and the duration neither overflows nor goes negative.
+TEST(Record, CsvOfTimesAtTheLimits) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char *Name;
+    std::int64_t Started, Ended;
+    const char *Date, *Duration;
+  } cases[] = {
+      {"from the smallest to the largest", kMin, kMax, "01/01/0001 00:00", "315537897599"},
+      {"from the largest to the smallest", kMax, kMin, "31/12/9999 23:59", "0"},
+      {"from the smallest to zero", kMin, 0, "01/01/0001 00:00", "62135596800"},
+      {"ended before it started", 1000, 10, "01/01/1970 00:16", "0"},
+      {"the range's ends", kEarliestTime, kLatestTime, "01/01/0001 00:00", "315537897599"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sitting sitting = Play(Clean(0));
+    sitting.Exercises[0].Started = c.Started;
+    sitting.Exercises[0].Ended = c.Ended;
+    const auto lines = ReadCsv(HistoryCsv({sitting}, 0).substr(3));
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].size(), 17u);
+    EXPECT_EQ(lines[1][0], c.Date);
+    EXPECT_EQ(lines[1][16], c.Duration);
+  }
+}
+
 std::vector<Sitting> SampleHistory() {
   Sitting first = Play(Join({
       {New(1000, 2), Fail(1, HintKind::Sign, 1001), ShowCorrection(1002), Pass(1, 1003),
@@ -458,8 +565,8 @@ std::vector<Sitting> SampleHistory() {
   for (int k = 0; k <= int(kLastHintKind); ++k)
     RecordValidation(last, 1 + k % 3, {"t"}, false, HintKind(k), 7000 + k);
   last.Exercises.back().Level = -3;
-  last.Exercises.back().Started = std::numeric_limits<std::int64_t>::min();
-  last.Exercises.back().Ended = std::numeric_limits<std::int64_t>::max();
+  last.Exercises.back().Started = kEarliestTime;
+  last.Exercises.back().Ended = kLatestTime;
   return {first, empty, last};
 }
 
@@ -542,6 +649,12 @@ TEST(Record, ThePupilFieldGivesANameAndAClass) {
   for (int k = 0; k < 100; ++k)
     long_name += "é";
   EXPECT_EQ(ReadPupil(long_name).Name.size(), 120u);
+  // A cut that falls just after a space leaves none at the end: the name
+  // reads back the same from the field's text.
+  const PupilName cut = ReadPupil(std::string(59, 'a') + " b — " + std::string(59, 'c') + " d");
+  EXPECT_EQ(cut.Name, std::string(59, 'a'));
+  EXPECT_EQ(cut.Class, std::string(59, 'c'));
+  EXPECT_EQ(ReadPupil(PupilText(cut)).Name, cut.Name);
 }
 
 TEST(Record, ExportsAreNamedForThePupil) {
@@ -564,6 +677,78 @@ TEST(Record, ExportsAreNamedForThePupil) {
   EXPECT_EQ(HistoryFileName({}, day - 1800, 3600), "torvelle-historique-2026-12-31.csv");
   EXPECT_EQ(HistoryFileName({}, day - 1800, 0), "torvelle-historique-2026-12-30.csv");
   EXPECT_EQ(HistoryFileName({"Lou", ""}, day, 0, "pdf"), "torvelle-Lou-2026-12-31.pdf");
+}
+
+// Texts a page may have kept, read back as they were written: what each
+// one holds survives a load, and the figures come from it.
+TEST(Record, LoadKeepsWhatEachExerciseHeld) {
+  Sitting conjugates;
+  conjugates.Started = 1797360300;
+  Exercise drawn;
+  drawn.Level = 3;
+  SetIdentity(drawn, Identity::Conjugates, 3, 2, false);
+  RecordExercise(conjugates, drawn, 1797360310);
+  RecordValidation(conjugates, 1, {"4", "6x", "(-6x)", "(-9x²)"}, true, std::nullopt, 1797360320);
+  RecordValidation(conjugates, 2, {"(-9x²)", "0", "4"}, true, std::nullopt, 1797360330);
+  RecordValidation(conjugates, 3, {"4-9x²"}, true, std::nullopt, 1797360340);
+
+  // Solved at the first try: solved, no correction. Left unsolved after the
+  // correction: the correction, not solved.
+  Sitting flags = Play(Join({Clean(1000), {New(2000), ShowCorrection(2010)}}));
+
+  const struct {
+    const char *Name;
+    Sitting History;
+    Outcome Outcomes[2];
+  } cases[] = {
+      {"a product of conjugates", conjugates, {Outcome::FirstTry}},
+      {"a sitting whose exercises' flags differ", flags, {Outcome::FirstTry, Outcome::Unfinished}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::optional<std::vector<Sitting>> loaded = LoadHistory(SaveHistory({c.History}));
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 1u);
+    const Sitting &sitting = loaded->front();
+    ASSERT_EQ(sitting.Exercises.size(), c.History.Exercises.size());
+    for (std::size_t e = 0; e < sitting.Exercises.size(); ++e) {
+      const ExerciseRecord &x = sitting.Exercises[e], &y = c.History.Exercises[e];
+      EXPECT_EQ(x.Form, y.Form);
+      EXPECT_EQ(x.Level, y.Level);
+      EXPECT_EQ(x.Product, y.Product);
+      EXPECT_EQ(x.Solved, y.Solved);
+      EXPECT_EQ(x.CorrectionShown, y.CorrectionShown);
+      EXPECT_EQ(OutcomeOf(x), c.Outcomes[e]);
+      for (std::size_t r = 0; r < 3; ++r) {
+        ASSERT_EQ(x.Rows[r].size(), y.Rows[r].size());
+        for (std::size_t v = 0; v < x.Rows[r].size(); ++v)
+          EXPECT_EQ(x.Rows[r][v].Fields, y.Rows[r][v].Fields);
+      }
+    }
+    EXPECT_EQ(SaveHistory(*loaded), SaveHistory({c.History}));
+  }
+  const auto loaded = LoadHistory(SaveHistory({conjugates}));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->front().Exercises[0].Form, Identity::Conjugates);
+  EXPECT_EQ(loaded->front().Exercises[0].Product, "(2+3x)(2-3x)");
+  const auto twoFlags = LoadHistory(SaveHistory({flags}));
+  ASSERT_TRUE(twoFlags);
+  const ExerciseRecord &first = twoFlags->front().Exercises[0];
+  const ExerciseRecord &second = twoFlags->front().Exercises[1];
+  EXPECT_TRUE(first.Solved && !first.CorrectionShown);
+  EXPECT_TRUE(!second.Solved && second.CorrectionShown);
+
+  // A passed validation that carries a hint in the text counts no slip: a
+  // pass keeps no hint, whatever the text says.
+  const auto passedWithHint = LoadHistory("torvelle-history 2\nS 0 ' '\nE 1 0 0 9 0 1 'p\n"
+                                          "V 1 1 Sign 1 0\nV 1 0 Sign 2 0\nV 3 1 - 9 1 'a\nend\n");
+  ASSERT_TRUE(passedWithHint);
+  const std::vector<ExerciseRecord> &exercises = passedWithHint->front().Exercises;
+  EXPECT_EQ(SlipFamilies(exercises)[std::size_t(SlipFamily::Signs)].Count, 1);
+  const auto lines = ReadCsv(HistoryCsv(*passedWithHint, 0).substr(3));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1][9], "1") << "one sign slip in the CSV";
+  EXPECT_EQ(OutcomeOf(exercises[0]), Outcome::AfterTries);
 }
 
 TEST(Record, LoadRefusesDamagedAndNewerTexts) {
@@ -602,7 +787,21 @@ TEST(Record, LoadRefusesDamagedAndNewerTexts) {
       {"a huge field count",
        head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - 0 9223372036854775807 'a\nend\n"},
       {"a number too large", head + "S 99999999999999999999 '\nend\n"},
+      {"a sitting before the year 1", head + "S -62135596801 '\nend\n"},
+      {"a sitting after the year 9999", head + "S 253402300800 '\nend\n"},
+      {"a sitting at the int64 limit", head + "S 9223372036854775807 '\nend\n"},
+      {"an exercise started at the int64 limit",
+       head + "S 0 '\nE 1 0 -9223372036854775808 0 0 0 'p\nend\n"},
+      {"an exercise ended at the int64 limit",
+       head + "S 0 '\nE 1 0 0 9223372036854775807 0 0 'p\nend\n"},
+      {"a validation at the int64 limit",
+       head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1 1 - -9223372036854775808 0\nend\n"},
       {"a number with a sign", head + "S +5 '\nend\n"},
+      {"a number followed by a letter", head + "S 5x '\nend\n"},
+      {"a version followed by a letter", "torvelle-history 1x\nend\n"},
+      {"an exercise's time followed by a letter", head + "S 0 '\nE 1 0 0 9s 0 0 'p\nend\n"},
+      {"a row followed by a letter", head + "S 0 '\nE 1 0 0 0 0 0 'p\nV 1a 1 - 0 0\nend\n"},
+      {"a flag followed by a letter", head + "S 0 '\nE 1 0 0 0 1x 0 'p\nend\n"},
       {"a text without its mark", head + "S 0 Lou\nend\n"},
       {"a bad escape", head + "S 0 'a%G1\nend\n"},
       {"a short escape", head + "S 0 'a%4\nend\n"},

@@ -12,6 +12,7 @@
 #include "answers.h"
 #include "exercise.h"
 #include "random.h"
+#include "scripted_random.h"
 #include "sheet.h"
 
 namespace {
@@ -259,6 +260,158 @@ TEST(SeriesLargestCount, CountsTheProductsThatDiffer) {
   }
 }
 
+// A sheet's exercises against its request: the levels in order and shares,
+// numbers from 1 to max (never 0), the forms asked for, no x-term that
+// cancels at levels 1 and 2, never the same expansion twice.
+void ExpectSheetOf(const SeriesRequest &r, const std::vector<Exercise> &sheet) {
+  ASSERT_EQ(sheet.size(), std::size_t(r.Count));
+  const std::vector<int> shares = SeriesShares(r);
+  std::size_t place = 0;
+  for (std::size_t k = 0; k < shares.size(); ++k) {
+    for (int n = 0; n < shares[k]; ++n, ++place)
+      EXPECT_EQ(sheet[place].Level, r.Levels[k]) << "exercise " << place + 1;
+  }
+  std::set<std::string> expansions;
+  for (const Exercise &e : sheet) {
+    SCOPED_TRACE(e.Product);
+    EXPECT_EQ(e.Product, answers::Product(e));
+    EXPECT_TRUE(expansions.insert(Expansion(e)).second) << "expansion twice";
+    for (int n : {e.A, e.B, e.C, e.D}) {
+      EXPECT_NE(n, 0);
+      EXPECT_LE(std::abs(n), r.Max);
+    }
+    if (e.Level == 3) {
+      EXPECT_NE(std::find(r.Forms.begin(), r.Forms.end(), e.Form), r.Forms.end());
+    } else {
+      EXPECT_NE(e.A * e.C + e.B * e.D, 0);
+      EXPECT_NE(e.A * e.D + e.B * e.C, 0);
+    }
+    if (e.Level == 1) {
+      EXPECT_TRUE(e.A > 0 && e.B > 0 && e.C > 0 && e.D > 0);
+    }
+  }
+}
+
+// A source that repeats itself sends the draw to its fall-back: the sheets
+// are still whole and as asked, each number from 1 to max, the x-term of
+// levels 1 and 2 never cancelling.
+TEST(DrawSeries, TheFallBackDrawsAsTheDrawDoes) {
+  class Constant final : public RandomSource {
+  public:
+    explicit Constant(bool largest) : largest_(largest) {}
+    int Below(int n) override { return largest_ ? n - 1 : 0; }
+
+  private:
+    bool largest_;
+  };
+  struct Case {
+    const char *name;
+    SeriesRequest request;
+  } const cases[] = {
+      {"level 2, max 2, one version", Series({2}, kAll, 2, 40, 1)},
+      {"level 2, max 4", Series({2}, kAll, 4, 16, 2)},
+      {"level 1, max 2", Series({1}, kAll, 2, 10, 2)},
+      {"level 3, every form, max 2", Series({3}, kAll, 2, 12, 2)},
+      {"levels 3, 2 and 1, max 3", Series({3, 2, 1}, kAll, 3, 15, 2)},
+      {"levels 1 and 3, conjugates, max 2", Series({1, 3}, {kConjugates}, 2, 9, 2)},
+  };
+  for (const Case &c : cases) {
+    for (bool largest : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (largest ? ", largest values" : ", zeros"));
+      ASSERT_TRUE(SeriesRequestProblems(c.request).empty());
+      Constant random(largest);
+      const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(c.request, random);
+      ASSERT_EQ(versions.size(), std::size_t(c.request.Versions));
+      for (const std::vector<Exercise> &sheet : versions)
+        ExpectSheetOf(c.request, sheet);
+    }
+  }
+}
+
+// Version A took a conjugate written number first, (1+x)(1-x), whose
+// expansion no x-first product has; B, held to A's forms, must find it
+// too once its source keeps repeating (1, 1, x first), and be whole.
+TEST(DrawSeries, VersionBIsWholeWhenATookANumberFirstProduct) {
+  const SeriesRequest r = Series({3}, {kSum, kConjugates}, 2, 8, 2);
+  ASSERT_EQ(SeriesLargestCount(r), 8);
+  // Version A: the form (0 sum, 1 conjugates), a - 1, b - 1, 0 for x first.
+  ScriptedRandom random({1, 0, 0, 1,                                     // (1+x)(1-x)
+                         1, 0, 0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, // (x±1)… (2x±2)
+                         0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}); // (x+1)², (x+2)², (2x+1)²
+  random.Append(std::vector<int>(400000, 0));
+  const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(r, random);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0][0].Product, "(1+x)(1-x)");
+  for (const std::vector<Exercise> &sheet : versions)
+    ExpectSheetOf(r, sheet);
+  ASSERT_EQ(versions[1].size(), 8u);
+  for (std::size_t k = 0; k < 8; ++k)
+    EXPECT_EQ(versions[1][k].Form, versions[0][k].Form) << "exercise " << k + 1;
+  EXPECT_NE(Products(versions[1]), Products(versions[0]));
+}
+
+// Levels 1 and 3 listed in that order, at the largest count: (a+b)² is a
+// product of level 1 too, so level 3 must be drawn first, yet the sheet
+// lists level 1 first. Whole with every source, the repeating ones too.
+TEST(DrawSeries, LevelsOneThenThreeAtTheLargestCount) {
+  class Constant final : public RandomSource {
+  public:
+    int Below(int) override { return 0; }
+  };
+  for (const std::vector<Identity> &forms :
+       std::vector<std::vector<Identity>>{{kSum}, {kSum, kDifference}, kAll}) {
+    SeriesRequest r = Series({1, 3}, forms, 2, 1, 2);
+    r.Count = SeriesLargestCount(r);
+    SCOPED_TRACE(testing::Message() << forms.size() << " forms, count " << r.Count);
+    ASSERT_GT(r.Count, 1);
+    for (std::uint32_t seed = 0; seed < 30; ++seed) {
+      SCOPED_TRACE(seed);
+      SeededRandom random(seed);
+      const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(r, random);
+      ASSERT_EQ(versions.size(), 2u);
+      for (const std::vector<Exercise> &sheet : versions)
+        ExpectSheetOf(r, sheet);
+    }
+    Constant constant;
+    const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(r, constant);
+    ASSERT_EQ(versions.size(), 2u);
+    for (const std::vector<Exercise> &sheet : versions)
+      ExpectSheetOf(r, sheet);
+  }
+}
+
+// Forms {difference, conjugates} at max 2: level 1 has 10 expansions, level
+// 3 has 8 (the conjugates counted x first), level 2 many more, which (a-b)²
+// and the products of level 1 share. The first levels take the remainder,
+// so the order of the levels changes the largest count; a sheet that size is
+// whole in every order.
+TEST(SeriesLargestCount, EveryOrderOfTheLevels) {
+  struct Case {
+    std::vector<int> levels;
+    int largest;
+  } const cases[] = {
+      {{1}, 10},       {{2}, 40},       {{3}, 8},        {{1, 2}, 20},    {{2, 1}, 21},
+      {{1, 3}, 17},    {{3, 1}, 16},    {{2, 3}, 17},    {{3, 2}, 16},    {{1, 2, 3}, 26},
+      {{1, 3, 2}, 25}, {{2, 1, 3}, 26}, {{2, 3, 1}, 25}, {{3, 1, 2}, 24}, {{3, 2, 1}, 24},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "levels " << testing::PrintToString(c.levels));
+    SeriesRequest r = Series(c.levels, {kDifference, kConjugates}, 2, 1, 2);
+    EXPECT_EQ(SeriesLargestCount(r), c.largest);
+    r.Count = c.largest;
+    EXPECT_TRUE(SeriesRequestProblems(r).empty());
+    for (std::uint32_t seed = 0; seed < 5; ++seed) {
+      SeededRandom random(seed);
+      const std::vector<std::vector<Exercise>> versions = DrawSeriesVersions(r, random);
+      ASSERT_EQ(versions.size(), 2u);
+      for (const std::vector<Exercise> &sheet : versions)
+        ExpectSheetOf(r, sheet);
+    }
+    r.Count = c.largest + 1;
+    EXPECT_EQ(SeriesRequestProblems(r).size(), 1u) << "one more is refused";
+  }
+}
+
 TEST(DrawSeries, NothingForABadRequestOrVersion) {
   struct Case {
     const char *name;
@@ -426,6 +579,58 @@ TEST(ReadSeriesRequest, NamesTheBadParameterAndWhatItTakes) {
     const SeriesRequestCheck check = ReadSeriesRequest(c.texts);
     EXPECT_FALSE(check.Passed);
     EXPECT_EQ(check.Messages, c.messages);
+  }
+}
+
+// Only a seed: every required parameter that is missing gets its own
+// message naming it, in the order of the parameters.
+TEST(ReadSeriesRequest, OnlyASeedNamesEveryMissingParameter) {
+  const SeriesRequestCheck check = ReadSeriesRequest({{}, {}, {}, {}, "7", {}, {}});
+  EXPECT_FALSE(check.Passed);
+  EXPECT_EQ(check.Parameters, (std::vector<std::string_view>{"level", "count", "answers"}));
+  ASSERT_EQ(check.Messages.size(), 3u);
+  const char *named[] = {"le niveau (level)", "le nombre d'exercices (count)",
+                         "le choix du corrigé (answers)"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(named[k]);
+    EXPECT_EQ(check.Messages[k].rfind(std::string("Il manque ") + named[k], 0), 0u)
+        << check.Messages[k];
+  }
+  // The same with empty texts, which count as absent.
+  EXPECT_EQ(ReadSeriesRequest({"", "", "", "", "7", "", ""}).Messages, check.Messages);
+}
+
+// The parameter each message marks, as the sheet's form and the page need
+// it to put the message beside its field.
+TEST(ReadSeriesRequest, EachMessageMarksItsParameter) {
+  struct Case {
+    const char *name;
+    SeriesRequestTexts texts;
+    std::vector<std::string_view> parameters;
+  } const cases[] = {
+      {"a bad level", {"4", {}, {}, "4", "1", {}, "1"}, {"level"}},
+      {"a missing level", {{}, {}, {}, "4", "1", {}, "1"}, {"level"}},
+      {"a bad form", {"3", "cube", {}, "4", "1", {}, "1"}, {"forms"}},
+      {"a bad max", {"1", {}, "1", "4", "1", {}, "1"}, {"max"}},
+      {"a bad count", {"1", {}, {}, "0", "1", {}, "1"}, {"count"}},
+      {"a count the choices cannot fill", {"3", "sum", "2", "5", "1", {}, "1"}, {"count"}},
+      {"a missing count", {"1", {}, {}, {}, "1", {}, "1"}, {"count"}},
+      {"a bad seed", {"1", {}, {}, "4", "-1", {}, "1"}, {"seed"}},
+      {"a missing seed", {"1", {}, {}, "4", {}, {}, "1"}, {"seed"}},
+      {"bad versions", {"1", {}, {}, "4", "1", "3", "1"}, {"versions"}},
+      {"a bad answers", {"1", {}, {}, "4", "1", {}, "2"}, {"answers"}},
+      {"a missing answers", {"1", {}, {}, "4", "1", {}, {}}, {"answers"}},
+      {"everything wrong, in order",
+       {"0", "x", "99", "x", "x", "x", "x"},
+       {"level", "forms", "max", "count", "seed", "versions", "answers"}},
+      {"nothing asked", {{}, "sum", "5", {}, {}, "2", {}}, {""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeriesRequestCheck check = ReadSeriesRequest(c.texts);
+    EXPECT_FALSE(check.Passed);
+    EXPECT_EQ(check.Parameters, c.parameters);
+    EXPECT_EQ(check.Messages.size(), c.parameters.size());
   }
 }
 

@@ -854,6 +854,116 @@ TEST(WrongRulesIdentities, RowThreeSlipsOfTheIdentities) {
              });
 }
 
+// A row 1 by the identity with a term that is neither a product nor one of
+// the identity's: the hint names the identity of the exercise's own form.
+TEST(WrongRulesIdentities, TheIdentityNamedIsTheExercisesOwn) {
+  const std::string neither = "Ce terme n'est ni l'un des quatre produits, ni un terme de "
+                              "l'identité ";
+  PlayRow(1, {
+                 {"(a+b)²",
+                  kThreeFour,
+                  {"9x²", "25x", "16", ""},
+                  1,
+                  HintKind::NotAnIdentityTerm,
+                  neither + "(a+b)² = a² + 2ab + b²."},
+                 {"(a-b)²",
+                  kSquareOfDifference,
+                  {"9x²", "25x", "4", ""},
+                  1,
+                  HintKind::NotAnIdentityTerm,
+                  neither + "(a-b)² = a² - 2ab + b²."},
+                 {"(a+b)(a-b)",
+                  kConjugates,
+                  {"9x²", "(-5)", "", ""},
+                  1,
+                  HintKind::NotAnIdentityTerm,
+                  neither + "(a+b)(a-b) = a² - b²."},
+                 {"(a+b)(a-b) written number first",
+                  kConjugatesNumberFirst,
+                  {"4", "(-5x²)", "", ""},
+                  1,
+                  HintKind::NotAnIdentityTerm,
+                  neither + "(a+b)(a-b) = a² - b²."},
+             });
+}
+
+// a² - b² is the slip of (a-b)² taken for the conjugates: every square of a
+// difference gets it, in row 1 and in row 3, and no square of a sum ever
+// does, whatever its numbers and orientation.
+TEST(WrongRulesIdentities, DifferenceOfSquaresOnlyForASquareOfADifference) {
+  int played = 0;
+  for (int form : {0, 1}) {
+    for (int a = 1; a <= 10; ++a) {
+      for (int b = 1; b <= 10; ++b) {
+        for (bool xFirst : {true, false}) {
+          const Exercise drawn = IdentityDrawn(form, a, b, xFirst);
+          SCOPED_TRACE(drawn.Product);
+          const answers::Answers right = answers::Solve(drawn);
+          // a² - b² as the product of conjugates of the same order gives it:
+          // (3x-2)² as 9x² - 4, (2-3x)² as 4 - 9x².
+          const std::string square = right.reduction[0], constant = right.reduction[2];
+          const std::string minusSquare = "(-" + square + ")",
+                            minusConstant = "(-" + constant + ")";
+          const std::vector<std::string_view> rowOne =
+              xFirst ? std::vector<std::string_view>{square, minusConstant, "", ""}
+                     : std::vector<std::string_view>{constant, minusSquare, "", ""};
+          const std::string rowThree =
+              xFirst ? square + "-" + constant : "-" + square + "+" + constant;
+          Exercise e = drawn;
+          OpenRow(e, 1);
+          ASSERT_TRUE(Fails(e, 1, rowOne));
+          const std::optional<Hint> one = Diagnose(e, 1, rowOne);
+          Exercise f = drawn;
+          OpenRow(f, 3);
+          ASSERT_TRUE(Fails(f, 3, {rowThree}));
+          const std::optional<Hint> three = Diagnose(f, 3, {rowThree});
+          ++played;
+          if (form == 1) {
+            ASSERT_TRUE(one && three);
+            EXPECT_EQ(one->Kind, HintKind::DifferenceOfSquares) << one->Text;
+            EXPECT_EQ(three->Kind, HintKind::DifferenceOfSquares) << rowThree;
+          } else {
+            EXPECT_FALSE(one && one->Kind == HintKind::DifferenceOfSquares) << one->Text;
+            EXPECT_FALSE(three && three->Kind == HintKind::DifferenceOfSquares) << rowThree;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(played, 400);
+}
+
+// The swapped-digits rule is for two different digits, the second not 0: a
+// coefficient ending in 0 or of three digits copied otherwise is another
+// slip; a two-digit one swapped beside them is still told.
+TEST(WrongRules, DigitsSwappedOnlyForTwoDigits) {
+  struct Played {
+    const char *name;
+    Exercise exercise;
+    const char *typed;
+    bool swapped;
+  } const cases[] = {
+      {"40x copied 4x", Drawn(2, 10, 2, 10, true, true), "4x²+4x+100", false},
+      {"100 copied 1", Drawn(2, 10, 2, 10, true, true), "4x²+40x+1", false},
+      {"100 copied 001", Drawn(2, 10, 2, 10, true, true), "4x²+40x+001", false},
+      {"30 copied 3", Drawn(5, 6, 1, 5, true, true), "5x²+31x+3", false},
+      {"120x copied 210x", Drawn(10, 6, 10, 6, true, true), "100x²+210x+36", false},
+      {"120x copied 021x", Drawn(10, 6, 10, 6, true, true), "100x²+021x+36", false},
+      {"100x² copied 001x²", Drawn(10, 6, 10, 6, true, true), "001x²+120x+36", false},
+      {"36 beside three digits, copied 63", Drawn(10, 6, 10, 6, true, true), "100x²+120x+63", true},
+      {"31x copied 13x", Drawn(5, 6, 1, 5, true, true), "5x²+13x+30", true},
+  };
+  for (const Played &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    OpenRow(e, 3);
+    ASSERT_TRUE(Fails(e, 3, {c.typed}));
+    const std::optional<Hint> hint = Diagnose(e, 3, {c.typed});
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->Kind == HintKind::DigitsSwapped, c.swapped) << hint->Text;
+  }
+}
+
 // Writings found not told apart: each with the line it must get.
 TEST(WrongRules, UnusualWritings) {
   struct Played {

@@ -9,13 +9,21 @@
 //    the pass mark, the exit («suspend» while unfinished) and suspend_data, a
 //    short text from which the same series resumes;
 //  - leaving the page: the session's time and LMSFinish, once.
+// A platform may answer each call slowly, and every call blocks the page: the
+// values wait in memory while the pupil types, and go to the platform, with
+// one LMSCommit, when an exercise is shown or solved, when the page is hidden
+// and when it is left; a value the platform already holds is not sent again.
 // Every call's error is read back and shown in one line; it never stops the
 // drill. Without a platform the series plays all the same, and a banner says
 // that nothing is saved.
 
 const NO_PLATFORM =
   "Résultats non enregistrés : cette page n'est pas ouverte depuis la plate-forme.";
+const NOT_RESUMED =
+  'Les résultats enregistrés par la plate-forme ne correspondent pas à cette série : ' +
+  'une nouvelle série commence.';
 const SUSPEND_LIMIT = 4096;
+const LARGEST_SEED = 4294967295;
 const RESPONSE_LIMIT = 255;
 
 let api = null;
@@ -69,15 +77,27 @@ function quietGet(element) {
   return checkedCall(true, 'LMSGetValue', element);
 }
 
+// What a thrown value says, whatever it is (even one whose text throws).
+function described(error) {
+  try {
+    return String(error?.message ?? error);
+  } catch {
+    return 'erreur inconnue';
+  }
+}
+
+// A value is read as a text inside the call, so that one whose conversion
+// throws counts as a failed call, not as an error of the page.
 function checkedCall(quiet, name, ...args) {
   if (!api) return null;
   let result = null;
   let code = '0';
   try {
     result = api[name](...args);
+    result = result === null || result === undefined ? null : String(result);
     code = String(api.LMSGetLastError());
   } catch (error) {
-    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${error.message ?? error}`);
+    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${described(error)}`);
     return null;
   }
   if (code !== '0') {
@@ -99,7 +119,26 @@ function checkedCall(quiet, name, ...args) {
 }
 
 const get = (element) => call('LMSGetValue', element);
-const set = (element, value) => call('LMSSetValue', element, String(value));
+
+const pending = new Map(); // element -> value, to send at the next flush
+const sent = new Map(); // element -> the value the platform took
+
+function set(element, value) {
+  pending.set(element, String(value));
+}
+
+// Sends what waits, in the order it was set, then commits once.
+function flush() {
+  if (!api || pending.size === 0) return;
+  let changed = false;
+  for (const [element, value] of pending) {
+    if (sent.get(element) === value) continue;
+    changed = true;
+    if (call('LMSSetValue', element, value) !== null) sent.set(element, value);
+  }
+  pending.clear();
+  if (changed) commit();
+}
 
 // SCORM 1.2's time span, HHHH:MM:SS.SS.
 export function timeSpan(milliseconds) {
@@ -131,7 +170,11 @@ export function suspendText(state) {
   });
 }
 
+// The series given back, or null when the text does not fit this package's
+// series: other settings, a seed the series cannot take, more outcomes than
+// it has exercises.
 function readSuspended(text) {
+  const count = Number(new URLSearchParams(settingsText).get('count'));
   try {
     const data = JSON.parse(text);
     if (
@@ -139,15 +182,17 @@ function readSuspended(text) {
       data.q !== settingsText ||
       !Number.isInteger(data.seed) ||
       data.seed < 0 ||
+      data.seed > LARGEST_SEED ||
       typeof data.done !== 'string' ||
-      !/^[rcn]*$/.test(data.done)
+      !/^[rcn]*$/.test(data.done) ||
+      !(data.done.length <= count)
     )
       return null;
     return {
       seed: String(data.seed),
       done: data.done,
       corrected: data.k === 1,
-      interaction: Number.isInteger(data.n) && data.n >= 0 ? data.n : 0,
+      interaction: Number.isSafeInteger(data.n) && data.n >= 0 ? data.n : 0,
     };
   } catch {
     return null;
@@ -158,17 +203,24 @@ function commit() {
   call('LMSCommit', '');
 }
 
+let outcomes = 0; // the series' finished exercises at the last flush
+
 function onSeries(event) {
   const state = event.detail;
+  // An exercise shown or ended: what waits goes to the platform with it.
+  const turn = state.shown !== exercise || state.done.length !== outcomes;
   if (state.shown !== exercise) {
     exercise = state.shown;
     lastTime = performance.now();
   }
+  outcomes = state.done.length;
   set('cmi.core.score.min', 0);
   set('cmi.core.score.max', 100);
-  set('cmi.core.score.raw', state.score);
+  // Within 0–100 whatever the series says.
+  const score = Math.min(100, Math.max(0, Math.round(Number(state.score)) || 0));
+  set('cmi.core.score.raw', score);
   if (state.finished) {
-    set('cmi.core.lesson_status', state.score >= passMark ? 'passed' : 'failed');
+    set('cmi.core.lesson_status', score >= passMark ? 'passed' : 'failed');
     set('cmi.core.exit', '');
   } else {
     set('cmi.core.lesson_status', 'incomplete');
@@ -176,7 +228,7 @@ function onSeries(event) {
   }
   const text = suspendText(state);
   if (text.length <= SUSPEND_LIMIT) set('cmi.suspend_data', text);
-  commit();
+  if (turn) flush();
 }
 
 function onValidated(event) {
@@ -190,13 +242,13 @@ function onValidated(event) {
   set(`${n}.result`, passed ? 'correct' : 'wrong');
   set(`${n}.latency`, timeSpan(now - lastTime));
   lastTime = now;
-  commit();
 }
 
 function leave() {
   if (finished || !api) return;
   finished = true;
   set('cmi.core.session_time', timeSpan(performance.now() - startTime));
+  flush();
   call('LMSFinish', '');
   api = null;
 }
@@ -223,14 +275,22 @@ export function connect(settings) {
   }
   // The platform's pass mark, from the package's masteryscore, comes first.
   const mastery = quietGet('cmi.student_data.mastery_score');
-  if (mastery !== null && mastery !== '' && Number.isFinite(Number(mastery)))
-    passMark = Number(mastery);
+  const mark = mastery === null || mastery === '' ? NaN : Number(mastery);
+  if (mark >= 0 && mark <= 100) passMark = mark;
   let resume = null;
-  if (get('cmi.core.entry') === 'resume') resume = readSuspended(get('cmi.suspend_data') ?? '');
+  if (get('cmi.core.entry') === 'resume') {
+    const saved = get('cmi.suspend_data') ?? '';
+    resume = readSuspended(saved);
+    if (resume === null && saved !== '') showLine(NOT_RESUMED);
+  }
   const count = Number(quietGet('cmi.interactions._count') ?? NaN);
   interaction = Number.isInteger(count) && count >= 0 ? count : (resume?.interaction ?? 0);
   document.addEventListener('torvelle:series', onSeries);
   document.addEventListener('torvelle:validated', onValidated);
   window.addEventListener('pagehide', leave);
+  // A page hidden may never come back (a tab closed on a phone): nothing waits.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flush();
+  });
   return { resume };
 }

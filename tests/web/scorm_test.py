@@ -23,7 +23,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
-from drill import Drill, check, equal, run, wait_for  # noqa: E402
+from drill import BRAVO, LEVEL_BUTTONS, Drill, check, equal, run, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -47,7 +47,9 @@ PLATFORM_PAGE = """<!doctype html>
 # Sets window.API to a fresh scorm-again API (loaded with arguments[0], the
 # data of an earlier session, when given), counts LMSFinish and opens the
 # package's page. With arguments[1], LMSSetValue of that element is refused
-# with error 405, as a platform that does not take it would.
+# with error 405, as a platform that does not take it would. The elements of
+# arguments[2] are read as a value whose conversion to a text throws. Every
+# call the page makes is listed in window.calls, by its name.
 START_PLATFORM = """
 const real = new Scorm12API({autocommit: false, logLevel: 4});
 if (arguments[0]) real.loadFromJSON(arguments[0]);
@@ -55,11 +57,21 @@ window.finishes = 0;
 real.on('LMSFinish', () => { window.finishes += 1; });
 window.platform = real;
 const refused = arguments[1];
+const throwing = arguments[2] ?? [];
+const hostile = {
+  toString() { throw new Error('conversion'); },
+  valueOf() { throw new Error('conversion'); },
+  [Symbol.toPrimitive]() { throw new Error('conversion'); },
+};
 let refusal = null;
-window.API = refused ? {
+window.calls = [];
+const served = {
   LMSInitialize: (a) => real.LMSInitialize(a),
   LMSFinish: (a) => real.LMSFinish(a),
-  LMSGetValue: (e) => { refusal = null; return real.LMSGetValue(e); },
+  LMSGetValue: (e) => {
+    refusal = null;
+    return throwing.includes(e) ? hostile : real.LMSGetValue(e);
+  },
   LMSSetValue: (e, v) => {
     if (e === refused) { refusal = '405'; return 'false'; }
     refusal = null;
@@ -69,7 +81,11 @@ window.API = refused ? {
   LMSGetLastError: () => refusal ?? real.LMSGetLastError(),
   LMSGetErrorString: (c) => c === '405' ? 'Incorrect Data Type' : real.LMSGetErrorString(c),
   LMSGetDiagnostic: (c) => real.LMSGetDiagnostic(c),
-} : real;
+};
+window.API = {};
+for (const [name, answer] of Object.entries(served)) {
+  window.API[name] = (...args) => { window.calls.push(name); return answer(...args); };
+}
 document.getElementById('sco').src = 'pkg/index.html';
 """
 
@@ -89,9 +105,9 @@ def interactions(cmi):
     return items
 
 
-def open_platform(driver, url, saved=None, refused=None):
+def open_platform(driver, url, saved=None, refused=None, throwing=None):
     driver.get(url + "platform.html")
-    driver.execute_script(START_PLATFORM, saved, refused)
+    driver.execute_script(START_PLATFORM, saved, refused, throwing or [])
     wait_for(lambda: driver.execute_script(
         "const d = document.getElementById('sco').contentDocument;"
         "return !!d && d.documentElement.dataset.ready === 'true'"), "the package's page")
@@ -205,6 +221,134 @@ def test_resume_gives_back_the_series(driver, url, site):
     cmi = reported(driver)
     equal(cmi["core"]["lesson_status"], "failed", "33 % against 60")
     equal(leave(driver), 1, "LMSFinish once")
+
+
+PACKAGE_SETTINGS = "level=2&count=3&pass=60"
+NOT_RESUMED = ("Les résultats enregistrés par la plate-forme ne correspondent pas à cette série : "
+               "une nouvelle série commence.")
+
+
+def resumed_with(data):
+    """The platform's data of a session left with this suspend_data."""
+    text = data if isinstance(data, str) else json.dumps(data)
+    return {"core": {"entry": "resume", "lesson_status": "incomplete", "exit": "suspend"},
+            "suspend_data": text}
+
+
+def test_resume_ignores_data_that_does_not_fit(driver, url, site):
+    good = {"v": 1, "q": PACKAGE_SETTINGS, "seed": 7, "done": "r", "k": 0, "n": 0}
+    cases = [
+        ("50 results for 3 exercises", dict(good, done="r" * 50)),
+        ("4 results for 3 exercises", dict(good, done="rrrr")),
+        ("a seed of 1e300", dict(good, seed=1e300)),
+        ("a seed of 2^32", dict(good, seed=4294967296)),
+        ("a negative seed", dict(good, seed=-1)),
+        ("a seed as a text", dict(good, seed="7")),
+        ("another package's series", dict(good, q="level=3&count=3&pass=60")),
+        ("an unknown outcome", dict(good, done="rx")),
+        ("not JSON", "{v:1"),
+    ]
+    for name, data in cases:
+        page = open_platform(driver, url, resumed_with(data))
+        equal(page.text("serie"), "Exercice 1 sur 3", f"{name}: a fresh series")
+        equal(page.text("plateforme"), NOT_RESUMED, f"{name}: the line")
+        check(page.shown("plateforme"), f"{name}: the line shows")
+        check(all(page.enabled(b) for b in LEVEL_BUTTONS.values()), f"{name}: the buttons work")
+        cmi = reported(driver)
+        equal((cmi["core"]["score"]["raw"], cmi["core"]["lesson_status"]), ("0", "incomplete"),
+              f"{name}: the score and status of a fresh series")
+        data_now = suspended(cmi)
+        check(0 <= data_now["seed"] <= 4294967295 and data_now["done"] == "",
+              f"{name}: suspend_data of the fresh series {data_now}")
+        driver.switch_to.frame("sco")
+        page.solve()
+        cmi = reported(driver)
+        equal(cmi["core"]["score"]["raw"], "33", f"{name}: one of three solved")
+        leave(driver)
+    # The same data that fits, for comparison: taken up at exercise 2.
+    page = open_platform(driver, url, resumed_with(good))
+    equal(page.text("serie"), "Exercice 2 sur 3", "data that fits resumes")
+    check(not page.shown("plateforme"), "no line for data that fits")
+    # A series given back finished, with as many results as exercises.
+    page = open_platform(driver, url, resumed_with(dict(good, done="rrc")))
+    equal(page.text("serie"), "Fin de la série : 2 sur 3 réussis sans la correction (67 %)",
+          "a finished series given back")
+    cmi = reported(driver)
+    equal((cmi["core"]["score"]["raw"], cmi["core"]["lesson_status"]), ("67", "passed"),
+          "its score")
+
+
+def test_platform_values_whose_conversion_throws(driver, url, site):
+    saved = resumed_with({"v": 1, "q": PACKAGE_SETTINGS, "seed": 7, "done": "r", "k": 0, "n": 0})
+    # What cannot be read is done without: the series starts afresh, or
+    # resumes when only values it can do without throw.
+    cases = [
+        ("the saved series", ["cmi.suspend_data"], True, "Exercice 1 sur 3", "33"),
+        ("the pass mark and the interactions' count",
+         ["cmi.student_data.mastery_score", "cmi.interactions._count"], False, "Exercice 2 sur 3",
+         "67"),
+        ("the entry", ["cmi.core.entry"], True, "Exercice 1 sur 3", "33"),
+    ]
+    for name, elements, line, serie, score in cases:
+        page = open_platform(driver, url, saved, throwing=elements)
+        check("ne peut pas démarrer" not in page.text("Label1"), f"{name}: the page starts")
+        equal(page.text("serie"), serie, f"{name}: the series")
+        check(all(page.enabled(b) for b in LEVEL_BUTTONS.values()), f"{name}: the buttons work")
+        if line:
+            check(page.text("plateforme").startswith("La plate-forme ne répond pas (LMSGetValue)"),
+                  f"{name}: the line {page.text('plateforme')!r}")
+        else:
+            check(not page.shown("plateforme"), f"{name}: no line for a value it can do without")
+        page.solve()
+        cmi = reported(driver)
+        equal((cmi["core"]["score"]["raw"], cmi["core"]["lesson_status"]), (score, "incomplete"),
+              f"{name}: the work is reported")
+        leave(driver)
+
+
+def calls_since(driver, start):
+    """The platform calls made since `start` calls, read from the top page."""
+    driver.switch_to.default_content()
+    calls = driver.execute_script("return window.calls.slice(arguments[0])", start)
+    driver.switch_to.frame("sco")
+    return calls
+
+
+def test_no_platform_call_while_the_pupil_types(driver, url, site):
+    page = open_platform(driver, url)
+    driver.switch_to.default_content()
+    start = driver.execute_script("return window.calls.length")
+    driver.switch_to.frame("sco")
+    # Each call may take long on a real platform, and each blocks the page:
+    # none while an exercise is worked on.
+    page.row(1, ["x", "x", "x", "x"])
+    answers = page.answers()
+    page.row(1, answers.expansion)
+    page.click("correction")
+    page.messages()
+    page.row(2, answers.reduction)
+    equal(calls_since(driver, start), [], "no call during the exercise")
+    equal(page.row(3, [answers.final]), [BRAVO], "row 3")
+    calls = calls_since(driver, start)
+    equal(calls.count("LMSCommit"), 1, f"one commit once the exercise is solved: {calls}")
+    cmi = reported(driver)
+    equal([i["id"] for i in interactions(cmi)],
+          ["ex1-ligne1", "ex1-ligne1", "ex1-ligne2", "ex1-ligne3"], "the interactions sent")
+    equal((suspended(cmi)["done"], cmi["core"]["score"]["raw"]), ("c", "0"), "the outcome sent")
+    driver.switch_to.frame("sco")
+    driver.switch_to.default_content()
+    start = driver.execute_script("return window.calls.length")
+    driver.switch_to.frame("sco")
+    page.click("suivant")
+    equal(page.text("serie"), "Exercice 2 sur 3", "the next exercise")
+    # The platform holds all there is to say already: nothing is sent again.
+    equal(calls_since(driver, start), [], "no call for values the platform holds")
+    # What waits when the page is left goes then: the next exercise's first row.
+    page.row(1, ["x", "x", "x", "x"])
+    equal(leave(driver), 1, "LMSFinish once")
+    cmi = reported(driver)
+    equal(interactions(cmi)[-1]["id"], "ex2-ligne1", "the row typed before leaving is sent")
+    equal(cmi["core"]["exit"], "suspend", "exit while unfinished")
 
 
 def test_a_new_attempt_draws_afresh(driver, url, site):
@@ -484,6 +628,9 @@ TESTS = [
     test_a_new_attempt_draws_afresh,
     test_no_platform_gives_the_banner,
     test_platform_error_shown_in_one_line,
+    test_resume_ignores_data_that_does_not_fit,
+    test_platform_values_whose_conversion_throws,
+    test_no_platform_call_while_the_pupil_types,
     test_form_makes_the_same_package,
     test_form_works_offline,
 ]
