@@ -116,7 +116,9 @@ class Page:
         # Only the record: other choices kept in the browser (the sheet form's)
         # stay, as they do for a teacher.
         if self.driver.current_url.startswith(self.url):
-            self.js("localStorage.removeItem('torvelle.history')")
+            self.js("""for (const key of Object.keys(localStorage))
+                         if (key.startsWith('torvelle.history') || key === 'torvelle.eleve')
+                           localStorage.removeItem(key);""")
         else:
             self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
                 "origin": self.url.rstrip("/"), "storageTypes": "local_storage"})
@@ -614,7 +616,7 @@ def test_keyboard_only(page):
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
-                  "scorm", "bilan", "regles"],
+                  "scorm", "bilan", "regles", "eleve", "changerEleve"],
           "keyboard order with row 2 open (the teacher's buttons last)")
 
 
