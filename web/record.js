@@ -294,6 +294,7 @@ function heard(event) {
     return;
   }
   refreshScore();
+  if (document.activeElement?.id !== 'eleve') showPupil();
   changed();
 }
 

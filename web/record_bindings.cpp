@@ -219,6 +219,12 @@ void PutPart(const std::string &key, const val &text) {
     record.stored[key] = std::move(*part);
   else
     record.stored.erase(key);
+  // A name given to the sitting in another tab is this tab's too.
+  if (record.own.Pupil.empty()) {
+    const Sitting current = CurrentSitting();
+    record.own.Pupil = current.Pupil;
+    record.own.Class = current.Class;
+  }
   RefreshScore();
 }
 
