@@ -7,7 +7,10 @@ correction, exercises left unfinished), reloads the page and checks that the
 score line and the bilan come back as they were; downloads the CSV and reads
 it back; prints the bilan to PDF and reads it with poppler-utils; and plays
 with the browser's storage disabled, full, or holding a text that cannot be
-read. Each test starts from an empty storage. Any error in the browser's
+read; plays three tabs in turn, a tab killed, a tab whose storage is full
+beside one that keeps, a clear in one tab while another plays, two pupils
+one after the other on one computer, a reload and a reopening in the middle
+of an exercise, and hostile names. Each test starts from an empty storage. Any error in the browser's
 console fails the test that caused it.
 """
 import datetime
@@ -16,6 +19,7 @@ import os
 import re
 import sys
 import tempfile
+import time
 import traceback
 import zoneinfo
 
@@ -756,13 +760,67 @@ def test_hostile_name(page):
     equal(page.value("eleve"), "Lou\ufffdx — 4e\u202e", "the name after a reload")
 
 
+def test_tabs_apart(page):
+    """One tab's storage full: it says so, the other goes on. A clear in one tab: the other's
+    exercise on screen goes on being kept. An old history is read, never rewritten."""
+    driver = page.driver
+    recent = int(time.time()) - 600
+    old = (f"torvelle-history 1\nS {recent - 60} 'Lou\nE 1 0 {recent - 50} {recent - 40} 0 1 "
+           f"'(3x+5)(2+7x)\nV 3 1 - {recent - 40} 1 '21x%C2%B2+41x+10\nend\n")
+    page.store(KEY, old)
+    page.load(seed=51)
+    first = driver.current_window_handle
+    equal(page.value("eleve"), "Lou", "the old history's sitting goes on, with its name")
+    page.solve(page.new_exercise(1))
+    equal(page.stored(), old, "the old history never rewritten")
+    driver.switch_to.new_window("tab")
+    second = driver.current_window_handle
+    full = page.before_load(STORAGE_FULL)
+    page.load(seed=52)
+    page.solve(page.new_exercise(2))
+    equal(page.open_bilan()["storage"], NOT_KEPT, "the full tab says so")
+    page.close_bilan()
+    driver.switch_to.window(first)
+    answers = page.new_exercise(3)
+    page.solve(answers, rows=(1,))
+    bilan = page.open_bilan()
+    equal(bilan["storage"], None, "the other tab is kept")
+    equal(len(bilan["exercises"]), 3, "the old one and this tab's two (the full tab keeps none)")
+    page.click("bilanClear")
+    page.click("bilanConfirmYes")
+    page.wait_for(lambda: len(page.bilan()["exercises"]) == 1, "the bilan cleared")
+    page.close_bilan()
+    equal(page.stored(), None, "the old history cleared too")
+    driver.switch_to.window(second)
+    page.forget(full)
+    driver.close()
+    # Another tab, open during the clear, goes on with its exercise.
+    driver.switch_to.window(first)
+    driver.switch_to.new_window("tab")
+    page.load(seed=53)
+    other = page.new_exercise(1)
+    page.solve(other, rows=(1,))
+    driver.switch_to.window(first)
+    page.open_bilan()
+    page.click("bilanClear")
+    page.click("bilanConfirmYes")
+    page.close_bilan()
+    driver.switch_to.window(driver.window_handles[-1])
+    page.solve(other, rows=(2, 3))
+    page.load(seed=54)
+    bilan = page.open_bilan()
+    check(any(line.startswith(other.product) and "réussi" in line for line in bilan["exercises"]),
+          f"the exercise done across the clear is kept: {bilan['exercises']!r}")
+    page.close_bilan()
+
+
 # ---------------------------------------------------------------- the runner
 
 WIDE = [test_sitting_reload_and_bilan, test_name_and_a_later_sitting, test_csv_download,
         test_print_bilan, test_clear_history, test_clear_keeps_the_exercise_on_screen,
         test_storage_disabled, test_storage_full, test_unreadable_history,
         test_bilan_place_and_loading, test_three_tabs_add_up, test_shared_computer,
-        test_reload_mid_exercise, test_hostile_name]
+        test_reload_mid_exercise, test_hostile_name, test_tabs_apart]
 PHONE = [test_bilan_on_a_phone]
 
 
