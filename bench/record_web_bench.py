@@ -3,7 +3,8 @@
     bash scripts/web.sh --build && /usr/bin/python3 bench/record_web_bench.py [build-web] [count]
 
 Headless Chromium, a fresh profile: the page plays `count` validations (10,000
-by default) as the drill announces them, three rows per exercise, each
+by default) as the drill announces them, three rows per exercise drawn by
+«Consigne niveau 1», each
 recorded by the engine and written to the browser's storage at once, as a
 pupil's would be. Prints the time of the first and of the last hundred
 validations and their ratio (a validation writes its exercise alone, so the
@@ -30,7 +31,8 @@ const announce = (name, detail = {}) =>
 let start = performance.now();
 for (let k = 0; k < count; ++k) {
   const row = (k % 3) + 1;
-  if (row === 1) announce('exercise', { level: 1 });
+  // A new exercise as the level button draws it, announced by the drill.
+  if (row === 1) document.getElementById('Button1').click();
   const texts = row === 1 ? ['6x²', '(-21x)', '15x', '(-35)'] : row === 2 ? ['6x²', '(-6x)', '(-35)'] : ['6x²-6x-35'];
   announce('validated', { row, texts, passed: true, failed: false, hint: null });
   if ((k + 1) % 100 === 0) {

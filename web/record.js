@@ -16,7 +16,7 @@ import { wellFormed } from './typing.js';
 
 // The history as older versions kept it, whole.
 const KEY = 'torvelle.history';
-// The tabs' parts: PARTS + tab + '.' + number.
+// The tabs' parts: PARTS + tab + '.' + number (see partPrefix).
 const PARTS = 'torvelle.history.part.';
 // A tab's mark while it is open, with the time of its last write: its
 // exercise on screen is not given to another tab.
@@ -46,6 +46,9 @@ let setAside = null;
 let onScreen = false;
 let drill = null;
 let tab = '';
+// Where this tab's parts go: PARTS + tab + '.', or, while a series plays,
+// PARTS + tab + '.serie.', whose exercises the free drill never gives back.
+let partPrefix = '';
 // The next part's number, the part of the exercise in progress, the part
 // carrying the sitting's name, and every part this tab wrote.
 let nextPart = 0;
@@ -87,7 +90,7 @@ function tabName() {
 }
 
 function newPartKey() {
-  const key = `${PARTS}${tab}.${nextPart}`;
+  const key = `${partPrefix}${nextPart}`;
   nextPart += 1;
   return key;
 }
@@ -216,6 +219,7 @@ function storedParts() {
 // (a reload), the old history's, and those of tabs no longer open.
 function givable(keys) {
   const open = new Set();
+  const stale = [];
   for (let k = 0; k < storage.length; ++k) {
     const key = storage.key(k);
     if (!key?.startsWith(OPEN)) continue;
@@ -223,9 +227,13 @@ function givable(keys) {
     const time = Number(storage.getItem(key));
     // A mark left by a tab that was killed, or idle past the pause, gives way.
     if (name !== tab && now() - time < PAUSE) open.add(name);
+    else if (name !== tab) stale.push(key);
   }
+  // Only marks, never a part: a tab still open writes its own again.
+  for (const key of stale) storage.removeItem(key);
   return keys.filter((key) => {
     if (!key.startsWith(PARTS)) return true;
+    if (key.includes('.serie.')) return false;
     const name = key.slice(PARTS.length).split('.')[0];
     return !open.has(name);
   });
@@ -255,11 +263,13 @@ function read(resume) {
     storage = null;
   }
   const ownPrefix = `${PARTS}${tab}.`;
+  partPrefix = resume ? ownPrefix : `${ownPrefix}serie.`;
   for (const key of parts.keys) {
     if (!key.startsWith(ownPrefix)) continue;
     ownKeys.add(key);
-    const number = Number(key.slice(ownPrefix.length));
-    if (Number.isInteger(number)) nextPart = Math.max(nextPart, number + 1);
+    const rest = key.slice(partPrefix.length);
+    if (key.startsWith(partPrefix) && /^\d+$/.test(rest))
+      nextPart = Math.max(nextPart, Number(rest) + 1);
   }
   const eligible = storage ? givable(parts.keys) : [];
   const start = engine.recordStart(

@@ -8,7 +8,9 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -288,8 +290,24 @@ val Resumed() {
   return result;
 }
 
+// The parts know an exercise by its start and product: the same product
+// drawn again within the same second (a double click) starts a second later,
+// so that the two stay two.
 void NewExercise(double now) {
-  RecordExercise(Own(), CurrentExercise(), Seconds(now));
+  const Exercise &drawn = CurrentExercise();
+  std::int64_t time = Seconds(now);
+  const std::vector<ExerciseRecord> &exercises = Own().Exercises;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = exercises.rbegin(); it != exercises.rend() && it->Started >= time; ++it) {
+      if (it->Started == time && it->Product == drawn.Product) {
+        ++time;
+        again = true;
+        break;
+      }
+    }
+  }
+  RecordExercise(Own(), drawn, time);
 }
 
 void Validated(int row, const val &texts, bool passed, int kind, double now) {
@@ -418,14 +436,59 @@ val SummaryObject(const Summary &summary) {
   return object;
 }
 
-// The families with a slip in one exercise, by name, in the families' order.
-val SlipNames(const ExerciseRecord &exercise) {
-  val names = val::array();
-  for (const FamilyCount &family : SlipFamilies({exercise})) {
-    if (family.Count > 0)
-      names.call<void>("push", std::string(FamilyName(family.Family)));
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+void PutJson(std::string &out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
   }
-  return names;
+  out += '"';
+}
+
+// The exercises of the bilan's list, made as one JSON text and read by the
+// page at once: a sitting of thousands of exercises would otherwise cost as
+// many calls across to JavaScript for each of their figures.
+val ExerciseList(const std::vector<ExerciseRecord> &exercises) {
+  std::string json = "[";
+  for (const ExerciseRecord &exercise : exercises) {
+    if (json.size() > 1)
+      json += ',';
+    json += "{\"product\":";
+    PutJson(json, exercise.Product);
+    json += ",\"level\":" + std::to_string(exercise.Level) + ",\"outcome\":";
+    PutJson(json, OutcomeText(OutcomeOf(exercise)));
+    json += ",\"tries\":[";
+    std::array<int, kSlipFamilies> slips{};
+    for (std::size_t r = 0; r < 3; ++r) {
+      json += (r ? "," : "") + std::to_string(exercise.Rows[r].size());
+      for (const Validation &validation : exercise.Rows[r])
+        if (!validation.Passed && validation.Hint)
+          ++slips[std::size_t(FamilyOf(*validation.Hint))];
+    }
+    // The families with a slip, by name, in the families' order.
+    json += "],\"slips\":[";
+    bool first = true;
+    for (int f = 0; f < kSlipFamilies; ++f) {
+      if (slips[std::size_t(f)] == 0)
+        continue;
+      if (!first)
+        json += ',';
+      first = false;
+      PutJson(json, FamilyName(SlipFamily(f)));
+    }
+    json += "]}";
+  }
+  json += ']';
+  return val::global("JSON").call<val>("parse", json);
 }
 
 // Everything the bilan shows, for the sitting in progress at `now`:
@@ -455,20 +518,7 @@ val Bilan(double utcOffset) {
   }
   bilan.set("families", families);
 
-  val exercises = val::array();
-  for (const ExerciseRecord &exercise : sitting.Exercises) {
-    val item = val::object();
-    item.set("product", exercise.Product);
-    item.set("level", static_cast<int>(exercise.Level));
-    item.set("outcome", std::string(OutcomeText(OutcomeOf(exercise))));
-    std::vector<int> tries;
-    for (const std::vector<Validation> &row : exercise.Rows)
-      tries.push_back(static_cast<int>(row.size()));
-    item.set("tries", Numbers(tries));
-    item.set("slips", SlipNames(exercise));
-    exercises.call<void>("push", item);
-  }
-  bilan.set("exercises", exercises);
+  bilan.set("exercises", ExerciseList(sitting.Exercises));
 
   std::vector<const Sitting *> worked;
   int exerciseCount = 0;

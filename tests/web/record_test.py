@@ -814,13 +814,72 @@ def test_tabs_apart(page):
     page.close_bilan()
 
 
+# Plays arguments[0] whole exercises through the drill's events, one every
+# few milliseconds, so that two tabs write at the same moments.
+PLAY_IN_THE_BACKGROUND = """
+const count = arguments[0];
+const announce = (name, detail = {}) =>
+  document.dispatchEvent(new CustomEvent(`torvelle:${name}`, { detail }));
+let k = 0;
+window.played = 0;
+const timer = setInterval(() => {
+  announce('exercise', { level: 1 });
+  for (const row of [1, 2, 3])
+    announce('validated', { row, texts: ['?'], passed: true, failed: false, hint: null });
+  window.played = ++k;
+  if (k >= count) clearInterval(timer);
+}, 2);
+"""
+
+
+def test_writes_at_the_same_moments(page):
+    """Two tabs writing at the same moments, a hundred exercises each: all two hundred kept."""
+    driver = page.driver
+    page.load(seed=61)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    second = driver.current_window_handle
+    page.load(seed=62)
+    page.click("Button1")
+    driver.switch_to.window(first)
+    page.click("Button1")
+    for tab in (first, second):
+        driver.switch_to.window(tab)
+        page.js(PLAY_IN_THE_BACKGROUND, 100)
+    for tab in (first, second):
+        driver.switch_to.window(tab)
+        page.wait_for(lambda: page.js("return window.played") == 100, "the tab's hundred")
+    page.load(seed=63)
+    summary = page.open_bilan()["summary"]
+    check(summary.startswith("Exercices commencés : 202 · réussis : 200"),
+          f"every exercise of both tabs: {summary!r}")
+    page.close_bilan()
+
+
+def test_series_keeps_its_own(page):
+    """A series' exercise is recorded, but never given back to the free drill."""
+    page.driver.get(page.url + "?level=1&count=3&seed=5")
+    page.wait_for(lambda: page.js("return document.documentElement.dataset.ready === 'true'"),
+                  "the series")
+    equal(page.text("serie"), "Exercice 1 sur 3", "the series plays")
+    product = page.text("Label1")
+    page.solve(solver.Answers(product[len("Développer et réduire "):]), rows=(1,))
+    page.load(seed=71)
+    equal(page.text("Label1"), "", "the free drill starts with no exercise")
+    page.solve(page.new_exercise(1))
+    bilan = page.open_bilan()
+    equal(len(bilan["exercises"]), 2, "the series' exercise and the free drill's")
+    page.close_bilan()
+
+
 # ---------------------------------------------------------------- the runner
 
 WIDE = [test_sitting_reload_and_bilan, test_name_and_a_later_sitting, test_csv_download,
         test_print_bilan, test_clear_history, test_clear_keeps_the_exercise_on_screen,
         test_storage_disabled, test_storage_full, test_unreadable_history,
         test_bilan_place_and_loading, test_three_tabs_add_up, test_shared_computer,
-        test_reload_mid_exercise, test_hostile_name, test_tabs_apart]
+        test_reload_mid_exercise, test_hostile_name, test_tabs_apart,
+        test_writes_at_the_same_moments, test_series_keeps_its_own]
 PHONE = [test_bilan_on_a_phone]
 
 
