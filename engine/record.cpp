@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
-#include <map>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -754,6 +752,16 @@ void MergeExercise(ExerciseRecord &into, const ExerciseRecord &from) {
   into.Solved = into.Solved || from.Solved;
 }
 
+// Exercises compared by their start alone.
+struct ByStart {
+  bool operator()(const ExerciseRecord &e, std::int64_t started) const {
+    return e.Started < started;
+  }
+  bool operator()(std::int64_t started, const ExerciseRecord &e) const {
+    return started < e.Started;
+  }
+};
+
 // A part of a sitting belongs to a merged one of the same start when neither
 // names a pupil other than the other's.
 bool SamePupil(const Sitting &a, const Sitting &b) {
@@ -771,9 +779,6 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
                    [](const Sitting *a, const Sitting *b) { return a->Started < b->Started; });
 
   std::vector<Sitting> merged;
-  // Where each exercise is: its sitting in `merged`, then its identity.
-  using ExerciseKey = std::tuple<std::size_t, std::int64_t, int, int, std::string>;
-  std::map<ExerciseKey, std::size_t> where;
   std::size_t sameStart = 0; // the first merged sitting with the start being read
   for (const Sitting *sitting : all) {
     if (merged.empty() || merged.back().Started != sitting->Started)
@@ -787,22 +792,22 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
       merged[into].Pupil = sitting->Pupil;
       merged[into].Class = sitting->Class;
     }
+    // Kept in order of start as they come (after those of the same start),
+    // so that a copy is looked for among those of its start only.
+    std::vector<ExerciseRecord> &exercises = merged[into].Exercises;
     for (const ExerciseRecord &exercise : sitting->Exercises) {
-      std::vector<ExerciseRecord> &exercises = merged[into].Exercises;
-      ExerciseKey key{into, exercise.Started, exercise.Level, int(exercise.Form), exercise.Product};
-      const auto found = where.find(key);
-      if (found != where.end()) {
-        MergeExercise(exercises[found->second], exercise);
-        continue;
-      }
-      where.emplace(std::move(key), exercises.size());
-      exercises.push_back(exercise);
+      const auto [first, last] =
+          std::equal_range(exercises.begin(), exercises.end(), exercise.Started, ByStart{});
+      const auto same = std::find_if(first, last, [&exercise](const ExerciseRecord &e) {
+        return e.Level == exercise.Level && e.Form == exercise.Form &&
+               e.Product == exercise.Product;
+      });
+      if (same != last)
+        MergeExercise(*same, exercise);
+      else
+        exercises.insert(last, exercise);
     }
   }
-  for (Sitting &sitting : merged)
-    std::stable_sort(
-        sitting.Exercises.begin(), sitting.Exercises.end(),
-        [](const ExerciseRecord &a, const ExerciseRecord &b) { return a.Started < b.Started; });
   return merged;
 }
 

@@ -285,13 +285,25 @@ function read(resume) {
 // Another tab wrote or removed a part, or cleared the storage.
 function heard(event) {
   if (event.storageArea !== storage) return;
+  try {
+    if (!take(event)) return;
+  } catch (error) {
+    // This tab's drill and record go on as they were.
+    console.warn(error);
+    return;
+  }
+  refreshScore();
+  if (document.activeElement?.id !== 'eleve') showPupil();
+  changed();
+}
+
+// Reads what another tab changed; false when it is not the history.
+function take(event) {
   const key = event.key;
-  if (key === null) {
-    engine.recordForget();
-  } else if (key === KEY || key.startsWith(PARTS)) {
-    if (event.newValue === null && ownKeys.has(key)) {
-      // The history was cleared in another tab: this one starts again too,
-      // with the exercise on screen.
+  if (key === null || key === KEY || key.startsWith(PARTS)) {
+    if (key === null || (event.newValue === null && ownKeys.has(key))) {
+      // The history was cleared in another tab (or the whole storage): this
+      // one starts again too, with the exercise on screen.
       engine.recordClear(now(), onScreen);
       ownKeys.clear();
       partKey = null;
@@ -300,12 +312,9 @@ function heard(event) {
     } else {
       engine.recordPut(key, event.newValue);
     }
-  } else {
-    return;
+    return true;
   }
-  refreshScore();
-  if (document.activeElement?.id !== 'eleve') showPupil();
-  changed();
+  return false;
 }
 
 // Clears the whole history of this device, every tab's parts.

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,7 +127,6 @@ val StartRecord(const val &keys, const val &texts, const val &eligible,
   const std::vector<std::string> keyList = emscripten::vecFromJSArray<std::string>(keys);
   const std::vector<std::string> textList = emscripten::vecFromJSArray<std::string>(texts);
   const std::vector<std::string> eligibleKeys = emscripten::vecFromJSArray<std::string>(eligible);
-  const std::set<std::string> eligibleSet(eligibleKeys.begin(), eligibleKeys.end());
   val unreadable = val::array();
   for (std::size_t k = 0; k < keyList.size() && k < textList.size(); ++k) {
     std::optional<std::vector<Sitting>> part = LoadHistory(textList[k]);
@@ -157,7 +155,8 @@ val StartRecord(const val &keys, const val &texts, const val &eligible,
     std::string foundKey;
     for (std::size_t k = 0; k < keyList.size(); ++k) {
       const auto part = record.stored.find(keyList[k]);
-      if (eligibleSet.count(keyList[k]) == 0 || part == record.stored.end())
+      if (std::find(eligibleKeys.begin(), eligibleKeys.end(), keyList[k]) == eligibleKeys.end() ||
+          part == record.stored.end())
         continue;
       const bool isOwn = keyList[k].compare(0, ownPrefix.size(), ownPrefix) == 0;
       for (const Sitting &sitting : part->second) {
@@ -230,12 +229,6 @@ void PutPart(const std::string &key, const val &text) {
   RefreshScore();
 }
 
-// Forgets every part read: the history was cleared.
-void ForgetParts() {
-  TheRecord().stored.clear();
-  RefreshScore();
-}
-
 // What this tab writes after each event: its sitting with the exercise in
 // progress alone (the earlier ones are written already, each in its part),
 // or with none before the first; so that a validation costs the same however
@@ -268,12 +261,22 @@ val Resumed() {
     return result;
   const ExerciseRecord &exercise = Own().Exercises.back();
   result.set("level", static_cast<int>(exercise.Level));
+  // The three rows' validations merged in order of time, each row's in its order.
   std::vector<std::pair<const Validation *, int>> all;
-  for (int row = 0; row < 3; ++row)
-    for (const Validation &validation : exercise.Rows[std::size_t(row)])
-      all.emplace_back(&validation, row + 1);
-  std::stable_sort(all.begin(), all.end(),
-                   [](const auto &a, const auto &b) { return a.first->At < b.first->At; });
+  std::array<std::size_t, 3> next{};
+  for (;;) {
+    int row = -1;
+    for (int r = 0; r < 3; ++r) {
+      const std::vector<Validation> &made = exercise.Rows[std::size_t(r)];
+      if (next[std::size_t(r)] < made.size() &&
+          (row < 0 || made[next[std::size_t(r)]].At <
+                          exercise.Rows[std::size_t(row)][next[std::size_t(row)]].At))
+        row = r;
+    }
+    if (row < 0)
+      break;
+    all.emplace_back(&exercise.Rows[std::size_t(row)][next[std::size_t(row)]++], row + 1);
+  }
   val validations = val::array();
   for (const auto &[validation, row] : all) {
     val item = val::object();
@@ -551,7 +554,6 @@ val Bilan(double utcOffset) {
 EMSCRIPTEN_BINDINGS(torvelle_record) {
   emscripten::function("recordStart", &StartRecord);
   emscripten::function("recordPut", &PutPart);
-  emscripten::function("recordForget", &ForgetParts);
   emscripten::function("recordPart", &PartText);
   emscripten::function("recordNameText", &NameText);
   emscripten::function("recordHasExercise", &HasExercise);

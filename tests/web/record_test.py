@@ -888,6 +888,13 @@ def run_tests(page, tests, results):
     for test in tests:
         name = test.__name__
         try:
+            # One tab only: a tab left open by a test would go on writing its
+            # exercise on screen into the next test's storage.
+            keep = page.driver.window_handles[0]
+            for handle in page.driver.window_handles[1:]:
+                page.driver.switch_to.window(handle)
+                page.driver.close()
+            page.driver.switch_to.window(keep)
             page.clear_storage()
             test(page)
             errors = console_errors(page.driver)
