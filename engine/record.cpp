@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -724,4 +725,168 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text) {
   if (!ended)
     return std::nullopt;
   return history;
+}
+
+namespace {
+
+bool SameValidation(const Validation &a, const Validation &b) {
+  return a.At == b.At && a.Passed == b.Passed && a.Hint == b.Hint && a.Fields == b.Fields;
+}
+
+// One row's validations from two copies: the part they share from the start
+// once, then the rest of both in order of time (the first copy's first when
+// at the same second).
+void MergeRow(std::vector<Validation> &into, const std::vector<Validation> &from) {
+  std::size_t shared = 0;
+  while (shared < into.size() && shared < from.size() && SameValidation(into[shared], from[shared]))
+    ++shared;
+  if (shared == from.size())
+    return;
+  std::vector<Validation> rest;
+  rest.reserve(into.size() + from.size() - 2 * shared);
+  std::merge(into.begin() + std::ptrdiff_t(shared), into.end(),
+             from.begin() + std::ptrdiff_t(shared), from.end(), std::back_inserter(rest),
+             [](const Validation &a, const Validation &b) { return a.At < b.At; });
+  into.resize(shared);
+  into.insert(into.end(), std::make_move_iterator(rest.begin()),
+              std::make_move_iterator(rest.end()));
+}
+
+void MergeExercise(ExerciseRecord &into, const ExerciseRecord &from) {
+  for (std::size_t r = 0; r < 3; ++r)
+    MergeRow(into.Rows[r], from.Rows[r]);
+  into.Ended = std::max(into.Ended, from.Ended);
+  into.CorrectionShown = into.CorrectionShown || from.CorrectionShown;
+  into.Solved = into.Solved || from.Solved;
+}
+
+// Exercises compared by their start alone.
+struct ByStart {
+  bool operator()(const ExerciseRecord &e, std::int64_t started) const {
+    return e.Started < started;
+  }
+  bool operator()(std::int64_t started, const ExerciseRecord &e) const {
+    return started < e.Started;
+  }
+};
+
+// A part of a sitting belongs to a merged one of the same start when neither
+// names a pupil other than the other's.
+bool SamePupil(const Sitting &a, const Sitting &b) {
+  return a.Pupil.empty() || b.Pupil.empty() || (a.Pupil == b.Pupil && a.Class == b.Class);
+}
+
+} // namespace
+
+std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts) {
+  std::vector<const Sitting *> all;
+  for (const std::vector<Sitting> &part : parts)
+    for (const Sitting &sitting : part)
+      all.push_back(&sitting);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Sitting *a, const Sitting *b) { return a->Started < b->Started; });
+
+  std::vector<Sitting> merged;
+  std::size_t sameStart = 0; // the first merged sitting with the start being read
+  for (const Sitting *sitting : all) {
+    if (merged.empty() || merged.back().Started != sitting->Started)
+      sameStart = merged.size();
+    std::size_t into = sameStart;
+    while (into < merged.size() && !SamePupil(merged[into], *sitting))
+      ++into;
+    if (into == merged.size()) {
+      merged.push_back({sitting->Started, sitting->Pupil, sitting->Class, {}});
+    } else if (merged[into].Pupil.empty() && !sitting->Pupil.empty()) {
+      merged[into].Pupil = sitting->Pupil;
+      merged[into].Class = sitting->Class;
+    }
+    // Kept in order of start as they come (after those of the same start),
+    // so that a copy is looked for among those of its start only.
+    std::vector<ExerciseRecord> &exercises = merged[into].Exercises;
+    for (const ExerciseRecord &exercise : sitting->Exercises) {
+      const auto [first, last] =
+          std::equal_range(exercises.begin(), exercises.end(), exercise.Started, ByStart{});
+      const auto same = std::find_if(first, last, [&exercise](const ExerciseRecord &e) {
+        return e.Level == exercise.Level && e.Form == exercise.Form &&
+               e.Product == exercise.Product;
+      });
+      if (same != last)
+        MergeExercise(*same, exercise);
+      else
+        exercises.insert(last, exercise);
+    }
+  }
+  return merged;
+}
+
+namespace {
+
+// The largest number a draw writes in a factor, with room to spare.
+constexpr std::int32_t kLargestDrawn = 20;
+
+// The factor at the start of `text`: its two numbers and its orientation.
+struct Factor {
+  std::int32_t First = 0, Second = 0;
+  bool XFirst = false;
+  std::size_t Length = 0;
+};
+
+std::optional<Factor> FactorAt(std::string_view text) {
+  for (std::int32_t first = -kLargestDrawn; first <= kLargestDrawn; ++first) {
+    for (std::int32_t second = -kLargestDrawn; second <= kLargestDrawn; ++second) {
+      if (first == 0 || second == 0)
+        continue;
+      for (bool xFirst : {true, false}) {
+        const std::string factor = FormatFactor(first, second, xFirst);
+        if (text.substr(0, factor.size()) == factor)
+          return Factor{first, second, xFirst, factor.size()};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Exercise> ExerciseOf(const ExerciseRecord &record) {
+  if (record.Level < 1 || record.Level > 3 ||
+      (record.Level == 3) != (record.Form != Identity::None))
+    return std::nullopt;
+  const std::string_view product = record.Product;
+  const std::optional<Factor> first = FactorAt(product);
+  if (!first)
+    return std::nullopt;
+  Exercise exercise;
+  exercise.Level = record.Level;
+  exercise.Form = record.Form;
+  exercise.A = first->First;
+  exercise.B = first->Second;
+  exercise.FirstXFirst = first->XFirst;
+  const std::string_view rest = product.substr(first->Length);
+  if (rest == "²") {
+    exercise.C = exercise.A;
+    exercise.D = exercise.B;
+    exercise.SecondXFirst = exercise.FirstXFirst;
+  } else if (const std::optional<Factor> second = FactorAt(rest)) {
+    exercise.C = second->First;
+    exercise.D = second->Second;
+    exercise.SecondXFirst = second->XFirst;
+  } else {
+    return std::nullopt;
+  }
+  exercise.Product = ProductText(exercise);
+  if (exercise.Product != record.Product)
+    return std::nullopt;
+  // An identity's factors are as its draw makes them.
+  const bool square =
+      exercise.Form == Identity::SquareOfSum || exercise.Form == Identity::SquareOfDifference;
+  const bool conjugates = exercise.Form == Identity::Conjugates;
+  if ((square || conjugates) &&
+      (exercise.A != exercise.C || exercise.FirstXFirst != exercise.SecondXFirst ||
+       exercise.D != (square ? exercise.B : -exercise.B) || exercise.A < 0 ||
+       (exercise.Form == Identity::SquareOfDifference) != (exercise.B < 0)))
+    return std::nullopt;
+  if (exercise.Level == 1 && (exercise.A < 0 || exercise.B < 0 || exercise.C < 0 || exercise.D < 0))
+    return std::nullopt;
+  return exercise;
 }

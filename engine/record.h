@@ -171,3 +171,19 @@ std::string DateText(std::int64_t time, std::int64_t utcOffset);
 // from a newer version, which the caller must then leave as it is.
 std::string SaveHistory(const std::vector<Sitting> &history);
 std::optional<std::vector<Sitting>> LoadHistory(std::string_view text);
+
+// A history kept in parts, each with its own writer (the page keeps one part
+// per tab and exercise, beside the history of older versions), brought back
+// into one: the sittings in order of start; the parts of one sitting (the
+// same start, and the same pupil or a part without a name, which takes the
+// name of the others) merged into it; the copies of one exercise (the same
+// start, level, form and product) merged into one, its validations kept once
+// each: what the copies share from the start of a row once, then what each
+// adds, in order of time. The exercises of a sitting in order of start.
+// Merging a history with itself, or with a part that it holds, gives it back.
+std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts);
+
+// The exercise of a record as the drill draws it (its numbers read back from
+// the product, at its level and form), so that the drill can go on with it;
+// nothing for a product that no draw gives.
+std::optional<Exercise> ExerciseOf(const ExerciseRecord &record);

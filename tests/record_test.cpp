@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "random.h"
 #include "record.h"
 #include "score.h"
 
@@ -819,3 +820,152 @@ TEST(Record, LoadRefusesDamagedAndNewerTexts) {
 }
 
 } // namespace
+
+// One sitting from its start, pupil and events.
+Sitting SittingOf(std::int64_t started, std::string pupil, const std::vector<Event> &events) {
+  Sitting sitting = Play(events);
+  sitting.Started = started;
+  sitting.Pupil = std::move(pupil);
+  return sitting;
+}
+
+// What tabs keep, each part with its own writer, and the history they make.
+TEST(Record, PartsMergeIntoOneHistory) {
+  const std::vector<Event> firstRows = {New(100), Fail(1, HintKind::Sign, 110), Pass(1, 120)};
+  const std::vector<Event> allRows =
+      Join({firstRows, {Pass(2, 130), Fail(3, std::nullopt, 140), Pass(3, 150)}});
+  // The same exercise continued in another tab from row 2: its copy there
+  // starts with what the first tab had written, then goes its own way.
+  std::vector<Event> otherWay = Join({firstRows, {Fail(2, HintKind::Sign, 125), Pass(2, 145)}});
+  std::vector<Sitting> ordered = {
+      SittingOf(10, "Zoé",
+                Join({Clean(20), {New(60, 3), Fail(1, HintKind::Sign, 70)}, {ShowCorrection(80)}})),
+      SittingOf(500, "", Clean(510, 2))};
+  ordered[0].Class = "3e B";
+  const struct {
+    const char *Name;
+    std::vector<std::vector<Sitting>> Parts;
+    std::vector<Sitting> Merged;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one part as it is", {ordered}, ordered},
+      {"a history with itself", {ordered, ordered}, ordered},
+      {"two tabs in one sitting, exercises by start",
+       {{SittingOf(90, "Lou", Join({Clean(100), Clean(300)}))}, {SittingOf(90, "Lou", Clean(200))}},
+       {SittingOf(90, "Lou", Join({Clean(100), Clean(200), Clean(300)}))}},
+      {"an exercise continued elsewhere: the longer copy, nothing twice",
+       {{SittingOf(90, "", firstRows)}, {SittingOf(90, "", allRows)}},
+       {SittingOf(90, "", allRows)}},
+      {"the longer copy first",
+       {{SittingOf(90, "", allRows)}, {SittingOf(90, "", firstRows)}},
+       {SittingOf(90, "", allRows)}},
+      {"two continuations: what they share once, then both in order of time",
+       {{SittingOf(90, "", Join({firstRows, {Pass(2, 130)}}))}, {SittingOf(90, "", otherWay)}},
+       {SittingOf(90, "",
+                  Join({firstRows, {Fail(2, HintKind::Sign, 125), Pass(2, 130), Pass(2, 145)}}))}},
+      {"the same validation twice in one copy stays twice",
+       {{SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 110)})},
+        {SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110)})}},
+       {SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 110)})}},
+      {"a part without a name takes the sitting's name",
+       {{SittingOf(90, "", Clean(100))}, {SittingOf(90, "Lou", Clean(200))}},
+       {SittingOf(90, "Lou", Join({Clean(100), Clean(200)}))}},
+      {"two pupils at the same start stay apart",
+       {{SittingOf(90, "Lou", Clean(100))}, {SittingOf(90, "Ali", Clean(200))}},
+       {SittingOf(90, "Lou", Clean(100)), SittingOf(90, "Ali", Clean(200))}},
+      {"sittings in order of start, whatever the parts' order",
+       {{SittingOf(500, "Ali", Clean(510))},
+        {SittingOf(10, "Lou", Clean(20)), SittingOf(900, "", Clean(910))}},
+       {SittingOf(10, "Lou", Clean(20)), SittingOf(500, "Ali", Clean(510)),
+        SittingOf(900, "", Clean(910))}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<Sitting> merged = MergeHistories(c.Parts);
+    EXPECT_EQ(SaveHistory(merged), SaveHistory(c.Merged));
+    // Merging again what was merged changes nothing.
+    EXPECT_EQ(SaveHistory(MergeHistories({merged, merged})), SaveHistory(merged));
+  }
+}
+
+// The flags of an exercise's copies: solved or corrected in either is so.
+TEST(Record, MergedCopiesKeepTheirLastState) {
+  const std::vector<Event> started = {New(100), Fail(1, HintKind::Sign, 110)};
+  Sitting corrected = SittingOf(90, "", Join({started, {ShowCorrection(120)}}));
+  Sitting solved = SittingOf(90, "", Join({started, {Pass(1, 130), Pass(2, 140), Pass(3, 150)}}));
+  const std::vector<Sitting> merged = MergeHistories({{corrected}, {solved}});
+  ASSERT_EQ(merged.size(), 1u);
+  ASSERT_EQ(merged[0].Exercises.size(), 1u);
+  const ExerciseRecord &exercise = merged[0].Exercises[0];
+  EXPECT_TRUE(exercise.Solved);
+  EXPECT_TRUE(exercise.CorrectionShown);
+  EXPECT_EQ(exercise.Ended, 150);
+  EXPECT_EQ(exercise.Rows[0].size(), 2u);
+  EXPECT_EQ(OutcomeOf(exercise), Outcome::WithCorrection);
+}
+
+// Sixty exercises from three tabs in turn, each tab a part of its own per
+// exercise, as the page keeps them: all sixty, once each, in order.
+TEST(Record, ManyPartsOfOneSitting) {
+  std::vector<std::vector<Sitting>> parts;
+  for (int k = 0; k < 60; ++k)
+    parts.push_back({SittingOf(5, k == 7 ? "Lou" : "", Clean(100 + 10 * k))});
+  parts.push_back(parts[3]); // a part read twice
+  const std::vector<Sitting> merged = MergeHistories(parts);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_EQ(merged[0].Pupil, "Lou");
+  ASSERT_EQ(merged[0].Exercises.size(), 60u);
+  for (int k = 0; k < 60; ++k)
+    EXPECT_EQ(merged[0].Exercises[std::size_t(k)].Started, 100 + 10 * k);
+  EXPECT_EQ(ScoreOf(merged[0]).Solved, 60);
+}
+
+// A recorded exercise gives back the drill's exercise, numbers and all.
+TEST(Record, AnExerciseIsReadBackFromItsProduct) {
+  SeededRandom random(7);
+  for (int level = 1; level <= 3; ++level) {
+    for (int k = 0; k < 300; ++k) {
+      Exercise drawn;
+      drawn.Level = std::int8_t(level);
+      DrawCoefficients(drawn, random);
+      Sitting sitting;
+      RecordExercise(sitting, drawn, 0);
+      SCOPED_TRACE(drawn.Product);
+      const std::optional<Exercise> read = ExerciseOf(sitting.Exercises[0]);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->Level, drawn.Level);
+      EXPECT_EQ(read->Form, drawn.Form);
+      EXPECT_EQ(read->Product, drawn.Product);
+      EXPECT_EQ((std::array{read->A, read->B, read->C, read->D}),
+                (std::array{drawn.A, drawn.B, drawn.C, drawn.D}));
+      EXPECT_EQ(read->FirstXFirst, drawn.FirstXFirst);
+      EXPECT_EQ(read->SecondXFirst, drawn.SecondXFirst);
+    }
+  }
+  const struct {
+    const char *Name;
+    int Level;
+    Identity Form;
+    const char *Product;
+  } refused[] = {
+      {"one factor", 1, Identity::None, "(3x+5)"},
+      {"something after", 1, Identity::None, "(3x+5)(2-7x)x"},
+      {"a zero", 2, Identity::None, "(0x+5)(2-7x)"},
+      {"a minus at level 1", 1, Identity::None, "(3x-5)(2+7x)"},
+      {"a square without its form", 2, Identity::None, "(3x+2)²"},
+      {"a level-3 form elsewhere", 2, Identity::SquareOfSum, "(3x+2)²"},
+      {"not the form's factors", 3, Identity::Conjugates, "(3x+2)(3x+2)"},
+      {"a sum squared as a difference", 3, Identity::SquareOfDifference, "(3x+2)²"},
+      {"no level", 0, Identity::None, "(3x+5)(2-7x)"},
+      {"empty", 1, Identity::None, ""},
+      {"markup", 1, Identity::None, "<b>(3x+5)(2-7x)</b>"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.Name);
+    ExerciseRecord record;
+    record.Level = std::int8_t(c.Level);
+    record.Form = c.Form;
+    record.Product = c.Product;
+    EXPECT_FALSE(ExerciseOf(record));
+  }
+}

@@ -24,7 +24,9 @@ const SET_ASIDE =
 const PRIVACY =
   "Rien ne quitte cet appareil : l'historique reste dans ce navigateur, et le CSV n'est " +
   'enregistré que si vous le téléchargez.';
-const PUPIL_LENGTH = 60;
+const IN_PACKAGE =
+  'Ce bilan ne montre que le travail de cette connexion : les résultats sont dans le carnet ' +
+  'de notes de la plate-forme.';
 
 let record = null;
 let view = null;
@@ -201,12 +203,13 @@ function content() {
     id: 'bilanPupil',
     type: 'text',
     value: bilan.pupil,
-    maxLength: PUPIL_LENGTH,
     autocomplete: 'off',
     spellcheck: false,
   });
+  // The same name as the «Élève» field's: given to the sitting, or a new
+  // sitting for another pupil. The engine cuts it for display.
   pupil.addEventListener('change', () => {
-    record.setPupil(pupil.value.trim());
+    record.setPupil(pupil.value);
     refresh('bilanPupil');
   });
   parts.push(
@@ -216,6 +219,9 @@ function content() {
     ]),
     element('p', { id: 'bilanDate', textContent: `Séance du ${bilan.date}` }),
   );
+  // Moodle empties the browser's storage at each login.
+  if (status.inPackage)
+    parts.push(element('p', { id: 'bilanPackage', textContent: IN_PACKAGE }));
   const notes = [];
   if (status.setAside) notes.push(SET_ASIDE);
   if (!status.kept) notes.push(NOT_KEPT);
@@ -274,19 +280,13 @@ function refresh(focusId = null) {
   if (focusId) document.getElementById(focusId)?.focus();
 }
 
-// Today in the browser's local time, as 2026-12-15.
-function localDay() {
-  const today = new Date();
-  const two = (n) => String(n).padStart(2, '0');
-  return `${today.getFullYear()}-${two(today.getMonth() + 1)}-${two(today.getDate())}`;
-}
-
 // The engine's CSV bytes, as they are.
 function download() {
   const csv = record.engine.recordCsv(utcOffset());
   const link = element('a', {
     href: URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' })),
-    download: `torvelle-historique-${localDay()}.csv`,
+    // torvelle-<élève>-<date>.csv, as the engine makes it safe for a file.
+    download: record.fileName(),
   });
   document.body.append(link);
   link.click();
@@ -374,7 +374,17 @@ function stylesLoaded() {
 
 let styles = null;
 
+// Another tab recorded something: the bilan shows it, unless the name is
+// being typed.
+function heard() {
+  if (!view || view.hidden) return;
+  const focused = document.activeElement?.id;
+  if (focused === 'bilanPupil') return;
+  refresh(focused || null);
+}
+
 export async function openBilan(givenRecord) {
+  if (record !== givenRecord) givenRecord.listen(heard);
   record = givenRecord;
   styles ??= stylesLoaded();
   await styles;

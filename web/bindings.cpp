@@ -364,6 +364,11 @@ Score &CurrentScore() {
   return TheDrill().score;
 }
 
+void ResumeExercise(const Exercise &exercise) {
+  TheDrill().exercise = exercise;
+  TheDrill().attempts = {};
+}
+
 EMSCRIPTEN_BINDINGS(torvelle) {
   emscripten::function("seed", &Seed);
   emscripten::function("newExercise", &NewExercise);

@@ -8,3 +8,5 @@ struct Score;
 // reload.
 const Exercise &CurrentExercise();
 Score &CurrentScore();
+// Makes `exercise` the one in progress, as a reload gives it back.
+void ResumeExercise(const Exercise &exercise);

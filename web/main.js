@@ -4,7 +4,7 @@
 // window's order.
 import createEngine from './engine.js';
 import { setTextWithSigns, showMessage, showMessages } from './dialog.js';
-import { insertSquare, watchTyping } from './typing.js';
+import { insertSquare, watchTyping, wellFormed } from './typing.js';
 import { setUpVocabulary } from './vocabulary.js';
 import { setUpWorksheetForm } from './worksheet-form.js';
 import { startRecord } from './record.js';
@@ -118,17 +118,6 @@ function newExercise(buttonLevel) {
   announce('exercise', { level });
 }
 
-// A field's text as the engine may read it. A lone surrogate (half of a
-// character, which a script or a broken paste can leave in a field) has no
-// UTF-8 form: the conversion to the engine would take the next character
-// with it. It becomes U+FFFD, the replacement character, as the web does
-// wherever text must be well formed.
-function wellFormed(text) {
-  if (typeof text.toWellFormed === 'function') return text.toWellFormed();
-  // With the u flag, a surrogate range matches only the unpaired ones.
-  return text.replace(/[\uD800-\uDFFF]/gu, '\uFFFD');
-}
-
 function check(row, texts) {
   if (row === 0) return engine.checkRow1(...texts);
   if (row === 1) return engine.checkRow2(...texts);
@@ -196,6 +185,56 @@ async function validate(row) {
   }
 }
 
+// No exercise on screen, as before the first: a new pupil's sitting starts.
+function clearExercise() {
+  level = 0;
+  for (const field of editFields) {
+    field.value = '';
+    field.hidden = true;
+  }
+  for (const label of signLabels) label.hidden = true;
+  for (const key of [...validButtons, ...squareKeys]) key.hidden = true;
+  hideHint();
+  correction.disabled = true;
+  $('Label1').textContent = '';
+  $('Label2Text').textContent = '';
+}
+
+// The exercise a reload gives back, with its rows as they were: the checks
+// made again in their order (so that the engine's rows stand as they did),
+// each passed row filled and the next one open, the row in progress filled
+// with what was typed last.
+function resumeExercise(exercise) {
+  level = exercise.level;
+  resetRows();
+  for (const key of [validButtons[1], validButtons[2], squareKeys[1], squareKeys[2]])
+    key.hidden = true;
+  hideHint();
+  showStatement();
+  const fill = (row, texts) => {
+    rows[row].forEach((field, k) => {
+      field.value = texts[k];
+    });
+  };
+  let open = 0;
+  const last = [null, null, null];
+  for (const validation of exercise.validations) {
+    const row = validation.row - 1;
+    // As many texts as the row has fields, whatever was kept.
+    const texts = rows[row].map((_, k) => String(validation.texts[k] ?? ''));
+    const result = check(row, texts);
+    last[row] = texts;
+    if (row === open && validation.passed && result.passed && open < 2) {
+      fill(row, texts);
+      opensNext[row]();
+      open += 1;
+    }
+  }
+  if (last[open]) fill(open, last[open]);
+  correction.disabled = !engine.scoreFailed();
+  showScore();
+}
+
 async function showCorrection() {
   engine.scoreCorrectionShown();
   showScore();
@@ -260,7 +299,14 @@ async function start() {
   // A replayable draw for tests (?seed=N); otherwise the clock seeds it.
   const seed = new URLSearchParams(location.search).get('seed');
   if (seed !== null && /^\d{1,9}$/.test(seed)) engine.seed(Number(seed));
-  startRecord(engine, showScore);
+  // A series restores its own exercise: the record gives none back then.
+  const inPackage = document.documentElement.dataset.scorm !== undefined;
+  const inSeries = inPackage || /[?&](level|forms|max|count|code)=/.test(location.search);
+  startRecord(
+    engine,
+    { showScore, clearExercise, resume: resumeExercise },
+    { resume: !inSeries },
+  );
   for (const id of LEVEL_BUTTONS) $(id).disabled = false;
   setUpWorksheetForm(engine.sheetLimits(), engine);
   // «Pour Moodle…» loads its form and zip library when it opens.
@@ -281,8 +327,7 @@ async function start() {
     import('./seance.js').then((form) => form.openSeanceForm(engine, drill));
   $('seance').disabled = false;
   // A series: a code's, a link's, or a SCORM package's page.
-  const inPackage = document.documentElement.dataset.scorm !== undefined;
-  if (inPackage || /[?&](level|forms|max|count|code)=/.test(location.search)) {
+  if (inSeries) {
     const { playSeries } = await import('./series.js');
     await playSeries(engine, drill);
   }

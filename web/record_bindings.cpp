@@ -1,17 +1,21 @@
-// The learner's record as the web page keeps it: the whole history of
-// sittings, the last one being the sitting in progress, filled from the
-// drill's events and handed to the page as SaveHistory's text after each of
-// them. The page gives the times (seconds since 1970, UTC) and its offset from
-// UTC; the bilan reads its figures from here, so that the page only lays them
-// out.
+// The learner's record as the web page keeps it: the history read from the
+// parts the tabs wrote, each part with one writer (SaveHistory's texts,
+// merged by MergeHistories), and this tab's sitting, filled from the drill's
+// events and handed to the page after each of them as a part holding the
+// exercise in progress alone. The page gives the times (seconds since 1970, UTC) and its offset
+// from UTC; the bilan reads its figures from here, so that the page only lays them out.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drill.h"
@@ -26,16 +30,20 @@ namespace {
 // How many sittings the bilan's chart of first tries shows, the latest last.
 constexpr std::size_t kChartSittings = 10;
 
-std::vector<Sitting> &History() {
-  static std::vector<Sitting> history{Sitting{}};
-  return history;
+// What this tab knows of the history: the parts read from the storage, each
+// under its key, and the sitting this tab records, which it alone writes.
+struct Record {
+  std::map<std::string, std::vector<Sitting>> stored;
+  Sitting own;
+};
+
+Record &TheRecord() {
+  static Record record;
+  return record;
 }
 
-Sitting &Current() {
-  std::vector<Sitting> &history = History();
-  if (history.empty())
-    history.emplace_back();
-  return history.back();
+Sitting &Own() {
+  return TheRecord().own;
 }
 
 std::int64_t Seconds(double time) {
@@ -49,48 +57,260 @@ std::int64_t LastEvent(const Sitting &sitting) {
   return last;
 }
 
-// Reads the stored text (null when there is none) at `now`: the last sitting
-// goes on when its last event is less than `pause` seconds old, otherwise a new
-// sitting starts for the same pupil. The score line comes back as the sitting
-// left it. Answers "new" (nothing stored), "read", or "unreadable" (a damaged
-// text or one from a newer version: the page sets it aside, and the history
-// starts afresh).
-std::string StartRecord(const val &text, double now, double pause) {
+bool SamePupil(const Sitting &a, const Sitting &b) {
+  return a.Pupil.empty() || b.Pupil.empty() || (a.Pupil == b.Pupil && a.Class == b.Class);
+}
+
+bool SameExercise(const ExerciseRecord &a, const ExerciseRecord &b) {
+  return a.Started == b.Started && a.Level == b.Level && a.Form == b.Form && a.Product == b.Product;
+}
+
+// The whole history: every part read, with this tab's sitting as it is now.
+// Sittings with no exercise are left out, but for this tab's.
+std::vector<Sitting> History() {
+  std::vector<std::vector<Sitting>> parts;
+  parts.reserve(TheRecord().stored.size() + 1);
+  for (const auto &[key, part] : TheRecord().stored)
+    parts.push_back(part);
+  parts.push_back({Own()});
+  std::vector<Sitting> history = MergeHistories(parts);
+  history.erase(std::remove_if(history.begin(), history.end(),
+                               [](const Sitting &sitting) {
+                                 return sitting.Exercises.empty() &&
+                                        !(sitting.Started == Own().Started &&
+                                          SamePupil(sitting, Own()));
+                               }),
+                history.end());
+  return history;
+}
+
+// This tab's sitting with what the other tabs recorded in it.
+Sitting CurrentSitting() {
+  std::vector<std::vector<Sitting>> parts;
+  for (const auto &[key, part] : TheRecord().stored)
+    for (const Sitting &sitting : part)
+      if (sitting.Started == Own().Started && SamePupil(sitting, Own()))
+        parts.push_back({sitting});
+  parts.push_back({Own()});
+  for (const Sitting &sitting : MergeHistories(parts))
+    if (sitting.Started == Own().Started && SamePupil(sitting, Own()))
+      return sitting;
+  return Own();
+}
+
+// The score line of the sitting, all tabs' exercises counted, with the state
+// of the exercise this tab has on screen.
+void RefreshScore() {
+  const Score all = ScoreOf(CurrentSitting());
+  const Score here = ScoreOf(Own());
+  Score &score = CurrentScore();
+  score = here;
+  score.Started = all.Started;
+  score.Solved = all.Solved;
+  score.FirstTry = all.FirstTry;
+  score.WithCorrection = all.WithCorrection;
+}
+
+// Reads the stored parts (`keys` and their `texts`) at `now`: the last
+// sitting goes on when its last event is less than `pause` seconds old, with
+// the exercise left unsolved on screen in one of the `eligible` parts (keys) (this
+// tab's before a reload first, or a closed tab's), otherwise a new sitting
+// starts for the `remembered` pupil (null: the last sitting's). Answers
+// {unreadable: [keys the page sets aside], resumed, resumedKey (the part the
+// exercise came from when it is this tab's, so that it goes on being written
+// there), fresh (a new sitting started)}.
+val StartRecord(const val &keys, const val &texts, const val &eligible,
+                const std::string &ownPrefix, double now, double pause, const val &remembered) {
   const std::int64_t time = Seconds(now);
-  std::string status = "new";
-  std::vector<Sitting> history;
-  if (text.isString()) {
-    std::optional<std::vector<Sitting>> read = LoadHistory(text.as<std::string>());
-    if (read) {
-      history = std::move(*read);
-      status = "read";
-    } else {
-      status = "unreadable";
-    }
+  Record &record = TheRecord();
+  record.stored.clear();
+  const std::vector<std::string> keyList = emscripten::vecFromJSArray<std::string>(keys);
+  const std::vector<std::string> textList = emscripten::vecFromJSArray<std::string>(texts);
+  const std::vector<std::string> eligibleKeys = emscripten::vecFromJSArray<std::string>(eligible);
+  val unreadable = val::array();
+  for (std::size_t k = 0; k < keyList.size() && k < textList.size(); ++k) {
+    std::optional<std::vector<Sitting>> part = LoadHistory(textList[k]);
+    if (part)
+      record.stored[keyList[k]] = std::move(*part);
+    else
+      unreadable.call<void>("push", keyList[k]);
   }
+  std::vector<std::vector<Sitting>> parts;
+  for (const auto &[key, part] : record.stored)
+    parts.push_back(part);
+  const std::vector<Sitting> history = MergeHistories(parts);
+
+  record.own = {};
+  std::string resumedKey;
+  bool resumed = false;
   const bool goesOn = !history.empty() && time - LastEvent(history.back()) < Seconds(pause) &&
                       time >= history.back().Started;
-  if (!goesOn && !history.empty() && history.back().Exercises.empty()) {
-    // A sitting with no exercise is not worth keeping: it starts again now.
-    history.back().Started = time;
-  } else if (!goesOn) {
-    Sitting sitting;
-    sitting.Started = time;
-    if (!history.empty())
-      sitting.Pupil = history.back().Pupil;
-    history.push_back(std::move(sitting));
+  if (goesOn) {
+    const Sitting &last = history.back();
+    record.own = {last.Started, last.Pupil, last.Class, {}};
+    // The exercise to give back: the last one left unsolved in a part it may
+    // come from, this tab's first.
+    const ExerciseRecord *found = nullptr;
+    bool foundOwn = false;
+    std::string foundKey;
+    for (std::size_t k = 0; k < keyList.size(); ++k) {
+      const auto part = record.stored.find(keyList[k]);
+      if (std::find(eligibleKeys.begin(), eligibleKeys.end(), keyList[k]) == eligibleKeys.end() ||
+          part == record.stored.end())
+        continue;
+      const bool isOwn = keyList[k].compare(0, ownPrefix.size(), ownPrefix) == 0;
+      for (const Sitting &sitting : part->second) {
+        if (sitting.Started != last.Started || !SamePupil(sitting, last))
+          continue;
+        for (const ExerciseRecord &exercise : sitting.Exercises) {
+          if (exercise.Solved)
+            continue;
+          const bool better = !found || (isOwn && !foundOwn) ||
+                              (isOwn == foundOwn && exercise.Ended > found->Ended);
+          if (better) {
+            found = &exercise;
+            foundOwn = isOwn;
+            foundKey = keyList[k];
+          }
+        }
+      }
+    }
+    if (found) {
+      // As the parts together have it.
+      for (const ExerciseRecord &exercise : last.Exercises) {
+        if (!SameExercise(exercise, *found))
+          continue;
+        if (const std::optional<Exercise> drawn = ExerciseOf(exercise)) {
+          record.own.Exercises.push_back(exercise);
+          ResumeExercise(*drawn);
+          resumed = true;
+          if (foundOwn)
+            resumedKey = foundKey;
+        }
+        break;
+      }
+    }
+  } else {
+    record.own.Started = time;
+    if (remembered.isString()) {
+      const PupilName pupil = ReadPupil(remembered.as<std::string>());
+      record.own.Pupil = pupil.Name;
+      record.own.Class = pupil.Class;
+    } else if (!history.empty()) {
+      record.own.Pupil = history.back().Pupil;
+      record.own.Class = history.back().Class;
+    }
   }
-  History() = std::move(history);
-  CurrentScore() = ScoreOf(Current());
-  return status;
+  RefreshScore();
+  val result = val::object();
+  result.set("unreadable", unreadable);
+  result.set("resumed", resumed);
+  result.set("resumedKey", resumedKey);
+  result.set("fresh", !goesOn);
+  return result;
 }
 
-std::string HistoryText() {
-  return SaveHistory(History());
+// A part another tab wrote (`text`), or removed (null), under `key`.
+void PutPart(const std::string &key, const val &text) {
+  Record &record = TheRecord();
+  std::optional<std::vector<Sitting>> part;
+  if (text.isString())
+    part = LoadHistory(text.as<std::string>());
+  if (part)
+    record.stored[key] = std::move(*part);
+  else
+    record.stored.erase(key);
+  // A name given to the sitting in another tab is this tab's too.
+  if (record.own.Pupil.empty()) {
+    const Sitting current = CurrentSitting();
+    record.own.Pupil = current.Pupil;
+    record.own.Class = current.Class;
+  }
+  RefreshScore();
 }
 
+// What this tab writes after each event: its sitting with the exercise in
+// progress alone (the earlier ones are written already, each in its part),
+// or with none before the first; so that a validation costs the same however
+// long the history.
+std::string PartText() {
+  const Sitting &own = Own();
+  Sitting part{own.Started, own.Pupil, own.Class, {}};
+  if (!own.Exercises.empty())
+    part.Exercises.push_back(own.Exercises.back());
+  return SaveHistory({part});
+}
+
+// The sitting with no exercise, which carries its pupil's name to the parts
+// written before it was given.
+std::string NameText() {
+  const Sitting &own = Own();
+  return SaveHistory({Sitting{own.Started, own.Pupil, own.Class, {}}});
+}
+
+bool HasExercise() {
+  return !Own().Exercises.empty();
+}
+
+// The exercise given back by StartRecord: {level, validations: [{row, texts,
+// passed}] in the order they were made}, for the page to replay its checks
+// and refill its rows.
+val Resumed() {
+  val result = val::object();
+  if (Own().Exercises.empty())
+    return result;
+  const ExerciseRecord &exercise = Own().Exercises.back();
+  result.set("level", static_cast<int>(exercise.Level));
+  // The three rows' validations merged in order of time, each row's in its order.
+  std::vector<std::pair<const Validation *, int>> all;
+  std::array<std::size_t, 3> next{};
+  for (;;) {
+    int row = -1;
+    for (int r = 0; r < 3; ++r) {
+      const std::vector<Validation> &made = exercise.Rows[std::size_t(r)];
+      if (next[std::size_t(r)] < made.size() &&
+          (row < 0 || made[next[std::size_t(r)]].At <
+                          exercise.Rows[std::size_t(row)][next[std::size_t(row)]].At))
+        row = r;
+    }
+    if (row < 0)
+      break;
+    all.emplace_back(&exercise.Rows[std::size_t(row)][next[std::size_t(row)]++], row + 1);
+  }
+  val validations = val::array();
+  for (const auto &[validation, row] : all) {
+    val item = val::object();
+    item.set("row", row);
+    val fields = val::array();
+    for (const std::string &field : validation->Fields)
+      fields.call<void>("push", field);
+    item.set("texts", fields);
+    item.set("passed", validation->Passed);
+    validations.call<void>("push", item);
+  }
+  result.set("validations", validations);
+  result.set("correction", exercise.CorrectionShown);
+  return result;
+}
+
+// The parts know an exercise by its start and product: the same product
+// drawn again within the same second (a double click) starts a second later,
+// so that the two stay two.
 void NewExercise(double now) {
-  RecordExercise(Current(), CurrentExercise(), Seconds(now));
+  const Exercise &drawn = CurrentExercise();
+  std::int64_t time = Seconds(now);
+  const std::vector<ExerciseRecord> &exercises = Own().Exercises;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = exercises.rbegin(); it != exercises.rend() && it->Started >= time; ++it) {
+      if (it->Started == time && it->Product == drawn.Product) {
+        ++time;
+        again = true;
+        break;
+      }
+    }
+  }
+  RecordExercise(Own(), drawn, time);
 }
 
 void Validated(int row, const val &texts, bool passed, int kind, double now) {
@@ -98,20 +318,58 @@ void Validated(int row, const val &texts, bool passed, int kind, double now) {
   // A number the page hands back outside the kinds is no hint.
   if (kind >= 0 && kind <= static_cast<int>(kLastHintKind))
     hint = static_cast<HintKind>(kind);
-  RecordValidation(Current(), row, emscripten::vecFromJSArray<std::string>(texts), passed, hint,
+  RecordValidation(Own(), row, emscripten::vecFromJSArray<std::string>(texts), passed, hint,
                    Seconds(now));
 }
 
 void CorrectionShown(double now) {
-  RecordCorrection(Current(), Seconds(now));
+  RecordCorrection(Own(), Seconds(now));
 }
 
+// The «Élève» field's text for this sitting, e.g. «Léa D. — 3e B».
 std::string Pupil() {
-  return Current().Pupil;
+  return PupilText({Own().Pupil, Own().Class});
 }
 
-void SetPupil(const std::string &name) {
-  Current().Pupil = name;
+// A new sitting from `now` for `pupil`, after this tab's (a second later at
+// least, so that the two never share a start). The exercise on screen stays
+// with the sitting it was done in: the page takes it off the screen.
+void StartSitting(double now, const PupilName &pupil) {
+  Sitting &own = Own();
+  const std::int64_t started = std::max(Seconds(now), own.Started + 1);
+  // The sitting that ends stays in the history shown, under a key that no
+  // storage key has (its parts are written already).
+  TheRecord().stored["\x01" + std::to_string(own.Started)] = {std::move(own)};
+  own = {started, pupil.Name, pupil.Class, {}};
+  RefreshScore();
+}
+
+// The pupil typed in the «Élève» field (or the bilan's): the sitting in
+// progress takes the name when it has none, or when nothing was done in it
+// yet; another pupil's name starts a new sitting. Answers "same", "named" or
+// "new".
+std::string SetPupil(const std::string &typed, double now) {
+  const PupilName pupil = ReadPupil(typed);
+  Sitting &own = Own();
+  if (pupil.Name == own.Pupil && pupil.Class == own.Class)
+    return "same";
+  if (own.Pupil.empty() || CurrentSitting().Exercises.empty()) {
+    own.Pupil = pupil.Name;
+    own.Class = pupil.Class;
+    return "named";
+  }
+  StartSitting(now, pupil);
+  return "new";
+}
+
+// «Changer d'élève»: a new sitting with no name, for the next pupil.
+void ChangePupil(double now) {
+  StartSitting(now, {});
+}
+
+// The name an export is proposed under, for this sitting's pupil.
+std::string FileName(double now, double utcOffset) {
+  return HistoryFileName({Own().Pupil, Own().Class}, Seconds(now), Seconds(utcOffset));
 }
 
 // Whether the score line has anything to count.
@@ -125,12 +383,14 @@ bool HasStarted() {
 void ClearHistory(double now, bool onScreen) {
   Sitting sitting;
   sitting.Started = Seconds(now);
-  sitting.Pupil = Current().Pupil;
-  const std::vector<ExerciseRecord> &exercises = Current().Exercises;
+  sitting.Pupil = Own().Pupil;
+  sitting.Class = Own().Class;
+  const std::vector<ExerciseRecord> &exercises = Own().Exercises;
   if (onScreen && !exercises.empty() && !exercises.back().Solved)
     sitting.Exercises.push_back(exercises.back());
-  History() = {std::move(sitting)};
-  CurrentScore() = ScoreOf(Current());
+  TheRecord().stored.clear();
+  Own() = std::move(sitting);
+  RefreshScore();
 }
 
 // The CSV's bytes as they are: a string would lose its BOM on the way to
@@ -179,14 +439,59 @@ val SummaryObject(const Summary &summary) {
   return object;
 }
 
-// The families with a slip in one exercise, by name, in the families' order.
-val SlipNames(const ExerciseRecord &exercise) {
-  val names = val::array();
-  for (const FamilyCount &family : SlipFamilies({exercise})) {
-    if (family.Count > 0)
-      names.call<void>("push", std::string(FamilyName(family.Family)));
+// A text as a JSON string: quotes, backslashes and control characters escaped.
+void PutJson(std::string &out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
   }
-  return names;
+  out += '"';
+}
+
+// The exercises of the bilan's list, made as one JSON text and read by the
+// page at once: a sitting of thousands of exercises would otherwise cost as
+// many calls across to JavaScript for each of their figures.
+val ExerciseList(const std::vector<ExerciseRecord> &exercises) {
+  std::string json = "[";
+  for (const ExerciseRecord &exercise : exercises) {
+    if (json.size() > 1)
+      json += ',';
+    json += "{\"product\":";
+    PutJson(json, exercise.Product);
+    json += ",\"level\":" + std::to_string(exercise.Level) + ",\"outcome\":";
+    PutJson(json, OutcomeText(OutcomeOf(exercise)));
+    json += ",\"tries\":[";
+    std::array<int, kSlipFamilies> slips{};
+    for (std::size_t r = 0; r < 3; ++r) {
+      json += (r ? "," : "") + std::to_string(exercise.Rows[r].size());
+      for (const Validation &validation : exercise.Rows[r])
+        if (!validation.Passed && validation.Hint)
+          ++slips[std::size_t(FamilyOf(*validation.Hint))];
+    }
+    // The families with a slip, by name, in the families' order.
+    json += "],\"slips\":[";
+    bool first = true;
+    for (int f = 0; f < kSlipFamilies; ++f) {
+      if (slips[std::size_t(f)] == 0)
+        continue;
+      if (!first)
+        json += ',';
+      first = false;
+      PutJson(json, FamilyName(SlipFamily(f)));
+    }
+    json += "]}";
+  }
+  json += ']';
+  return val::global("JSON").call<val>("parse", json);
 }
 
 // Everything the bilan shows, for the sitting in progress at `now`:
@@ -196,9 +501,10 @@ val SlipNames(const ExerciseRecord &exercise) {
 //  latest last), history: {sittings, exercises}}.
 val Bilan(double utcOffset) {
   const std::int64_t offset = Seconds(utcOffset);
-  const Sitting &sitting = Current();
+  const std::vector<Sitting> all = History();
+  const Sitting sitting = CurrentSitting();
   val bilan = val::object();
-  bilan.set("pupil", sitting.Pupil);
+  bilan.set("pupil", PupilText({sitting.Pupil, sitting.Class}));
   bilan.set("date", DateText(sitting.Started, offset));
   bilan.set("summary", SummaryObject(Summarize(sitting.Exercises)));
 
@@ -215,24 +521,11 @@ val Bilan(double utcOffset) {
   }
   bilan.set("families", families);
 
-  val exercises = val::array();
-  for (const ExerciseRecord &exercise : sitting.Exercises) {
-    val item = val::object();
-    item.set("product", exercise.Product);
-    item.set("level", static_cast<int>(exercise.Level));
-    item.set("outcome", std::string(OutcomeText(OutcomeOf(exercise))));
-    std::vector<int> tries;
-    for (const std::vector<Validation> &row : exercise.Rows)
-      tries.push_back(static_cast<int>(row.size()));
-    item.set("tries", Numbers(tries));
-    item.set("slips", SlipNames(exercise));
-    exercises.call<void>("push", item);
-  }
-  bilan.set("exercises", exercises);
+  bilan.set("exercises", ExerciseList(sitting.Exercises));
 
   std::vector<const Sitting *> worked;
   int exerciseCount = 0;
-  for (const Sitting &each : History()) {
+  for (const Sitting &each : all) {
     exerciseCount += static_cast<int>(each.Exercises.size());
     if (!each.Exercises.empty())
       worked.push_back(&each);
@@ -250,7 +543,7 @@ val Bilan(double utcOffset) {
   }
   bilan.set("sittings", sittings);
   val history = val::object();
-  history.set("sittings", static_cast<int>(History().size()));
+  history.set("sittings", static_cast<int>(all.size()));
   history.set("exercises", exerciseCount);
   bilan.set("history", history);
   return bilan;
@@ -260,7 +553,13 @@ val Bilan(double utcOffset) {
 
 EMSCRIPTEN_BINDINGS(torvelle_record) {
   emscripten::function("recordStart", &StartRecord);
-  emscripten::function("recordText", &HistoryText);
+  emscripten::function("recordPut", &PutPart);
+  emscripten::function("recordPart", &PartText);
+  emscripten::function("recordNameText", &NameText);
+  emscripten::function("recordHasExercise", &HasExercise);
+  emscripten::function("recordResumed", &Resumed);
+  emscripten::function("recordChangePupil", &ChangePupil);
+  emscripten::function("recordFileName", &FileName);
   emscripten::function("recordExercise", &NewExercise);
   emscripten::function("recordValidation", &Validated);
   emscripten::function("recordCorrection", &CorrectionShown);

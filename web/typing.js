@@ -42,3 +42,14 @@ export function insertSquare(field) {
   field.setRangeText(insert, start, end, 'end');
   field.dispatchEvent(new Event('input', { bubbles: true }));
 }
+
+// A field's text as the engine may read it. A lone surrogate (half of a
+// character, which a script or a broken paste can leave in a field) has no
+// UTF-8 form: the conversion to the engine would take the next character
+// with it. It becomes U+FFFD, the replacement character, as the web does
+// wherever text must be well formed.
+export function wellFormed(text) {
+  if (typeof text.toWellFormed === 'function') return text.toWellFormed();
+  // With the u flag, a surrogate range matches only the unpaired ones.
+  return text.replace(/[\uD800-\uDFFF]/gu, '\uFFFD');
+}

@@ -84,6 +84,8 @@ DESIGN = {
     "regles": (256, 24, 103, 25),
     "Label1": (40, 208, None, None), "Label10": (40, 456, 678, None),
     "indice": (40, 406, 737, 46), "score": (40, 180, None, None),
+    "eleve": (530, 178, 146, 22), "changerEleve": (680, 177, 98, 24),
+    "seance": (16, 24, 106, 25),
 }
 SURFACE_WIDTH = 790
 
@@ -116,7 +118,9 @@ class Page:
         # Only the record: other choices kept in the browser (the sheet form's)
         # stay, as they do for a teacher.
         if self.driver.current_url.startswith(self.url):
-            self.js("localStorage.removeItem('torvelle.history')")
+            self.js("""for (const key of Object.keys(localStorage))
+                         if (key.startsWith('torvelle.history') || key === 'torvelle.eleve')
+                           localStorage.removeItem(key);""")
         else:
             self.driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
                 "origin": self.url.rstrip("/"), "storageTypes": "local_storage"})
@@ -614,8 +618,8 @@ def test_keyboard_only(page):
         order.append(page.focused())
     equal(order, ["Button1", "Button2", "niveau3", "Button3", "Edit1", "Edit2", "Edit3", "Edit4",
                   "Edit5", "Edit6", "Edit7", "valid2", "square2", "Button4", "fiche",
-                  "scorm", "bilan", "regles", "seance"],
-          "keyboard order with row 2 open (the teacher's buttons, then «Séance…», last)")
+                  "scorm", "bilan", "regles", "eleve", "changerEleve", "seance"],
+          "keyboard order with row 2 open (the teacher's buttons, who is working, «Séance…» last)")
 
 
 def wide_geometry(page, state):

@@ -7,7 +7,10 @@ correction, exercises left unfinished), reloads the page and checks that the
 score line and the bilan come back as they were; downloads the CSV and reads
 it back; prints the bilan to PDF and reads it with poppler-utils; and plays
 with the browser's storage disabled, full, or holding a text that cannot be
-read. Each test starts from an empty storage. Any error in the browser's
+read; plays three tabs in turn, a tab killed, a tab whose storage is full
+beside one that keeps, a clear in one tab while another plays, two pupils
+one after the other on one computer, a reload and a reopening in the middle
+of an exercise, and hostile names. Each test starts from an empty storage. Any error in the browser's
 console fails the test that caused it.
 """
 import datetime
@@ -16,6 +19,7 @@ import os
 import re
 import sys
 import tempfile
+import time
 import traceback
 import zoneinfo
 
@@ -28,6 +32,7 @@ from page_test import (DESIGN, SURFACE_WIDTH, Failure, Page, check, console_erro
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 KEY = "torvelle.history"
+PART_PREFIX = "torvelle.history.part."
 ASIDE_PREFIX = "torvelle.history.illisible."
 FAMILIES = ["Produits oubliés ou en trop", "Règle des signes", "x × x",
             "Multiplier ou additionner", "Réduire : termes semblables",
@@ -81,6 +86,10 @@ class RecordPage(Page):
 
     def stored_keys(self):
         return sorted(self.storage())
+
+    def parts(self):
+        """The tabs' parts of the history, by key."""
+        return {k: v for k, v in self.storage().items() if k.startswith(PART_PREFIX)}
 
     def store(self, key, text):
         """Writes into the storage from the sheet's page, which keeps no record."""
@@ -292,7 +301,10 @@ def test_csv_download(page):
                 page.wait_for(lambda: os.path.getsize(path) > 0, "the CSV's content")
                 data = open(path, "rb").read()
                 check(data.startswith(b"\xef\xbb\xbf"), f"{zone}: the CSV starts with a BOM")
-                check(os.path.basename(path).startswith("torvelle-historique-"),
+                # Named for the pupil, on the local day.
+                day = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).strftime("%Y-%m-%d")
+                check(os.path.basename(path) in (f"torvelle-Zoé-la-grande-{day}.csv",
+                                                 f"torvelle-Zoé-la-grande-{start:%Y-%m-%d}.csv"),
                       f"{zone}: the file's name {os.path.basename(path)}")
                 text = data[3:].decode("utf-8")
                 check(text.endswith("\r\n"), f"{zone}: lines end with CRLF")
@@ -414,7 +426,8 @@ def test_storage_full(page):
     """Storage that refuses writes: the drill goes on, what was kept stays as it was."""
     page.load(seed=19)
     page.solve(page.new_exercise(1))
-    kept = page.stored()
+    kept = page.parts()
+    check(kept, "the exercise kept")
     script = page.before_load(STORAGE_FULL)
     try:
         page.load(seed=19)
@@ -426,7 +439,7 @@ def test_storage_full(page):
         bilan = page.open_bilan()
         equal(bilan["storage"], NOT_KEPT, "the bilan says so")
         page.close_bilan()
-        equal(page.stored(), kept, "the stored history as it was")
+        equal(page.parts(), kept, "the stored history as it was")
     finally:
         page.forget(script)
 
@@ -444,7 +457,7 @@ def test_unreadable_history(page):
     page.clear_storage()
     page.load(seed=20)
     page.solve(page.new_exercise(2))
-    whole = page.stored()
+    whole = "".join(page.parts().values())
     check(whole and whole.endswith("\n"), "a history kept")
     cut = [("cut short", whole[:len(whole) // 2])]
     for name, bad in BAD_TEXTS + cut:
@@ -457,7 +470,9 @@ def test_unreadable_history(page):
         aside = [k for k in keys if k.startswith(ASIDE_PREFIX)]
         equal(len(aside), 1, f"{name}: the text set aside ({keys})")
         equal(page.stored(aside[0]), bad, f"{name}: the text set aside as it was")
-        check(page.stored() not in (None, bad), f"{name}: a new history under the key")
+        # Moved aside, not left to be set aside again; the new sitting in a part.
+        equal(page.stored(), None, f"{name}: nothing left under the old key")
+        check(page.parts(), f"{name}: the new sitting kept")
         bilan = page.open_bilan()
         equal(bilan["storage"], SET_ASIDE, f"{name}: the bilan says so")
         equal(len(bilan["exercises"]), 1, f"{name}: the new sitting")
@@ -531,12 +546,340 @@ def test_bilan_on_a_phone(page):
     page.close_bilan()
 
 
+# ------------------------------------------- tabs, pupils, reloads, names
+
+NAME_PART = 60
+CSV_TRIES = slice(5, 8)  # «Essais ligne 1..3» after Date, Élève, Classe, Niveau, Produit
+
+
+def download_csv(page, folder):
+    """Downloads the CSV from the open bilan: its file's name and its records."""
+    for name in glob.glob(os.path.join(folder, "*")):
+        os.remove(name)
+    page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                {"behavior": "allow", "downloadPath": folder})
+    page.click("bilanCsv")
+    page.wait_for(lambda: glob.glob(os.path.join(folder, "*.csv")), "the CSV file")
+    path = glob.glob(os.path.join(folder, "*.csv"))[0]
+    page.wait_for(lambda: os.path.getsize(path) > 0, "the CSV's content")
+    text = open(path, "rb").read()[3:].decode("utf-8")
+    import csv
+    import io
+    records = list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
+    return os.path.basename(path), records
+
+
+def set_pupil(page, text, field="eleve"):
+    """Types the name as a script would paste it (any character at all, «{lone}» standing
+    for a lone surrogate, which WebDriver cannot carry), then commits it."""
+    page.js("""const f = document.getElementById(arguments[0]);
+               f.value = arguments[1].replaceAll('{lone}', String.fromCharCode(0xD800));
+               f.dispatchEvent(new Event('change', {bubbles: true}));""", field, text)
+
+
+def test_three_tabs_add_up(page):
+    """Three tabs validate rows in turn, twenty each: every tab's bilan and CSV hold all sixty."""
+    driver = page.driver
+    first = driver.current_window_handle
+    tabs = [first]
+    page.load()
+    for _ in range(2):
+        driver.switch_to.new_window("tab")
+        tabs.append(driver.current_window_handle)
+        page.load()
+    state = {tab: {"answers": None, "row": 1} for tab in tabs}
+    for _ in range(20):
+        for tab in tabs:
+            driver.switch_to.window(tab)
+            st = state[tab]
+            if st["row"] == 1:
+                st["answers"] = page.new_exercise(1 + tabs.index(tab))
+            page.solve(st["answers"], rows=(st["row"],))
+            st["row"] = st["row"] % 3 + 1
+    # Six exercises solved and a seventh at row 3 in each tab: 21 exercises,
+    # 18 solved, 60 validations.
+    summary = ("Exercices commencés : 21 · réussis : 18 · du premier coup : 18 · après des "
+               "essais : 0 · avec la correction : 0 · non terminés : 3")
+    rows = ("Lignes validées du premier coup : ligne 1 : 21 sur 21 (100 %) · ligne 2 : 21 sur 21 "
+            "(100 %) · ligne 3 : 18 sur 18 (100 %)")
+    for tab in tabs:
+        driver.switch_to.window(tab)
+        page.wait_for(lambda: page.score() and page.score().startswith("Réussis : 18 sur 21"),
+                      f"the score line of every tab ({page.score()!r})")
+        bilan = page.open_bilan()
+        equal(bilan["summary"], summary, "every tab's bilan")
+        equal(bilan["rows"], rows, "every validation, once")
+        with tempfile.TemporaryDirectory(prefix="torvelle-tabs-") as folder:
+            _, records = download_csv(page, folder)
+        equal(len(records), 1 + 21, "a header and 21 exercises")
+        equal(sum(int(n) for r in records[1:] for n in r[CSV_TRIES]), 60, "sixty validations")
+        page.close_bilan()
+    # A tab killed in the middle of its work loses nothing another tab wrote.
+    driver.switch_to.window(tabs[2])
+    page.el("Edit8").send_keys("x")
+    page.js("setTimeout(() => document.getElementById('valid3').click())")
+    try:
+        driver.execute_cdp_cmd("Page.crash", {})
+    except Exception:  # noqa: BLE001 - the crashed tab answers no more
+        pass
+    try:
+        driver.close()
+    except Exception:  # noqa: BLE001
+        pass
+    driver.switch_to.window(tabs[1])
+    driver.close()
+    driver.switch_to.window(first)
+    page.load()
+    bilan = page.open_bilan()
+    check(bilan["summary"].startswith("Exercices commencés : 21 · réussis : 18"),
+          f"after a tab was killed: {bilan['summary']!r}")
+    # Its last validation was written before it died, or not at all.
+    check(bilan["rows"].startswith(rows[:rows.index("ligne 3")] + "ligne 3 : 18 sur 1"),
+          f"after a tab was killed: {bilan['rows']!r}")
+    page.close_bilan()
+
+
+def test_shared_computer(page):
+    """Two pupils one after the other: each one's rows under their own name and class."""
+    page.load(seed=31)
+    check(page.shown("eleve") and page.shown("changerEleve"), "the «Élève» field and its button")
+    equal(page.js("return document.querySelector('label[for=eleve]').textContent"), "Élève :",
+          "the field's label")
+    # Alice's first exercise is done before she gives her name: it is hers all the same.
+    page.solve(page.new_exercise(1))
+    page.el("eleve").send_keys("Alice M. — 3e B", Keys.TAB)
+    equal(page.focused(), "changerEleve", "Tab from the name to «Changer d'élève»")
+    alice = page.new_exercise(2)
+    page.solve(alice, rows=(1,))
+    equal(page.open_bilan()["pupil"], "Alice M. — 3e B", "the bilan shows the same name")
+    page.close_bilan()
+    page.click("changerEleve")
+    equal(page.focused(), "eleve", "the focus on the name for the next pupil")
+    equal(page.value("eleve"), "", "no name for the next pupil")
+    check(not page.shown("score"), "the next pupil's score line starts empty")
+    check(not page.shown("valid2"), "Alice's exercise leaves the screen")
+    page.el("eleve").send_keys("Bob", Keys.ENTER)
+    bob = page.new_exercise(3)
+    page.solve(bob)
+    equal(page.score(), "Réussis : 1 sur 1 · du premier coup : 1 · avec la correction : 0",
+          "Bob's score line")
+    # Changing a name in the bilan is a new pupil too; an unnamed sitting takes the name.
+    bilan = page.open_bilan()
+    equal(bilan["pupil"], "Bob", "Bob's bilan")
+    equal(len(bilan["exercises"]), 1, "Bob's bilan holds his exercise only")
+    with tempfile.TemporaryDirectory(prefix="torvelle-shared-") as folder:
+        name, records = download_csv(page, folder)
+    page.close_bilan()
+    check(name.startswith("torvelle-Bob-"), f"the file named for Bob: {name}")
+    equal(records[0][:3], ["Date", "Élève", "Classe"], "«Classe» after «Élève»")
+    equal([r[1:3] + [r[4]] for r in records[1:]],
+          [["Alice M.", "3e B", records[1][4]], ["Alice M.", "3e B", alice.product],
+           ["Bob", "", bob.product]], "each row under its pupil's name")
+    # The name is remembered for the next sitting on this device.
+    later = page.before_load(LATER)
+    try:
+        page.load(seed=32)
+        equal(page.value("eleve"), "Bob", "the name remembered")
+        page.solve(page.new_exercise(1))
+        bilan = page.open_bilan()
+        equal(bilan["pupil"], "Bob", "the new sitting's name")
+        equal(bilan["history"], "Historique sur cet appareil : 3 séances, 4 exercices.",
+              "the history")
+        page.close_bilan()
+    finally:
+        page.forget(later)
+
+
+def row_values(page):
+    return page.js("return [1,2,3,4,5,6,7,8].map(k => document.getElementById('Edit' + k))"
+                   ".map(f => f.hidden ? null : f.value)")
+
+
+def test_reload_mid_exercise(page):
+    """A reload gives back the exercise on screen: same product, same rows, same score."""
+    page.load(seed=33)
+    page.solve(page.new_exercise(1))
+    answers = page.new_exercise(2)
+    page.fill(1, flipped_square(answers))
+    page.validate(1)
+    page.solve(answers, rows=(1,))
+    page.fill(5, ["x", "", ""])
+    page.validate(2)
+    before = dict(product=page.text("Label1"), rows=row_values(page), score=page.score(),
+                  valid=page.visible_ids(["valid1", "valid2", "valid3"]))
+    for how in ("reload", "reopened"):
+        if how == "reopened":
+            # The tab closed, the page opened again in another one.
+            old = page.driver.current_window_handle
+            page.driver.switch_to.new_window("tab")
+            new = page.driver.current_window_handle
+            page.driver.switch_to.window(old)
+            page.driver.close()
+            page.driver.switch_to.window(new)
+        page.load(seed=34)
+        after = dict(product=page.text("Label1"), rows=row_values(page), score=page.score(),
+                     valid=page.visible_ids(["valid1", "valid2", "valid3"]))
+        equal(after, before, f"{how}: the exercise as it was")
+        equal(page.el("correction").is_enabled(), True, f"{how}: the correction after a slip")
+    page.solve(answers, rows=(2, 3))
+    equal(page.score(), "Réussis : 2 sur 2 · du premier coup : 1 · avec la correction : 0",
+          "the score line goes on")
+    bilan = page.open_bilan()
+    equal(len(bilan["exercises"]), 2, "one exercise, not two")
+    check("ligne 1 : 2 essais, ligne 2 : 2 essais, ligne 3 : 1 essai" in bilan["exercises"][1],
+          f"each validation once: {bilan['exercises'][1]!r}")
+    page.close_bilan()
+
+
+def test_hostile_name(page):
+    """Any name is text: kept, cut for display, never markup, guarded in the CSV."""
+    page.load(seed=35)
+    page.solve(page.new_exercise(1))
+    markup = '<img src=x onerror="window.pwned=1">\'"\u202e\u200f'
+    long_name = "=HYPERLINK(\"http://x\")" + markup + "é" * 10_000
+    set_pupil(page, long_name)
+    shown = page.value("eleve")
+    equal(shown, long_name[:NAME_PART], "the name cut for display")
+    bilan = page.open_bilan()
+    equal(bilan["pupil"], shown, "the bilan's name")
+    equal(page.js("return window.pwned === undefined && !document.querySelector('#fm img, "
+                  "#bilanView img')"), True, "no markup run")
+    with tempfile.TemporaryDirectory(prefix="torvelle-name-") as folder:
+        name, records = download_csv(page, folder)
+    equal(records[1][1], "'" + long_name[:NAME_PART], "the formula guard in the CSV")
+    check(name.startswith("torvelle-HYPERLINK-http-x-img-src-x-onerror-window-pwned-1"),
+          f"the file's name made safe: {name}")
+    page.close_bilan()
+    # A lone surrogate takes nothing with it; a class after the dash.
+    page.open_bilan()
+    set_pupil(page, "Lou{lone}x — 4e\u202e", field="bilanPupil")
+    equal(page.value("bilanPupil"), "Lou\ufffdx — 4e\u202e", "the surrogate replaced, x kept")
+    page.close_bilan()
+    equal(page.value("eleve"), "Lou\ufffdx — 4e\u202e", "the same name in the «Élève» field")
+    page.load(seed=35)
+    equal(page.value("eleve"), "Lou\ufffdx — 4e\u202e", "the name after a reload")
+
+
+def test_tabs_apart(page):
+    """One tab's storage full: it says so, the other goes on. A clear in one tab: the other's
+    exercise on screen goes on being kept. An old history is read, never rewritten."""
+    driver = page.driver
+    recent = int(time.time()) - 600
+    old = (f"torvelle-history 1\nS {recent - 60} 'Lou\nE 1 0 {recent - 50} {recent - 40} 0 1 "
+           f"'(3x+5)(2+7x)\nV 3 1 - {recent - 40} 1 '21x%C2%B2+41x+10\nend\n")
+    page.store(KEY, old)
+    page.load(seed=51)
+    first = driver.current_window_handle
+    equal(page.value("eleve"), "Lou", "the old history's sitting goes on, with its name")
+    page.solve(page.new_exercise(1))
+    equal(page.stored(), old, "the old history never rewritten")
+    driver.switch_to.new_window("tab")
+    second = driver.current_window_handle
+    full = page.before_load(STORAGE_FULL)
+    page.load(seed=52)
+    page.solve(page.new_exercise(2))
+    equal(page.open_bilan()["storage"], NOT_KEPT, "the full tab says so")
+    page.close_bilan()
+    driver.switch_to.window(first)
+    answers = page.new_exercise(3)
+    page.solve(answers, rows=(1,))
+    bilan = page.open_bilan()
+    equal(bilan["storage"], None, "the other tab is kept")
+    equal(len(bilan["exercises"]), 3, "the old one and this tab's two (the full tab keeps none)")
+    page.click("bilanClear")
+    page.click("bilanConfirmYes")
+    page.wait_for(lambda: len(page.bilan()["exercises"]) == 1, "the bilan cleared")
+    page.close_bilan()
+    equal(page.stored(), None, "the old history cleared too")
+    driver.switch_to.window(second)
+    page.forget(full)
+    driver.close()
+    # Another tab, open during the clear, goes on with its exercise.
+    driver.switch_to.window(first)
+    driver.switch_to.new_window("tab")
+    page.load(seed=53)
+    other = page.new_exercise(1)
+    page.solve(other, rows=(1,))
+    driver.switch_to.window(first)
+    page.open_bilan()
+    page.click("bilanClear")
+    page.click("bilanConfirmYes")
+    page.close_bilan()
+    driver.switch_to.window(driver.window_handles[-1])
+    page.solve(other, rows=(2, 3))
+    page.load(seed=54)
+    bilan = page.open_bilan()
+    check(any(line.startswith(other.product) and "réussi" in line for line in bilan["exercises"]),
+          f"the exercise done across the clear is kept: {bilan['exercises']!r}")
+    page.close_bilan()
+
+
+# Plays arguments[0] whole exercises through the drill's events, one every
+# few milliseconds, so that two tabs write at the same moments.
+PLAY_IN_THE_BACKGROUND = """
+const count = arguments[0];
+const announce = (name, detail = {}) =>
+  document.dispatchEvent(new CustomEvent(`torvelle:${name}`, { detail }));
+let k = 0;
+window.played = 0;
+const timer = setInterval(() => {
+  announce('exercise', { level: 1 });
+  for (const row of [1, 2, 3])
+    announce('validated', { row, texts: ['?'], passed: true, failed: false, hint: null });
+  window.played = ++k;
+  if (k >= count) clearInterval(timer);
+}, 2);
+"""
+
+
+def test_writes_at_the_same_moments(page):
+    """Two tabs writing at the same moments, a hundred exercises each: all two hundred kept."""
+    driver = page.driver
+    page.load(seed=61)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    second = driver.current_window_handle
+    page.load(seed=62)
+    page.click("Button1")
+    driver.switch_to.window(first)
+    page.click("Button1")
+    for tab in (first, second):
+        driver.switch_to.window(tab)
+        page.js(PLAY_IN_THE_BACKGROUND, 100)
+    for tab in (first, second):
+        driver.switch_to.window(tab)
+        page.wait_for(lambda: page.js("return window.played") == 100, "the tab's hundred")
+    page.load(seed=63)
+    summary = page.open_bilan()["summary"]
+    check(summary.startswith("Exercices commencés : 202 · réussis : 200"),
+          f"every exercise of both tabs: {summary!r}")
+    page.close_bilan()
+
+
+def test_series_keeps_its_own(page):
+    """A series' exercise is recorded, but never given back to the free drill."""
+    page.driver.get(page.url + "?level=1&count=3&seed=5")
+    page.wait_for(lambda: page.js("return document.documentElement.dataset.ready === 'true'"),
+                  "the series")
+    equal(page.text("serie"), "Exercice 1 sur 3", "the series plays")
+    product = page.text("Label1")
+    page.solve(solver.Answers(product[len("Développer et réduire "):]), rows=(1,))
+    page.load(seed=71)
+    equal(page.text("Label1"), "", "the free drill starts with no exercise")
+    page.solve(page.new_exercise(1))
+    bilan = page.open_bilan()
+    equal(len(bilan["exercises"]), 2, "the series' exercise and the free drill's")
+    page.close_bilan()
+
+
 # ---------------------------------------------------------------- the runner
 
 WIDE = [test_sitting_reload_and_bilan, test_name_and_a_later_sitting, test_csv_download,
         test_print_bilan, test_clear_history, test_clear_keeps_the_exercise_on_screen,
         test_storage_disabled, test_storage_full, test_unreadable_history,
-        test_bilan_place_and_loading]
+        test_bilan_place_and_loading, test_three_tabs_add_up, test_shared_computer,
+        test_reload_mid_exercise, test_hostile_name, test_tabs_apart,
+        test_writes_at_the_same_moments, test_series_keeps_its_own]
 PHONE = [test_bilan_on_a_phone]
 
 
@@ -545,6 +888,13 @@ def run_tests(page, tests, results):
     for test in tests:
         name = test.__name__
         try:
+            # One tab only: a tab left open by a test would go on writing its
+            # exercise on screen into the next test's storage.
+            keep = page.driver.window_handles[0]
+            for handle in page.driver.window_handles[1:]:
+                page.driver.switch_to.window(handle)
+                page.driver.close()
+            page.driver.switch_to.window(keep)
             page.clear_storage()
             test(page)
             errors = console_errors(page.driver)

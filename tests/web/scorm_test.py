@@ -372,6 +372,26 @@ def test_no_platform_gives_the_banner(driver, url, site):
     equal(page.text("serie"), "Exercice 2 sur 3", "and goes on")
 
 
+def test_bilan_points_to_the_gradebook(driver, url, site):
+    """Inside a package the bilan says it shows this connection's work only."""
+    page = open_platform(driver, url)
+    page.solve()
+    page.click("bilan")
+    wait_for(lambda: page.shown("bilanView"), "the bilan")
+    equal(page.text("bilanPackage"), "Ce bilan ne montre que le travail de cette connexion : "
+          "les résultats sont dans le carnet de notes de la plate-forme.", "the bilan's line")
+    page.click("bilanClose")
+    # The free drill's bilan has no such line.
+    driver.switch_to.default_content()
+    driver.get(url + "site/index.html")
+    page = Drill(driver)
+    page.wait_ready()
+    page.click("bilan")
+    wait_for(lambda: page.shown("bilanView"), "the bilan")
+    check(not driver.execute_script("return document.getElementById('bilanPackage')"),
+          "no platform line outside a package")
+
+
 def test_platform_error_shown_in_one_line(driver, url, site):
     page = open_platform(driver, url, refused="cmi.core.score.raw")
     line = page.text("plateforme")
@@ -627,6 +647,7 @@ TESTS = [
     test_resume_gives_back_the_series,
     test_a_new_attempt_draws_afresh,
     test_no_platform_gives_the_banner,
+    test_bilan_points_to_the_gradebook,
     test_platform_error_shown_in_one_line,
     test_resume_ignores_data_that_does_not_fit,
     test_platform_values_whose_conversion_throws,

@@ -154,6 +154,12 @@ def test_each_link_its_own_draw_without_a_seed(driver, url, site):
 
 def test_without_parameters_the_free_drill(driver, url, site):
     for query in ("", "?seed=4"):
+        # Without the record of the load before, whose exercise on screen a
+        # reload would give back (the page left first, or it would write its
+        # exercise on screen again).
+        driver.get("about:blank")
+        driver.execute_cdp_cmd("Storage.clearDataForOrigin", {
+            "origin": url.rstrip("/"), "storageTypes": "local_storage"})
         driver.get(url + query)
         page = Drill(driver)
         page.wait_ready()

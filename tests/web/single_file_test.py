@@ -318,9 +318,36 @@ def test_build_refuses_what_it_cannot_carry(site):
 
 # ---------------------------------------------------------------- the runner
 
+def test_two_copies_add_up(page, site):
+    """Two tabs of the file, as a double click too many opens them: one history, nothing lost."""
+    from record_test import RecordPage
+    page = RecordPage(page.driver, page.url)
+    driver = page.driver
+    page.load(seed=41)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    second = driver.current_window_handle
+    page.load(seed=42)
+    page.solve(page.new_exercise(1))
+    driver.switch_to.window(first)
+    answers = page.new_exercise(2)
+    page.solve(answers, rows=(1,))
+    summary = ("Exercices commencés : 2 · réussis : 1 · du premier coup : 1 · après des essais : "
+               "0 · avec la correction : 0 · non terminés : 1")
+    for tab in (first, second):
+        driver.switch_to.window(tab)
+        equal(page.open_bilan()["summary"], summary, "both tabs' exercises in each bilan")
+        page.close_bilan()
+    driver.switch_to.window(first)
+    page.load(seed=43)
+    equal(page.open_bilan()["summary"], summary, "both after a reload")
+    page.close_bilan()
+    equal(page.value("Edit1"), answers.expansion[0], "the exercise on screen given back")
+
+
 BROWSER = [test_size, test_plays_every_level_offline, test_reminder_and_vocabulary,
            test_sheet_from_the_form, test_same_draws_as_the_served_page,
-           test_policy_refuses_injected_code, test_rules_of_writing]
+           test_policy_refuses_injected_code, test_rules_of_writing, test_two_copies_add_up]
 SCRIPT = [test_build_refuses_what_it_cannot_carry]
 # Tests that read the console themselves.
 OWN_CONSOLE = [test_policy_refuses_injected_code]
