@@ -21,6 +21,7 @@ names a page by its file, a style sheet's url() or @import. The file's Content-S
 and style elements by their SHA-256 hashes, WebAssembly, and data: images.
 """
 import base64
+import gzip
 import hashlib
 import html
 import json
@@ -186,13 +187,22 @@ def inline_css(site, name, page):
 
 
 def engine_wrapper(stem, wasm):
-    """X.js for the bundle: Emscripten's factory, given its WebAssembly."""
-    encoded = base64.b64encode(wasm).decode()
-    return (f"// {stem}.js with {stem}.wasm inside: the factory gets the bytes and fetches "
-            "nothing.\n"
+    """X.js for the bundle: Emscripten's factory, given its WebAssembly.
+
+    The WebAssembly goes in gzip-compressed (a third of its size) and the
+    browser's own DecompressionStream unpacks it when the engine starts."""
+    packed = gzip.compress(wasm, compresslevel=9, mtime=0)
+    encoded = base64.b64encode(packed).decode()
+    return (f"// {stem}.js with {stem}.wasm inside, compressed: the factory gets the bytes and "
+            "fetches nothing.\n"
             f"import factory from './{stem}.emscripten.js';\n\n"
-            f"const binary = Uint8Array.from(atob('{encoded}'), (c) => c.charCodeAt(0));\n\n"
-            "export default (settings = {}) => factory({ wasmBinary: binary, ...settings });\n")
+            f"const packed = Uint8Array.from(atob('{encoded}'), (c) => c.charCodeAt(0));\n\n"
+            "const unpack = () =>\n"
+            "  new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))\n"
+            "    .arrayBuffer()\n"
+            "    .then((bytes) => new Uint8Array(bytes));\n\n"
+            "export default async (settings = {}) =>\n"
+            "  factory({ wasmBinary: await unpack(), ...settings });\n")
 
 
 def bundle(site, boot, pages, work):

@@ -30,7 +30,7 @@ from page_test import (  # noqa: E402
 
 SINGLE = "torvelle.html"
 RULES = "regles-ecriture.pdf"
-MAX_BYTES = 320 * 1024
+MAX_BYTES = 250 * 1024
 
 
 def sheet_query(level, count, seed, answers=True):
