@@ -545,6 +545,14 @@ std::size_t UnsafeInFileName(std::string_view text) {
 
 } // namespace
 
+PupilChange SittingForPupil(const Sitting &sitting, const PupilName &pupil) {
+  if (pupil.Name == sitting.Pupil && pupil.Class == sitting.Class)
+    return PupilChange::None;
+  if (sitting.Pupil.empty() || sitting.Exercises.empty() || pupil.Name == sitting.Pupil)
+    return PupilChange::Name;
+  return PupilChange::NewSitting;
+}
+
 std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int64_t utcOffset,
                             std::string_view extension) {
   // The pupil's text with every unsafe run made one hyphen.

@@ -74,6 +74,17 @@ PupilName ReadPupil(std::string_view typed);
 // The field's text back: "Léa D. — 3e B", or the name alone.
 std::string PupilText(const PupilName &pupil);
 
+// What a new name does to the current sitting.
+enum class PupilChange {
+  None,       // the same pupil: nothing to do
+  Name,       // the sitting takes the name, with all it holds already
+  NewSitting, // another pupil: a new sitting begins for them
+};
+// A sitting with no exercise, or with no name yet, takes the name; a sitting
+// already named and with work is another pupil's when the name differs (a
+// class added or changed is the same pupil's).
+PupilChange SittingForPupil(const Sitting &sitting, const PupilName &pupil);
+
 // Recording, as the events happen. Each is ignored when it does not apply
 // (no exercise yet, the exercise already solved, row not 1..3), so that the
 // record counts exactly as the score line does.

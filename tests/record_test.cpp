@@ -658,6 +658,33 @@ TEST(Record, ThePupilFieldGivesANameAndAClass) {
   EXPECT_EQ(ReadPupil(PupilText(cut)).Name, cut.Name);
 }
 
+TEST(Record, ANewNameNamesTheSittingOrStartsAnother) {
+  Sitting named = Play(Clean(1000));
+  named.Pupil = "Léa D.";
+  named.Class = "3e B";
+  Sitting unnamed = Play(Clean(1000));
+  Sitting empty;
+  empty.Pupil = "Léa D.";
+  const struct {
+    const char *Name;
+    const Sitting &Current;
+    const char *Typed;
+    PupilChange Change;
+  } cases[] = {
+      {"the same text", named, "Léa D. — 3e B", PupilChange::None},
+      {"a first name, work done before it", unnamed, "Tom", PupilChange::Name},
+      {"a sitting with no work yet", empty, "Tom", PupilChange::Name},
+      {"the class changed", named, "Léa D. — 3e C", PupilChange::Name},
+      {"the class left out", named, "Léa D.", PupilChange::Name},
+      {"another pupil", named, "Tom — 3e B", PupilChange::NewSitting},
+      {"the name emptied", named, "", PupilChange::NewSitting},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SittingForPupil(c.Current, ReadPupil(c.Typed)), c.Change);
+  }
+}
+
 TEST(Record, ExportsAreNamedForThePupil) {
   const std::int64_t day = 1798675200; // 31/12/2026 00:00 UTC
   const struct {

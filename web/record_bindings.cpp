@@ -350,13 +350,18 @@ void StartSitting(double now, const PupilName &pupil) {
 // "new".
 std::string SetPupil(const std::string &typed, double now) {
   const PupilName pupil = ReadPupil(typed);
-  Sitting &own = Own();
-  if (pupil.Name == own.Pupil && pupil.Class == own.Class)
+  Sitting sitting = CurrentSitting();
+  sitting.Pupil = Own().Pupil;
+  sitting.Class = Own().Class;
+  switch (SittingForPupil(sitting, pupil)) {
+  case PupilChange::None:
     return "same";
-  if (own.Pupil.empty() || CurrentSitting().Exercises.empty()) {
-    own.Pupil = pupil.Name;
-    own.Class = pupil.Class;
+  case PupilChange::Name:
+    Own().Pupil = pupil.Name;
+    Own().Class = pupil.Class;
     return "named";
+  case PupilChange::NewSitting:
+    break;
   }
   StartSitting(now, pupil);
   return "new";

@@ -85,14 +85,6 @@ void PupilField::Edited() {
     edited(text);
 }
 
-PupilChange SittingForPupil(const Sitting &sitting, const PupilName &pupil) {
-  if (pupil.Name == sitting.Pupil && pupil.Class == sitting.Class)
-    return PupilChange::None;
-  if (sitting.Pupil.empty() || sitting.Exercises.empty() || pupil.Name == sitting.Pupil)
-    return PupilChange::Name;
-  return PupilChange::NewSitting;
-}
-
 QString RememberedPupil() {
   return Cut(Settings().value(kPupilKey).toString(), kPupilFieldLength);
 }

@@ -44,17 +44,6 @@ private:
   QString told_;
 };
 
-// What a new name does to the current sitting.
-enum class PupilChange {
-  None,       // the same pupil: nothing to do
-  Name,       // the sitting takes the name, with all it holds already
-  NewSitting, // another pupil: a new sitting begins for them
-};
-// A sitting with no exercise, or with no name yet, takes the name; a sitting
-// already named and with work is another pupil's when the name differs (a
-// class added or changed is the same pupil's).
-PupilChange SittingForPupil(const Sitting &sitting, const PupilName &pupil);
-
 // The text of the field kept between openings of the program (QSettings, key
 // bilan/eleve), read back cut to the field's length, never inside a
 // character, whatever a tampered settings file holds.
