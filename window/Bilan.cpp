@@ -188,6 +188,8 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void BilanDialog::setSeries(const QStringList &lines) {
+  series_ = lines;
+  content_.Series = lines;
   seances->setText(lines.join(QLatin1Char('\n')));
   seancesBox->setVisible(!lines.isEmpty());
 }
@@ -245,6 +247,7 @@ void BilanDialog::Show() {
       name.clear();
   }
   content_ = MakeBilan(history_, chosen, name, now(), utcOffset(), kFirstLines);
+  content_.Series = series_;
   date->setText(content_.Date);
   summary->setText(content_.Summary.join(QLatin1Char('\n')));
   slips->setFamilies(content_.Families);

@@ -108,6 +108,7 @@ private:
   void ContinueLines(int generation);
 
   std::vector<Sitting> history_;
+  QStringList series_;
   BilanContent content_;
   // The exercises of the scope on show, in history_; content_ holds the
   // lines of the first ones, the others follow.
