@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -329,6 +330,28 @@ private slots:
           "Page 1 / 1"})
       QVERIFY2(text.contains(QString::fromUtf8(expected)),
                qPrintable(QString::fromUtf8(expected) + " not in: " + text));
+  }
+
+  // The séances' series kept: their own section, one line each; none: no
+  // section at all.
+  void pdfOfTheSeances() {
+    chosenPath = dir.filePath("sans-seances.pdf");
+    dialog->savePdf->click();
+    QVERIFY(!PdfText(chosenPath).contains("Séances"));
+    const QStringList lines{
+        "05WGGVS1B · Exercice 3 sur 10 · réussis : 2 · du premier coup : 1 · le 14/12/2025 à 10:05",
+        "0QX4M2K7C · terminée · réussis : 9 · du premier coup : 7"};
+    dialog->setSeries(lines);
+    QVERIFY(dialog->seancesBox->isVisibleTo(dialog.get()));
+    QCOMPARE(dialog->seances->text(), lines.join('\n'));
+    chosenPath = dir.filePath("seances.pdf");
+    dialog->savePdf->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    const QString text = PdfText(chosenPath);
+    for (const QString &expected : QStringList{"Séances"} + lines)
+      QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+    dialog->setSeries({});
+    QVERIFY(dialog->seancesBox->isHidden());
   }
 
   // A long history runs over several numbered pages, every exercise whole.

@@ -3,6 +3,7 @@
 // page's), «Exercice suivant», the series' score line, its end, and the level
 // buttons' question.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Bilan.h"
 #include "Developper.h"
 #include "SeanceDialog.h"
 #include "answers.h"
@@ -239,6 +241,54 @@ private slots:
     QCOMPARE(TypeCode(code.toLower()), QString());
     QCOMPARE(Product(), expected[2]);
     QCOMPARE(fm->score->text(), QString("Exercice 3 sur 4 · réussis : 1 · du premier coup : 1"));
+  }
+
+  // «Bilan»: the «Séances» box, or "(hidden)" without a series kept.
+  QString BilanSeries() {
+    QString shown = "(no bilan)";
+    QTimer::singleShot(0, this, [&] {
+      auto *dialog = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      shown = dialog->seancesBox->isHidden() ? QString("(hidden)") : dialog->seances->text();
+      QCOMPARE(dialog->seancesBox->title(), QString("Séances"));
+      dialog->reject();
+    });
+    fm->bilan->click();
+    return shown;
+  }
+
+  // The bilan shows each series kept as one line: its code, how far it got,
+  // its own figures; what does not read as a series is left out.
+  void bilanShowsEachSeries() {
+    QCOMPARE(BilanSeries(), QString("(hidden)"));
+    const SeriesRequest request = Request({2}, 4, 33);
+    const QString code = QString::fromStdString(SeriesCode(request, 'A'));
+    QCOMPARE(TypeCode(code), QString());
+    Solve(true);
+    fm->suivant->click();
+    Solve();
+    fm->suivant->click();
+    QCOMPARE(fm->serie->text(), QString("Exercice 3 sur 4"));
+    QSettings settings(QStringLiteral("torvelle"), QStringLiteral("torvelle"));
+    // An ended series, kept earlier; then values that are not series.
+    const QString ended = QString::fromStdString(SeriesCode(Request({1}, 2, 5), 'A'));
+    settings.setValue("seances/" + ended + "-A/version", "A");
+    settings.setValue("seances/" + ended + "-A/done", "rc");
+    settings.setValue("seances/" + ended + "-A/firsts", "10");
+    settings.setValue("seances/" + ended + "-A/saved", "2020-05-04T10:00:00Z");
+    settings.setValue("seances/ZZZ-A/version", "A");
+    settings.setValue("seances/" + ended + "-B/version", "B");
+    settings.setValue("seances/" + ended + "-B/done", "<b>x</b>");
+    settings.setValue("seances/" + ended + "-B/firsts", "1");
+    settings.sync();
+    const QStringList lines = BilanSeries().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(
+        lines[0].startsWith(code + " · Exercice 3 sur 4 · réussis : 2 · du premier coup : 1 · le "),
+        qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(ended + " · terminée · réussis : 1 · du premier coup : 1 · le "),
+             qPrintable(lines[1]));
   }
 
   void badCodesSayWhatIsWrong() {

@@ -4,6 +4,7 @@
 // how each ended, the last sittings' share solved at the first try; printed
 // on A4, the history downloaded as the engine's CSV, or cleared after a
 // confirmation. Loaded only when «Bilan» is pressed.
+import { keptSeries } from './series-kept.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const LEVELS = ['Niveau 1', 'Niveau 2', 'Niveau 3'];
@@ -190,6 +191,44 @@ function exerciseItem(exercise) {
   return element('li', {}, parts);
 }
 
+// «31/12/2026 à 08:10» in the browser's time, or '' for no date.
+function whenText(iso) {
+  const date = new Date(iso);
+  if (!iso || Number.isNaN(date.getTime())) return '';
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(date.getDate())}/${two(date.getMonth() + 1)}/${date.getFullYear()} à ` +
+    `${two(date.getHours())}:${two(date.getMinutes())}`;
+}
+
+// The series played on this device, one line each as one unit: its code (or
+// «lien»), how far it got, its own figures as its score line words them,
+// when it was last played. The last played first; none that does not read.
+function seriesLines(engine) {
+  const lines = [];
+  for (const { code, link, state } of keptSeries()) {
+    let count = NaN;
+    if (code !== null) {
+      const read = engine.readSeriesCode(code);
+      if (read.passed && read.code === code) count = Number(read.count);
+    } else {
+      const text = new URLSearchParams(link).get('count') ?? '';
+      if (/^\d{1,4}$/.test(text)) count = Number(text);
+    }
+    if (!(count > 0) || state.done.length > count) continue;
+    const solved = [...state.done].filter((outcome) => outcome === 'r').length;
+    const first = [...state.firsts].filter((mark) => mark === '1').length;
+    const where = state.done.length >= count ? 'terminée' : `Exercice ${state.done.length + 1} sur ${count}`;
+    const when = whenText(state.saved);
+    const parts = [
+      element('strong', { className: 'code', textContent: code ?? 'lien' }),
+      ` · ${where} · réussis : ${solved} · du premier coup : ${first}`,
+    ];
+    if (when) parts.push(` · le ${when}`);
+    lines.push([state.saved, element('li', {}, parts)]);
+  }
+  return lines.sort(([a], [b]) => (a < b ? 1 : a > b ? -1 : 0)).map(([, line]) => line);
+}
+
 function heading(text) {
   return element('h2', { textContent: text });
 }
@@ -256,6 +295,9 @@ function content() {
   if (bilan.exercises.length)
     parts.push(element('ol', { id: 'bilanExercises' }, bilan.exercises.map(exerciseItem)));
   else parts.push(element('p', { textContent: 'Aucun exercice.' }));
+
+  const series = seriesLines(record.engine);
+  if (series.length) parts.push(heading('Séances'), element('ul', { id: 'bilanSeances' }, series));
 
   parts.push(heading('Dernières séances : part réussie du premier coup'));
   if (bilan.sittings.length) parts.push(sittingsChart(bilan.sittings));

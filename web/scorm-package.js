@@ -30,6 +30,7 @@ export const PAGE_FILES = [
   'bilan.css',
   'regles-ecriture.pdf',
   'series.js',
+  'series-kept.js',
   'scorm.js',
   'engine.js',
   'engine.wasm',

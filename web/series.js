@@ -18,12 +18,12 @@
 // it, n left unsolved), corrected (the correction of the exercise on screen
 // was shown), finished, solved, score (0–100)}.
 import { showMessages } from './dialog.js';
+import { STORAGE_PREFIX, readState } from './series-kept.js';
 
 const $ = (id) => document.getElementById(id);
 const line = $('serie');
 const next = $('suivant');
 const again = $('recommencer');
-const STORAGE_PREFIX = 'torvelle.series.';
 
 // The parameters that make a link a series; without any of them (and
 // without a code) the page is the free drill.
@@ -49,36 +49,6 @@ export function seriesScoreText(shown, count, done, firsts) {
   const { solved } = seriesScore(done, count);
   const first = [...firsts].filter((mark) => mark === '1').length;
   return `Exercice ${shown} sur ${count} · réussis : ${solved} · du premier coup : ${first}`;
-}
-
-// A series' state as kept, or null when the text is not one.
-function readState(text) {
-  try {
-    const kept = JSON.parse(text);
-    if (
-      kept &&
-      typeof kept === 'object' &&
-      /^\d{1,10}$/.test(kept.seed) &&
-      (kept.version === 'A' || kept.version === 'B') &&
-      typeof kept.done === 'string' &&
-      /^[rcn]*$/.test(kept.done) &&
-      typeof kept.firsts === 'string' &&
-      /^[01]*$/.test(kept.firsts) &&
-      kept.firsts.length === kept.done.length
-    ) {
-      return {
-        seed: kept.seed,
-        version: kept.version,
-        done: kept.done,
-        firsts: kept.firsts,
-        corrected: kept.corrected === true,
-        failed: kept.failed === true,
-      };
-    }
-  } catch {
-    // not a state
-  }
-  return null;
 }
 
 // The series kept under `key`, when it reads as one; an unreadable value is

@@ -27,6 +27,7 @@
 #include "Fonts.h"
 #include "History.h"
 #include "PdfName.h"
+#include "SeriesPlay.h"
 #include "Zoom.h"
 
 namespace {
@@ -108,6 +109,15 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   auto *exercisesBox = new QGroupBox(QStringLiteral("Exercices"), this);
   (new QVBoxLayout(exercisesBox))->addWidget(exercises);
 
+  seances = new QLabel(this);
+  seances->setObjectName(QStringLiteral("bilanSeances"));
+  seances->setTextFormat(Qt::PlainText); // the codes as kept, never markup
+  seances->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  seances->setAccessibleName(QStringLiteral("Séances"));
+  seancesBox = new QGroupBox(QStringLiteral("Séances"), this);
+  (new QVBoxLayout(seancesBox))->addWidget(seances);
+  seancesBox->hide();
+
   savePdf = new QPushButton(QStringLiteral("Enregistrer en PDF…"), this);
   print = new QPushButton(QStringLiteral("Imprimer…"), this);
   exportCsv = new QPushButton(QStringLiteral("Exporter (CSV)…"), this);
@@ -133,6 +143,7 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   layout->addWidget(status);
   layout->addLayout(top);
   layout->addWidget(progressBox);
+  layout->addWidget(seancesBox);
   layout->addWidget(exercisesBox, 1);
   layout->addLayout(buttons);
 
@@ -174,6 +185,13 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   FitToFont(*this);
+}
+
+void BilanDialog::setSeries(const QStringList &lines) {
+  series_ = lines;
+  content_.Series = lines;
+  seances->setText(lines.join(QLatin1Char('\n')));
+  seancesBox->setVisible(!lines.isEmpty());
 }
 
 void BilanDialog::setHistory(std::vector<Sitting> history, const QString &status) {
@@ -229,6 +247,7 @@ void BilanDialog::Show() {
       name.clear();
   }
   content_ = MakeBilan(history_, chosen, name, now(), utcOffset(), kFirstLines);
+  content_.Series = series_;
   date->setText(content_.Date);
   summary->setText(content_.Summary.join(QLatin1Char('\n')));
   slips->setFamilies(content_.Families);
@@ -408,6 +427,7 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
   if (shown.Name != current.Pupil || shown.Class != current.Class)
     dialog.pupil->setText(QString::fromStdString(PupilText({current.Pupil, current.Class})));
   dialog.setHistory(std::move(sittings), history.statusLine());
+  dialog.setSeries(SeriesPlay::KeptLines());
   FitToFont(dialog);
   dialog.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 class History;
 class ProgressChart;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -36,6 +38,10 @@ public:
   // exercises, else the whole history.
   void setHistory(std::vector<Sitting> history, const QString &status);
   const std::vector<Sitting> &history() const { return history_; }
+
+  // The séances' series kept on this computer, one line each
+  // (SeriesPlay::KeptLines); none hides the «Séances» box.
+  void setSeries(const QStringList &lines);
 
   // The bilan on show, as the PDF and the printer get it (on a long history,
   // the list's later lines are still being added for a moment).
@@ -78,6 +84,8 @@ public:
   SlipChart *slips;
   ProgressChart *progress;
   QTreeWidget *exercises;
+  QGroupBox *seancesBox;
+  QLabel *seances; // the series' lines
   QPushButton *savePdf;
   QPushButton *print;
   QPushButton *exportCsv;
@@ -100,6 +108,7 @@ private:
   void ContinueLines(int generation);
 
   std::vector<Sitting> history_;
+  QStringList series_;
   BilanContent content_;
   // The exercises of the scope on show, in history_; content_ holds the
   // lines of the first ones, the others follow.

@@ -180,6 +180,17 @@ public:
           PaintProgressChart(p_, rect, bilan_.Progress);
         },
         mm(42));
+    for (qsizetype k = 0; k < bilan_.Series.size(); ++k) {
+      const auto line = [this, k](const QRectF &rect) {
+        p_.setPen(Qt::black);
+        p_.setFont(NoteFont(11));
+        p_.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, bilan_.Series[k]);
+      };
+      if (k == 0)
+        Heading(QStringLiteral("Séances"), line, mm(6));
+      else
+        Block(mm(6), line);
+    }
     if (bilan_.Exercises.empty()) {
       Heading(
           QStringLiteral("Exercices"),

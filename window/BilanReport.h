@@ -34,6 +34,7 @@ struct BilanContent {
   std::vector<FamilyCount> Families;
   std::vector<ProgressPoint> Progress; // the last sittings, whatever the scope
   std::vector<BilanLine> Exercises;
+  QStringList Series; // the séances' series kept, one line each; none: no «Séances»
 };
 
 // The scope of a bilan: one sitting (its index in the history) or them all.

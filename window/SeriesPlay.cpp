@@ -1,5 +1,6 @@
 #include "SeriesPlay.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -66,6 +67,52 @@ std::unique_ptr<SeriesPlay> SeriesPlay::Open(const SeriesCodeContent &content,
   return series;
 }
 
+QStringList SeriesPlay::KeptLines() {
+  QSettings settings = Settings();
+  settings.beginGroup(QStringLiteral("seances"));
+  std::vector<std::pair<QDateTime, QString>> lines;
+  for (const QString &group : settings.childGroups()) {
+    // <code>-<version>, the code as the engine writes it.
+    const qsizetype dash = group.lastIndexOf(QLatin1Char('-'));
+    if (dash <= 0 || dash != group.size() - 2)
+      continue;
+    const QString code = group.left(dash);
+    const QChar version = group.back();
+    const SeriesCodeCheck read = ReadSeriesCode(code.toStdString());
+    if (!read.Passed || QString::fromStdString(read.Code) != code)
+      continue;
+    const QString done = settings.value(group + QStringLiteral("/done")).toString();
+    const QString firsts = settings.value(group + QStringLiteral("/firsts")).toString();
+    const int count = read.Content.Request.Count;
+    if (settings.value(group + QStringLiteral("/version")).toString() != QString(version) ||
+        (version != QLatin1Char('A') && version != QLatin1Char('B')) ||
+        !QRegularExpression(QStringLiteral("^[rcn]*$")).match(done).hasMatch() ||
+        !QRegularExpression(QStringLiteral("^[01]*$")).match(firsts).hasMatch() ||
+        done.size() != firsts.size() || done.size() > count)
+      continue;
+    QString line = code;
+    if (read.Content.Version == kPupilChoosesVersion)
+      line += QStringLiteral(" (version ") + version + QLatin1Char(')');
+    line += done.size() >= count
+                ? QStringLiteral(" · terminée")
+                : QStringLiteral(" · Exercice %1 sur %2").arg(done.size() + 1).arg(count);
+    line += QStringLiteral(" · réussis : %1 · du premier coup : %2")
+                .arg(done.count(QLatin1Char('r')))
+                .arg(firsts.count(QLatin1Char('1')));
+    const QDateTime saved = QDateTime::fromString(
+        settings.value(group + QStringLiteral("/saved")).toString(), Qt::ISODate);
+    if (saved.isValid())
+      line += saved.toLocalTime().toString(QStringLiteral("' · le 'dd/MM/yyyy' à 'HH:mm"));
+    lines.emplace_back(saved, line);
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto &a, const auto &b) { return a.first > b.first; });
+  QStringList result;
+  for (const auto &[saved, line] : lines)
+    result << line;
+  return result;
+}
+
 void SeriesPlay::Save() const {
   if (key_.empty())
     return;
@@ -77,6 +124,8 @@ void SeriesPlay::Save() const {
   settings.setValue(key + QStringLiteral("/firsts"), QString::fromStdString(firsts_));
   settings.setValue(key + QStringLiteral("/corrected"), corrected_);
   settings.setValue(key + QStringLiteral("/failed"), failed_);
+  settings.setValue(key + QStringLiteral("/saved"),
+                    QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
   settings.sync();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,13 @@ public:
   // 'B', the pupil's choice made); nothing when it cannot be drawn.
   static std::unique_ptr<SeriesPlay> Open(const SeriesCodeContent &content, const std::string &code,
                                           RandomSource &random);
+
+  // The series kept in the settings, one line each as one unit, the last
+  // played first: «05WGGVS1B · Exercice 3 sur 10 · réussis : 2 · du premier
+  // coup : 1 · le 31/12/2026 à 08:10» («terminée» once finished; the version
+  // named when the pupils choose theirs). What does not read as a kept
+  // series is left out.
+  static QStringList KeptLines();
 
   int count() const { return static_cast<int>(exercises_.size()); }
   // The exercise on screen, from 1; 0 before the first.

@@ -373,6 +373,52 @@ def test_versions_a_and_b_and_own_draws(driver, url, site):
     check(len(seen) > 1, f"own draws gave {seen}")
 
 
+def bilan_series(page):
+    """The bilan opened: its «Séances» heading (or None) and lines."""
+    page.click("bilan")
+    wait_for(lambda: page.shown("bilanView"), "the bilan")
+    return page.js("""
+        const heading = [...document.querySelectorAll('#bilanView h2')]
+          .find((h) => h.textContent === 'Séances');
+        return [heading ? heading.textContent : null,
+                [...document.querySelectorAll('#bilanSeances li')].map((li) => li.textContent),
+                document.querySelectorAll('#bilanSeances li *:not(strong)').length];""")
+
+
+def test_bilan_shows_each_series(driver, url, site):
+    forget_series(driver, url)
+    page = Drill(driver)
+    equal(bilan_series(page)[:2], [None, []], "no series played: no «Séances»")
+    code = code_of(driver, url, level=2, count=4, seed=77)
+    driver.get(f"{url}index.html?code={code}")
+    page.wait_ready()
+    page.solve(slip=True)
+    page.click("suivant")
+    page.solve()
+    page.click("suivant")
+    equal(page.text("serie"), "Exercice 3 sur 4", "at exercise 3")
+    # Beside it, values that are not series: never shown, never markup.
+    page.js("""
+        localStorage.setItem('torvelle.series.code:ZZZ', '<b>gras</b>');
+        localStorage.setItem('torvelle.series.code:<b>X</b>', JSON.stringify(
+          {seed: '1', version: 'A', done: 'r', firsts: '1', saved: '2026-01-01T00:00:00Z'}));
+        localStorage.setItem('torvelle.series.code:' + arguments[0] + '.illisible.1', '{}');
+        localStorage.setItem('torvelle.series.link:level=1&forms=&max=&count=3&seed=4',
+          JSON.stringify({seed: '4', version: 'A', done: 'rrc', firsts: '101',
+                          saved: '2020-05-04T10:00:00Z'}));
+        localStorage.setItem('torvelle.series.link:level=1&forms=&max=&count=2&seed=5',
+          JSON.stringify({seed: '5', version: 'A', done: 'rrr', firsts: '111'}));""", code)
+    heading, lines, markup = bilan_series(page)
+    equal(heading, "Séances", "the section's heading")
+    equal(len(lines), 2, f"the code's series and the link's, the last played first: {lines}")
+    check(lines[0].startswith(
+        f"{code} · Exercice 3 sur 4 · réussis : 2 · du premier coup : 1 · le "),
+        f"the code's series as one unit: {lines[0]}")
+    equal(lines[1][:lines[1].index(" · le ")],
+          "lien · terminée · réussis : 2 · du premier coup : 2", "the link's series, ended")
+    equal(markup, 0, "no stored markup in the page")
+
+
 TESTS = [
     test_form_shows_the_code_and_its_link,
     test_two_fresh_profiles_get_the_same_products,
@@ -384,6 +430,7 @@ TESTS = [
     test_bad_codes,
     test_link_and_code_disagree,
     test_versions_a_and_b_and_own_draws,
+    test_bilan_shows_each_series,
 ]
 
 if __name__ == "__main__":
