@@ -778,13 +778,11 @@ struct ByStart {
   }
 };
 
-// A part of a sitting belongs to a merged one of the same start when neither
-// names a pupil other than the other's.
-bool SamePupil(const Sitting &a, const Sitting &b) {
-  return a.Pupil.empty() || b.Pupil.empty() || (a.Pupil == b.Pupil && a.Class == b.Class);
-}
-
 } // namespace
+
+bool SamePupil(const Sitting &a, const Sitting &b) {
+  return a.Pupil.empty() || b.Pupil.empty() || a.Pupil == b.Pupil;
+}
 
 std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts) {
   std::vector<const Sitting *> all;
@@ -804,9 +802,11 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
       ++into;
     if (into == merged.size()) {
       merged.push_back({sitting->Started, sitting->Pupil, sitting->Class, {}});
-    } else if (merged[into].Pupil.empty() && !sitting->Pupil.empty()) {
+    } else if (!sitting->Pupil.empty()) {
+      // The name, and the class as the part read last gives it.
       merged[into].Pupil = sitting->Pupil;
-      merged[into].Class = sitting->Class;
+      if (!sitting->Class.empty())
+        merged[into].Class = sitting->Class;
     }
     // Kept in order of start as they come (after those of the same start),
     // so that a copy is looked for among those of its start only.

@@ -187,12 +187,16 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text);
 // per tab and exercise, beside the history of older versions), brought back
 // into one: the sittings in order of start; the parts of one sitting (the
 // same start, and the same pupil or a part without a name, which takes the
-// name of the others) merged into it; the copies of one exercise (the same
-// start, level, form and product) merged into one, its validations kept once
-// each: what the copies share from the start of a row once, then what each
-// adds, in order of time. The exercises of a sitting in order of start.
-// Merging a history with itself, or with a part that it holds, gives it back.
+// name of the others; the class is the last part's that gives one, a class
+// being the same pupil's as SittingForPupil has it) merged into it; the copies of one exercise (the
+// same start, level, form and product) merged into one, its validations kept once each: what the
+// copies share from the start of a row once, then what each adds, in order of time. The exercises
+// of a sitting in order of start. Merging a history with itself, or with a part that it holds,
+// gives it back.
 std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts);
+// Whether two parts of one start are one pupil's: the same name, or no name
+// in one of them.
+bool SamePupil(const Sitting &a, const Sitting &b);
 
 // The exercise of a record as the drill draws it (its numbers read back from
 // the product, at its level and form), so that the drill can go on with it;

@@ -856,6 +856,23 @@ Sitting SittingOf(std::int64_t started, std::string pupil, const std::vector<Eve
   return sitting;
 }
 
+// A class given or changed after some work is the same pupil's: the parts
+// written before it join the sitting, which takes the class read last.
+TEST(Record, AClassGivenLaterKeepsOneSitting) {
+  Sitting before = SittingOf(90, "Lou", Clean(100));
+  Sitting after = SittingOf(90, "Lou", Clean(200));
+  after.Class = "3e B";
+  Sitting changed = SittingOf(90, "Lou", Clean(300));
+  changed.Class = "3e C";
+  const std::vector<Sitting> merged = MergeHistories({{before}, {after}, {changed}});
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_EQ(merged[0].Class, "3e C");
+  EXPECT_EQ(merged[0].Exercises.size(), 3u);
+  EXPECT_EQ(MergeHistories({{after}, {before}})[0].Class, "3e B");
+  EXPECT_TRUE(SamePupil(before, changed));
+  EXPECT_FALSE(SamePupil(before, SittingOf(90, "Ali", {})));
+}
+
 // What tabs keep, each part with its own writer, and the history they make.
 TEST(Record, PartsMergeIntoOneHistory) {
   const std::vector<Event> firstRows = {New(100), Fail(1, HintKind::Sign, 110), Pass(1, 120)};

@@ -57,10 +57,6 @@ std::int64_t LastEvent(const Sitting &sitting) {
   return last;
 }
 
-bool SamePupil(const Sitting &a, const Sitting &b) {
-  return a.Pupil.empty() || b.Pupil.empty() || (a.Pupil == b.Pupil && a.Class == b.Class);
-}
-
 bool SameExercise(const ExerciseRecord &a, const ExerciseRecord &b) {
   return a.Started == b.Started && a.Level == b.Level && a.Form == b.Form && a.Product == b.Product;
 }
