@@ -153,8 +153,8 @@ def main():
     print(f"40-exercise sheet, from navigation    {spread(sheet_shown)}")
     single = open(os.path.join(site, SINGLE), "rb").read()
     single_gzip = len(gzip.compress(single, 9))
-    print(f"\n{SINGLE}: {len(single)} B raw, {single_gzip} B with gzip, against the 320 kB "
-          f"raw limit ({'within' if len(single) <= 320 * 1024 else 'OVER'})")
+    print(f"\n{SINGLE}: {len(single)} B raw, {single_gzip} B with gzip, against the 250 kB "
+          f"raw limit ({'within' if len(single) <= 250 * 1024 else 'OVER'})")
     budget = 150 * 1024
     print(f"\ncompressed: {everything[1]} B for a first visit, {cached_gzip} B for every file, "
           f"against the 150 kB aim ({'within' if cached_gzip <= budget else 'OVER'})")
