@@ -569,6 +569,26 @@ def download_csv(page, folder):
     return os.path.basename(path), records
 
 
+def test_class_given_later(page):
+    """A class added to a name after some work is the same pupil's: one sitting, every row
+    in it, the score line whole."""
+    page.load(seed=33)
+    set_pupil(page, "Lou")
+    page.solve(page.new_exercise(1))
+    set_pupil(page, "Lou — 3e B")
+    page.solve(page.new_exercise(2))
+    equal(page.score(), "Réussis : 2 sur 2 · du premier coup : 2 · avec la correction : 0",
+          "the score line counts both")
+    bilan = page.open_bilan()
+    equal(bilan["pupil"], "Lou — 3e B", "the bilan's name")
+    equal(len(bilan["exercises"]), 2, "both exercises in the sitting")
+    with tempfile.TemporaryDirectory(prefix="torvelle-class-") as folder:
+        _, records = download_csv(page, folder)
+    page.close_bilan()
+    equal([r[1:3] for r in records[1:]], [["Lou", "3e B"], ["Lou", "3e B"]],
+          "both rows under Lou of 3e B")
+
+
 def set_pupil(page, text, field="eleve"):
     """Types the name as a script would paste it (any character at all, «{lone}» standing
     for a lone surrogate, which WebDriver cannot carry), then commits it."""
@@ -878,6 +898,7 @@ WIDE = [test_sitting_reload_and_bilan, test_name_and_a_later_sitting, test_csv_d
         test_print_bilan, test_clear_history, test_clear_keeps_the_exercise_on_screen,
         test_storage_disabled, test_storage_full, test_unreadable_history,
         test_bilan_place_and_loading, test_three_tabs_add_up, test_shared_computer,
+        test_class_given_later,
         test_reload_mid_exercise, test_hostile_name, test_tabs_apart,
         test_writes_at_the_same_moments, test_series_keeps_its_own]
 PHONE = [test_bilan_on_a_phone]
