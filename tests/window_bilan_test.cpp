@@ -413,8 +413,10 @@ private slots:
   }
 
   // The CSV is the engine's, byte for byte, in the local time of now; «.csv» added.
+  // «Toutes les séances» exports the whole history, a sitting itself alone.
   void csvReadBack() {
     chosenPath = dir.filePath("historique");
+    dialog->scope->setCurrentIndex(dialog->scope->findData(kAllSittings));
     dialog->exportCsv->click();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QCOMPARE(askedTitle, QString("Exporter l'historique"));
@@ -433,6 +435,43 @@ private slots:
     dialog->setHistory({ScriptedHistory()[0]}, QString());
     dialog->exportCsv->click();
     QCOMPARE(Contents(chosenPath + ".csv").split('\n').size(), 1 + 2 + 1);
+  }
+
+  // One sitting chosen: its exercises alone, under its own pupil's name, the
+  // current one under the field's.
+  void csvOfOneSitting() {
+    struct Case {
+      const char *name;
+      int sitting;
+      const char *field;
+      const char *file;
+      std::size_t lines;
+    };
+    const Case cases[] = {
+        {"the day before", 0, "Noé", "torvelle-Léa-2025-12-15.csv", 2},
+        {"the current one", 1, "Noé — 3e B", "torvelle-Noé-3e-B-2025-12-15.csv", 4},
+    };
+    for (const Case &c : cases) {
+      failures.clear();
+      saved.clear();
+      dialog->pupil->setText(QString::fromUtf8(c.field));
+      dialog->scope->setCurrentIndex(dialog->scope->findData(c.sitting));
+      chosenPath = dir.filePath(QString("seance-%1.csv").arg(c.sitting));
+      dialog->exportCsv->click();
+      QVERIFY2(failures.isEmpty(), c.name);
+      QVERIFY2(askedTitle == "Exporter la séance", c.name);
+      QVERIFY2(askedPath.section('/', -1) == QString::fromUtf8(c.file), qPrintable(askedPath));
+      std::vector<Sitting> one = {ScriptedHistory()[std::size_t(c.sitting)]};
+      if (c.sitting == 1) {
+        one[0].Pupil = "Noé";
+        one[0].Class = "3e B";
+      }
+      const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
+      const QByteArray csv = Contents(chosenPath);
+      QVERIFY2(csv == QByteArray::fromStdString(HistoryCsv(one, local)), c.name);
+      QVERIFY2(std::size_t(csv.split('\n').size()) == 1 + c.lines + 1, c.name);
+      QVERIFY2(saved.size() == 1 && saved[0].startsWith("La séance est exportée dans « "), c.name);
+    }
   }
 
   // Printing paints the same bilan on the printer the dialog gives back.
@@ -738,12 +777,17 @@ private slots:
                    .section('/', -1)
                    .startsWith("torvelle-bilan-Léa-D-3e-B-"),
                qPrintable(bilan->suggestedPath("bilan", "pdf")));
-      QVERIFY2(
-          bilan->suggestedPath("historique", "csv").section('/', -1).startsWith("torvelle-Noé-"),
-          qPrintable(bilan->suggestedPath("historique", "csv")));
+      // Léa's sitting exports under her name, the whole history under the field's.
+      QVERIFY2(bilan->suggestedPath("historique", "csv")
+                   .section('/', -1)
+                   .startsWith("torvelle-Léa-D-3e-B-"),
+               qPrintable(bilan->suggestedPath("historique", "csv")));
       // The whole history is Léa's alone while Noé has done nothing.
       bilan->scope->setCurrentIndex(bilan->scope->count() - 1);
       QCOMPARE(bilan->content().Pupil, QString("Léa D. — 3e B"));
+      QVERIFY2(
+          bilan->suggestedPath("historique", "csv").section('/', -1).startsWith("torvelle-Noé-"),
+          qPrintable(bilan->suggestedPath("historique", "csv")));
     });
     QTest::mouseClick(fm->bilan, Qt::LeftButton);
     QVERIFY(seen);

@@ -222,7 +222,7 @@ void BilanDialog::FillScopes() {
 }
 
 void BilanDialog::Show() {
-  const int chosen = scope->currentData().isValid() ? scope->currentData().toInt() : kAllSittings;
+  const int chosen = ChosenScope();
   // A past sitting keeps the name it was done under, the current one takes
   // the field's. The whole history takes its pupil's name when all its named
   // sittings share one, none when they are several pupils', and the field's
@@ -316,14 +316,20 @@ void BilanDialog::PupilEdited() {
   RememberPupil(name);
   if (pupilChanged)
     pupilChanged(name);
-  content_.Pupil = name;
+  // A past sitting keeps the name it was done under.
+  const int shown = ChosenScope();
+  if (shown < 0 || std::size_t(shown) + 1 >= history_.size())
+    content_.Pupil = name;
 }
 
 QString BilanDialog::suggestedPath(const QString &base, const QString &extension) const {
-  // The CSV holds the whole history and takes the field's name; a bilan
-  // takes the name of the sitting it shows.
+  // The CSV of the whole history or of the current sitting takes the
+  // field's name; a bilan, and the CSV of a past sitting, take the name of
+  // the sitting shown.
   const bool csv = base == QLatin1String("historique");
-  const QString text = csv ? pupil->text() : content_.Pupil;
+  const int shown = ChosenScope();
+  const bool past = shown >= 0 && std::size_t(shown) + 1 < history_.size();
+  const QString text = csv && !past ? pupil->text() : content_.Pupil;
   const PupilName who = ReadPupil(text.toStdString());
   QString file =
       QString::fromStdString(HistoryFileName(who, now(), utcOffset(), extension.toStdString()));
@@ -372,22 +378,42 @@ void BilanDialog::printClick() {
     showMessage(QStringLiteral("Impossible d'imprimer le bilan."));
 }
 
+int BilanDialog::ChosenScope() const {
+  return scope->currentData().isValid() ? scope->currentData().toInt() : kAllSittings;
+}
+
 void BilanDialog::exportCsvClick() {
   PupilEdited();
-  const QString chosen =
-      chooseFile(QStringLiteral("Exporter l'historique"),
-                 suggestedPath(QStringLiteral("historique"), QStringLiteral("csv")),
-                 QStringLiteral("Tableaux CSV (*.csv)"));
+  // The sitting on show alone, or the whole history with «Toutes les
+  // séances».
+  const int chosenScope = ChosenScope();
+  const bool one =
+      chosenScope != kAllSittings && chosenScope >= 0 && std::size_t(chosenScope) < history_.size();
+  const QString chosen = chooseFile(
+      one ? QStringLiteral("Exporter la séance") : QStringLiteral("Exporter l'historique"),
+      suggestedPath(QStringLiteral("historique"), QStringLiteral("csv")),
+      QStringLiteral("Tableaux CSV (*.csv)"));
   if (chosen.isEmpty())
     return;
   QString error;
   const QString path = CsvFileName(chosen, &error);
-  if (!error.isEmpty() || !WriteHistoryCsv(path, history_, &error)) {
+  std::vector<Sitting> exported;
+  if (one) {
+    exported.push_back(history_[std::size_t(chosenScope)]);
+    // The current sitting goes under the field's name, as its bilan shows it.
+    if (std::size_t(chosenScope) + 1 == history_.size()) {
+      const PupilName who = ReadPupil(pupil->text().toStdString());
+      exported.back().Pupil = who.Name;
+      exported.back().Class = who.Class;
+    }
+  }
+  if (!error.isEmpty() || !WriteHistoryCsv(path, one ? exported : history_, &error)) {
     showMessage(error);
     return;
   }
-  showSaved(QStringLiteral("L'historique est exporté dans « %1 ».")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+  const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  showSaved(one ? QStringLiteral("La séance est exportée dans « %1 ».").arg(where)
+                : QStringLiteral("L'historique est exporté dans « %1 ».").arg(where));
 }
 
 void BilanDialog::clearClick() {

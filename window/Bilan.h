@@ -25,7 +25,8 @@ class SlipChart;
 // The window behind «Bilan»: what the pupil did, for the teacher. It shows
 // one sitting or the whole history given to it (the record as engine data,
 // and the store's status line), and saves it as a PDF, prints it, exports
-// the history as CSV or, once confirmed, clears it. It keeps no record of
+// what it shows as CSV or, once confirmed, clears it; «Bilan de la classe…»
+// reads the pupils' CSV files into the class's bilan. It keeps no record of
 // its own: clearing and the pupil's name go to the caller.
 class BilanDialog : public QDialog {
   Q_OBJECT
@@ -69,9 +70,11 @@ public:
   std::function<std::int64_t()> now;
   std::function<std::int64_t()> utcOffset;
 
-  // In the user's documents folder: for base «historique», the history's
-  // CSV, «torvelle-Léa-D-3e-B-2026-12-31.csv» (HistoryFileName, with the
-  // field's name); for another base, e.g. «bilan», the bilan on show,
+  // In the user's documents folder: for base «historique», the CSV of what
+  // is on show (the sitting chosen, or the whole history with «Toutes les
+  // séances»), «torvelle-Léa-D-3e-B-2026-12-31.csv» (HistoryFileName, with
+  // the field's name, or a past sitting's own); for another base, e.g.
+  // «bilan», the bilan on show,
   // «torvelle-bilan-Léa-D-2026-12-31.pdf» («torvelle-bilan-2026-12-31.pdf»
   // without a name).
   QString suggestedPath(const QString &base, const QString &extension) const;
@@ -103,6 +106,7 @@ private:
   void Show();
   void PupilEdited();
   bool AllLines() const;
+  int ChosenScope() const;
   void AddItems(std::size_t from);
   void MakeLines(std::size_t until);
   void ContinueLines(int generation);
