@@ -416,6 +416,32 @@ void WorksheetDialog::restoreChoices() {
   withAnswers->setChecked(r.WithAnswers);
 }
 
+void WorksheetDialog::preset(const std::vector<int> &chosenLevels,
+                             const std::vector<Identity> &chosenForms) {
+  if (chosenLevels.empty())
+    return;
+  {
+    // Box by box, a level would seem to be the last one unchecked.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QCheckBox *box : levels)
+      quiet.push_back(std::make_unique<QSignalBlocker>(box));
+    for (QCheckBox *box : forms)
+      quiet.push_back(std::make_unique<QSignalBlocker>(box));
+    for (int k = 0; k < 3; ++k)
+      levels[k]->setChecked(std::find(chosenLevels.begin(), chosenLevels.end(), k + 1) !=
+                            chosenLevels.end());
+    const Identity all[3] = {Identity::SquareOfSum, Identity::SquareOfDifference,
+                             Identity::Conjugates};
+    if (!chosenForms.empty()) {
+      for (int k = 0; k < 3; ++k)
+        forms[k]->setChecked(std::find(chosenForms.begin(), chosenForms.end(), all[k]) !=
+                             chosenForms.end());
+    }
+  }
+  rememberChoices_ = false;
+  choicesChanged();
+}
+
 void WorksheetDialog::storeChoices() const {
   const WorksheetOptions chosen = options();
   QStringList formNames;
@@ -435,7 +461,8 @@ void WorksheetDialog::storeChoices() const {
 
 void WorksheetDialog::done(int result) {
   count->interpretText();
-  storeChoices();
+  if (rememberChoices_)
+    storeChoices();
   QDialog::done(result);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "Worksheet.h"
 
@@ -29,6 +30,10 @@ public:
   explicit WorksheetDialog(QWidget *parent = nullptr);
 
   WorksheetOptions options() const;
+  // Checks these levels and, when some are given, these identities, the
+  // other choices kept: a series made for a group of pupils (the class
+  // bilan's). Choices so set are not remembered for the next opening.
+  void preset(const std::vector<int> &chosenLevels, const std::vector<Identity> &chosenForms);
   // The seed typed, when it is a whole number from 0 to 4294967295.
   std::optional<std::uint32_t> seedValue() const;
 
@@ -95,4 +100,5 @@ private:
   QWidget *notePlace_ = nullptr; // where the count's note stands
   void restoreChoices();
   void storeChoices() const;
+  bool rememberChoices_ = true;
 };
