@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "BilanCharts.h"
+#include "ClassBilan.h"
 #include "Fonts.h"
 #include "History.h"
 #include "PdfName.h"
@@ -135,11 +136,23 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   close->setDefault(true);
   clear->setEnabled(false);
 
+  // The class's bilan reads other pupils' files: beside the pupil's own
+  // choices, last in the keyboard order.
+  classBilan = new QPushButton(QStringLiteral("Bilan de la classe…"), this);
+  classBilan->setObjectName(QStringLiteral("classe"));
+  classBilan->setAccessibleName(classBilan->text());
+  classBilan->setToolTip(QStringLiteral("Les fichiers CSV de plusieurs élèves, lus ensemble : "
+                                        "qui bloque sur quoi."));
+  classBilan->setAutoDefault(false);
+  auto *head = new QHBoxLayout;
+  head->addLayout(form, 1);
+  head->addWidget(classBilan, 0, Qt::AlignTop);
+
   auto *top = new QHBoxLayout;
   top->addWidget(summaryBox, 1);
   top->addWidget(slipsBox, 1);
   auto *layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addLayout(head);
   layout->addWidget(status);
   layout->addLayout(top);
   layout->addWidget(progressBox);
@@ -154,6 +167,11 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return QString();
     return dialog.selectedFiles().first();
+  };
+  chooseClassFiles = [this] {
+    return QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Fichiers des élèves"), StartFolder(),
+        QStringLiteral("Tableaux CSV (*.csv);;Tous les fichiers (*)"));
   };
   choosePrinter = [this](QPrinter &printer) {
     QPrintDialog dialog(&printer, this);
@@ -183,6 +201,8 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   connect(exportCsv, &QPushButton::clicked, this, &BilanDialog::exportCsvClick);
   connect(clear, &QPushButton::clicked, this, &BilanDialog::clearClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(classBilan, &QPushButton::clicked, this, &BilanDialog::classBilanClick);
+  setTabOrder(close, classBilan);
 
   FitToFont(*this);
 }
@@ -425,6 +445,12 @@ void BilanDialog::clearClick() {
     return;
   if (!clearHistory())
     showMessage(QStringLiteral("L'historique n'a pas pu être effacé."));
+}
+
+void BilanDialog::classBilanClick() {
+  const QStringList files = chooseClassFiles();
+  if (!files.isEmpty())
+    ShowClassBilan(this, files);
 }
 
 void ShowBilan(QWidget *window, History &history, int zoomPercent,

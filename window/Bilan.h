@@ -59,6 +59,8 @@ public:
   using FileChooser =
       std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
   FileChooser chooseFile; // an empty answer cancels
+  // The pupils' files for «Bilan de la classe…»; none cancels.
+  std::function<QStringList()> chooseClassFiles;
   using PrinterChooser = std::function<bool(QPrinter &printer)>;
   PrinterChooser choosePrinter;
   using Question = std::function<bool(const QString &text)>;
@@ -94,12 +96,14 @@ public:
   QPushButton *exportCsv;
   QPushButton *clear;
   QPushButton *close;
+  QPushButton *classBilan; // «Bilan de la classe…»
 
 private slots:
   void savePdfClick();
   void printClick();
   void exportCsvClick();
   void clearClick();
+  void classBilanClick();
 
 private:
   void FillScopes();
