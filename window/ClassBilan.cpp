@@ -131,6 +131,7 @@ ClassBilanDialog::ClassBilanDialog(QWidget *parent) : QDialog(parent) {
   pupils->setSelectionMode(QAbstractItemView::SingleSelection);
   pupils->verticalHeader()->hide();
   pupils->setWordWrap(false);
+  pupils->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   legend = PlainLabel(this, QStringLiteral("Couleurs"));
   legend->setText(ShadeLegend());
   auto *pupilsBox = new QGroupBox(QStringLiteral("Élèves"), this);
@@ -353,11 +354,10 @@ void ClassBilanDialog::FillTable() {
       pupils->setItem(int(row), column, item);
     }
   }
+  // Unsorted, the lines stand in the engine's order (class, then name).
+  pupils->horizontalHeader()->setSortIndicator(
+      sortColumn >= 0 && sortColumn < pupils->columnCount() ? sortColumn : -1, order);
   pupils->setSortingEnabled(true);
-  if (sortColumn >= 0 && sortColumn < pupils->columnCount())
-    pupils->sortByColumn(sortColumn, order);
-  else
-    pupils->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   pupils->resizeColumnsToContents();
   pupils->setVisible(lines > 0);
 }
