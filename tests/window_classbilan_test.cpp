@@ -471,7 +471,9 @@ private slots:
                                     .arg(QDir::toNativeSeparators(pdf))});
     const QString size = PdfInfo(pdf, "Page size");
     QVERIFY2(size.endsWith("(A4)"), qPrintable(size));
-    QVERIFY2(size.startsWith("841.89 x 595.2"), qPrintable(size)); // landscape
+    const QStringList sides = size.split(' ');
+    QVERIFY2(sides.size() > 2 && sides[0].toDouble() > sides[2].toDouble(),
+             qPrintable(size)); // landscape
     const QString text = Run(Poppler("pdftotext"), {pdf, "-"}).simplified();
     for (const char *expected : {"Bilan de la classe", "Léa D.", "Noé", "Sam", "Classe entière",
                                  "Fautes les plus fréquentes", "Groupes", "notes.txt",
