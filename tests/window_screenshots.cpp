@@ -8,23 +8,28 @@
 // screenshot-zoom200<SUFFIX>.png (the whole window at 200 %) and
 // screenshot-zoom300-hint<SUFFIX>.png (a failed row at 300 % in a window
 // maximised on a 1366 × 768 screen, scrolled to the hint and its field) and
-// screenshot-bilan<SUFFIX>.png (the bilan of a fortnight of sittings). Run by
+// screenshot-bilan<SUFFIX>.png (the bilan of a fortnight of sittings) and
+// screenshot-classe<SUFFIX>.png (the class's bilan of three pupils). Run by
 // scripts/screenshots.sh under Xvfb, once at 100 % and once at 200 % desktop
 // scaling.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "Application.h"
 #include "Bilan.h"
+#include "ClassBilan.h"
 #include "Developper.h"
 #include "MessageBox.h"
+#include "scripted_class.h"
 #include "scripted_history.h"
 #include "scripted_random.h"
 
@@ -141,5 +146,30 @@ int main(int argc, char *argv[]) {
   (void)QTest::qWaitForWindowExposed(&bilan);
   QTest::qWait(50);
   save(&bilan, "bilan");
+
+  // The class's bilan of three pupils' files, and a file that is not one.
+  {
+    QTemporaryDir folder;
+    QStringList files;
+    for (const PupilFile &pupil : ClassOfThree()) {
+      QFile file(folder.filePath(QString::fromStdString(pupil.Name)));
+      if (file.open(QIODevice::WriteOnly))
+        file.write(pupil.Csv.data(), qint64(pupil.Csv.size()));
+      files << file.fileName();
+    }
+    QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+    if (notes.open(QIODevice::WriteOnly))
+      notes.write("Penser à rendre les copies.\n");
+    files << notes.fileName();
+    ClassBilanDialog classe(&fm);
+    classe.now = [] { return kMonday + 3 * 3600; };
+    classe.utcOffset = [] { return kParis; };
+    classe.addFiles(files);
+    classe.resize(1180, 760);
+    classe.show();
+    (void)QTest::qWaitForWindowExposed(&classe);
+    QTest::qWait(50);
+    save(&classe, "classe");
+  }
   return 0;
 }

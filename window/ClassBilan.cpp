@@ -319,7 +319,7 @@ void ClassBilanDialog::FillTable() {
   pupils->setColumnCount(int(content_.Columns.size()));
   QStringList headers;
   for (const QString &title : content_.Columns)
-    headers << ShortLines(title);
+    headers << ShortLines(title, 9);
   pupils->setHorizontalHeaderLabels(headers);
   for (int k = 0; k < pupils->columnCount(); ++k)
     pupils->horizontalHeaderItem(k)->setToolTip(content_.Columns[k]);
@@ -358,7 +358,21 @@ void ClassBilanDialog::FillTable() {
   pupils->horizontalHeader()->setSortIndicator(
       sortColumn >= 0 && sortColumn < pupils->columnCount() ? sortColumn : -1, order);
   pupils->setSortingEnabled(true);
+  // Each column as wide as its widest line of title or cell, so that the
+  // whole table fits beside the names.
   pupils->resizeColumnsToContents();
+  const QFontMetrics header = pupils->horizontalHeader()->fontMetrics();
+  const int padding = header.averageCharWidth() * 3;
+  for (int column = 2; column < pupils->columnCount(); ++column) {
+    int width = 0;
+    for (const QString &line : headers[column].split(QLatin1Char('\n')))
+      width = std::max(width, header.horizontalAdvance(line));
+    for (int row = 0; row < pupils->rowCount(); ++row) {
+      if (const QTableWidgetItem *item = pupils->item(row, column))
+        width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+    pupils->setColumnWidth(column, width + padding);
+  }
   pupils->setVisible(lines > 0);
 }
 
