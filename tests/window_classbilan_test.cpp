@@ -398,8 +398,9 @@ private slots:
     QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan de la classe"));
   }
 
-  // «Exporter (CSV)…»: the engine's CSV of the whole class, which reads back
-  // to the same table; the class's name in the file's when all share it.
+  // «Exporter (CSV)…»: the engine's CSV of the whole class for the period
+  // and levels chosen, which reads back to the same table; the class's name
+  // in the file's when all share it.
   void csvReadBack() {
     chosenPath = dir.filePath("classe-export");
     view->exportCsv->click();
@@ -417,10 +418,18 @@ private slots:
     CompareWithEngine(Engine(ClassPeriod::All));
     QVERIFY(view->problems->isHidden());
 
-    // Level 2 shows Léa's class alone: the file is named for it.
+    // Level 2 shows Léa's class alone: the file is named for it, and holds
+    // what the table counts, her exercise of level 2.
     view->level->setCurrentIndex(2);
     QVERIFY2(view->suggestedPath("classe", "csv").endsWith("/torvelle-classe-3e-B-2025-12-15.csv"),
              qPrintable(view->suggestedPath("classe", "csv")));
+    chosenPath = dir.filePath("niveau-2.csv");
+    view->exportCsv->click();
+    auto level2 = NewView();
+    level2->addContents({{"niveau-2.csv", Contents(chosenPath).toStdString()}});
+    QCOMPARE(level2->exercises().size(), std::size_t(1));
+    QCOMPARE(level2->exercises()[0].Pupil, std::string("Léa D."));
+    QCOMPARE(level2->exercises()[0].Level, std::int8_t(2));
     // Another extension is refused, and nothing is written.
     chosenPath = dir.filePath("classe.xlsx");
     view->exportCsv->click();

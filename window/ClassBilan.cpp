@@ -163,7 +163,8 @@ ClassBilanDialog::ClassBilanDialog(QWidget *parent) : QDialog(parent) {
   print = new QPushButton(QStringLiteral("Imprimer…"), this);
   exportCsv = new QPushButton(QStringLiteral("Exporter (CSV)…"), this);
   exportCsv->setToolTip(QStringLiteral("Toute la classe dans un seul fichier, une ligne par "
-                                       "exercice, comme les fichiers des élèves."));
+                                       "exercice, comme les fichiers des élèves, pour la période "
+                                       "et les niveaux choisis."));
   close = new QPushButton(QStringLiteral("Fermer"), this);
   auto *buttons = new QHBoxLayout;
   for (QPushButton *button : {addFilesButton, savePdf, print, exportCsv}) {
@@ -307,7 +308,7 @@ void ClassBilanDialog::Show() {
   FillGroups();
   savePdf->setEnabled(any);
   print->setEnabled(any);
-  exportCsv->setEnabled(!read_.Exercises.empty());
+  exportCsv->setEnabled(any);
 }
 
 void ClassBilanDialog::FillTable() {
@@ -516,7 +517,16 @@ void ClassBilanDialog::exportCsvClick() {
                     .arg(chosen));
     return;
   }
-  if (!WriteClassCsv(path, ClassCsv(read_.Exercises, utcOffset()), &error)) {
+  // The exercises the period and the levels keep, as the table counts them.
+  ClassFilter filter = PeriodFilter(ChosenPeriod(), now(), utcOffset());
+  filter.Levels = ChosenLevels();
+  std::vector<ClassExercise> kept;
+  for (const ClassExercise &exercise : read_.Exercises) {
+    if (exercise.Started >= filter.From && exercise.Started <= filter.To && exercise.Level >= 1 &&
+        exercise.Level <= 3 && filter.Levels[std::size_t(exercise.Level - 1)])
+      kept.push_back(exercise);
+  }
+  if (!WriteClassCsv(path, ClassCsv(kept, utcOffset()), &error)) {
     showMessage(error);
     return;
   }
