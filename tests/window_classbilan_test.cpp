@@ -398,6 +398,35 @@ private slots:
     QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan de la classe"));
   }
 
+  // A class of forty pupils takes two pages, the table's header on each; a
+  // name of any length stays within its cell.
+  void longClassOnPages() {
+    std::vector<ClassFile> many;
+    for (int k = 0; k < 40; ++k) {
+      std::vector<Sitting> history = PupilLea();
+      history[0].Pupil = k == 0 ? std::string(60, 'W') : "Élève " + std::to_string(k + 1);
+      many.push_back({"eleve-" + std::to_string(k) + ".csv", HistoryCsv(history, kParis)});
+    }
+    auto big = NewView();
+    big->now = [] { return kMonday + 3 * 3600; };
+    big->addContents(many);
+    QCOMPARE(big->pupils->rowCount(), 41);
+    const QString pdf = dir.filePath("quarante.pdf");
+    QString error;
+    QVERIFY2(WriteClassBilanPdf(pdf, big->content(), &error), qPrintable(error));
+    QVERIFY(PdfInfo(pdf, "Pages").toInt() >= 2);
+    const auto page = [&](int number) {
+      const QString n = QString::number(number);
+      return Run(Poppler("pdftotext"), {"-f", n, "-l", n, pdf, "-"});
+    };
+    // The table runs over two pages, each with its header.
+    const QString first = page(1), second = page(2);
+    QVERIFY(first.contains("Commencés") && first.contains("Élève 10"));
+    QVERIFY(!first.contains("Classe entière"));
+    QVERIFY(second.contains("Commencés") && second.contains("Classe entière"));
+    QVERIFY(!first.contains(QString(60, 'W'))); // cut short in its cell
+  }
+
   // «Exporter (CSV)…»: the engine's CSV of the whole class for the period
   // and levels chosen, which reads back to the same table; the class's name
   // in the file's when all share it.
