@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -396,6 +397,26 @@ private slots:
                                  "Tout · tous les niveaux · 3 élèves"})
       QVERIFY2(text.contains(expected), qPrintable(expected));
     QCOMPARE(PdfInfo(pdf, "Title"), QString("Bilan de la classe"));
+  }
+
+  // «Imprimer…» sets the printer up on A4 landscape and paints the same bilan.
+  void printOnA4() {
+    const QString pdf = dir.filePath("imprime.pdf");
+    QPageLayout layout;
+    QString job;
+    view->choosePrinter = [&](QPrinter &printer) {
+      layout = printer.pageLayout();
+      job = printer.docName();
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return true;
+    };
+    view->print->click();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QCOMPARE(layout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(layout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(job, QString("Bilan de la classe"));
+    QVERIFY(Run(Poppler("pdftotext"), {pdf, "-"}).contains("Classe entière"));
   }
 
   // A class of forty pupils takes two pages, the table's header on each; a
