@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -218,6 +219,15 @@ private slots:
     QCOMPARE(view->problems->text().split('\n').size(), 3);
     QVERIFY(view->problems->text().contains(QDir(dir.path()).dirName()));
     QVERIFY(view->problems->text().contains("absent.csv"));
+    QCOMPARE(view->pupils->rowCount(), 4);
+    // Bytes of any kind, and a pupil's file cut in the middle of a line.
+    std::string noise;
+    for (int k = 0; k < 100000; ++k)
+      noise += char((k * 7919) % 256);
+    const std::string &lea = contents[0].Text;
+    view->addContents({{"bruit.bin", noise}, {"coupe.csv", lea.substr(0, lea.size() * 2 / 3)}});
+    QVERIFY(view->problems->text().contains("bruit.bin"));
+    QVERIFY(view->problems->text().contains("coupe.csv"));
     QCOMPARE(view->pupils->rowCount(), 4);
   }
 
@@ -520,6 +530,15 @@ private slots:
     BilanDialog bilan;
     bilan.setHistory(ScriptedHistory(), QString());
     QCOMPARE(bilan.classBilan->text(), QString("Bilan de la classe…"));
+    // Last in the keyboard order, after the bilan's own buttons.
+    QList<QPushButton *> order;
+    for (QWidget *w = bilan.pupil->nextInFocusChain(); w != bilan.pupil;
+         w = w->nextInFocusChain()) {
+      if (auto *button = qobject_cast<QPushButton *>(w))
+        order << button;
+    }
+    QCOMPARE(order.indexOf(bilan.close), order.size() - 2);
+    QCOMPARE(order.last(), bilan.classBilan);
     int asked = 0;
     bilan.chooseClassFiles = [&] {
       ++asked;
