@@ -168,7 +168,8 @@ public:
   explicit CsvReader(std::string_view text) : text_(text) {}
 
   // The next record that is not empty; false at the end. Cut is set when the
-  // text ends inside a quoted cell.
+  // text ends inside a quoted cell. Records are counted as a spreadsheet
+  // numbers its rows, empty ones included.
   bool next(std::vector<std::string> &cells, bool &cut) {
     cut = false;
     while (pos_ < text_.size()) {
@@ -184,10 +185,8 @@ public:
             *cell += text_[++pos_];
           else if (c == '"')
             quoted = false;
-          else {
-            line_ += c == '\n' ? 1 : 0;
+          else
             *cell += c;
-          }
         } else if (c == '"') {
           quoted = true;
         } else if (c == ';') {
