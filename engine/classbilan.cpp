@@ -112,7 +112,7 @@ std::string DetailsText(const std::vector<ClassExercise::Slip> &details) {
   std::string text;
   for (const ClassExercise::Slip &slip : details) {
     if (!text.empty())
-      text += "\r\n";
+      text += " || ";
     text += std::to_string(slip.Row) + '.' + std::to_string(slip.Try) + ' ';
     text += slip.Kind ? HintKindName(*slip.Kind) : "-";
     text += " :";
@@ -237,8 +237,6 @@ constexpr int kMostTries = 1000000;
 
 // The detail's line back: «1.2 Sign : 6x² | 35x²».
 bool ReadSlip(std::string_view line, ClassExercise::Slip &slip) {
-  if (!line.empty() && line.back() == '\r')
-    line.remove_suffix(1);
   const std::size_t dot = line.find('.'), space = line.find(' '), colon = line.find(" :");
   if (dot == std::string_view::npos || space == std::string_view::npos || dot > space ||
       colon == std::string_view::npos || colon < space ||
@@ -351,9 +349,10 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
   // start, names every failed one; without it, a row validated once that the
   // next row (or the solution) followed.
   std::array<bool, 3> firstFailed{};
+  constexpr std::string_view kBetween = " || ";
   std::string_view details = cell(kDetails);
   while (!details.empty()) {
-    const std::size_t end = details.find('\n');
+    const std::size_t end = details.find(kBetween);
     ClassExercise::Slip slip;
     if (!ReadSlip(details.substr(0, end), slip))
       return false;
@@ -361,7 +360,8 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
       firstFailed[std::size_t(slip.Row - 1)] = true;
     if (exercise.Details.size() < kClassDetailsKept)
       exercise.Details.push_back(std::move(slip));
-    details = end == std::string_view::npos ? std::string_view() : details.substr(end + 1);
+    details =
+        end == std::string_view::npos ? std::string_view() : details.substr(end + kBetween.size());
   }
   for (std::size_t r = 0; r < 3; ++r) {
     const bool followed =

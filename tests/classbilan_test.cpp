@@ -362,8 +362,8 @@ const char *const kTom =
     "Réduire : termes semblables;Identités remarquables;Écriture (notation);Issue;Durée (s);"
     "Début (UTC);Séance (UTC);Détail des erreurs\n"
     "14/12/2026 10:00;Tom;3e A;2;(x+3)(2x-1);3;0;0;0;2;0;0;0;0;0;non terminé;40;"
-    "2026-12-14T09:00:10Z;2026-12-14T09:00:00Z;\"1.1 Sign : a | b | c | d\r\n"
-    "1.2 Sign : a | b | c | e\"\n"
+    "2026-12-14T09:00:10Z;2026-12-14T09:00:00Z;1.1 Sign : a | b | c | d || "
+    "1.2 Sign : a | b | c | e\n"
     "14/12/2026 10:05;Tom;3e A;2;(2x+1)(x-5);1;2;1;0;0;0;0;1;0;0;réussi avec la correction;90;"
     "2026-12-14T09:05:00Z;2026-12-14T09:00:00Z;2.1 SumSizesAdded : 2x² | (-9x) | (-5)\n";
 const char *const kLeaB =
@@ -374,8 +374,8 @@ const char *const kLeaB =
     "15/12/2026 11:00;Léa;3e B;3;(x+3)(x-3);1;1;1;0;0;0;0;0;0;0;réussi du premier coup;20;"
     "2026-12-15T10:00:10Z;2026-12-15T10:00:00Z;\r\n"
     "15/12/2026 11:05;Léa;3e B;3;(2x+1)²;2;1;2;0;0;0;0;0;1;1;réussi après des essais;80;"
-    "2026-12-15T10:05:00Z;2026-12-15T10:00:00Z;\"1.1 MiddleTermOnce : 4x² | 2x | 1\r\n"
-    "3.1 CapitalX : 4X²+4x+1\"\r\n";
+    "2026-12-15T10:05:00Z;2026-12-15T10:00:00Z;1.1 MiddleTermOnce : 4x² | 2x | 1 || "
+    "3.1 CapitalX : 4X²+4x+1\r\n";
 
 std::vector<int> Line(const PupilLine &line) {
   std::vector<int> values;
@@ -530,7 +530,7 @@ TEST(ClassBilan, HostileFilesAreCapped) {
   // Many slips in one exercise: the first ones kept.
   std::string many = "\"1.1 Sign : a";
   for (int k = 2; k <= 1000; ++k)
-    many += "\r\n1." + std::to_string(k) + " Sign : a";
+    many += " || 1." + std::to_string(k) + " Sign : a";
   const ClassRead slips = ReadClassFiles(
       {{"erreurs.csv", header +
                            "15/12/2026 09:00;Lou;;1;(x+1)(x+2);1001;1;1;0;1000;0;0;0;0;0;"
