@@ -328,11 +328,12 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
     return false;
   exercise.Result = *result;
 
-  // The exact starts, or the «Date» minute and its local day.
+  // The exact starts, or the «Date» minute and its local day (the sitting's
+  // start read only with the exercise's, as they are written).
   std::optional<std::int64_t> started, sitting;
   if (!cell(kStart).empty() && !(started = ReadUtcText(cell(kStart))))
     return false;
-  if (!cell(kSitting).empty() && !(sitting = ReadUtcText(cell(kSitting))))
+  if (started && !cell(kSitting).empty() && !(sitting = ReadUtcText(cell(kSitting))))
     return false;
   exercise.Exact = started.has_value();
   if (!started && !(started = ReadDateText(cell(kDate), utcOffset)))
@@ -578,7 +579,10 @@ std::string TypedRow(const std::vector<std::string> &fields) {
 // The series for a group: the levels and forms of the exercises on which its
 // pupils made the family's slips; signs at level 2, the identities at level 3.
 SeriesRequest SeriesFor(SlipFamily family, const std::vector<const ClassExercise *> &slipped) {
-  SeriesRequest series;
+  // Copied from one made once: GCC 12 at -O3 takes the default forms, an
+  // initializer list built in place, for memory read uninitialized.
+  static const SeriesRequest kDefault;
+  SeriesRequest series = kDefault;
   std::set<int> levels;
   std::set<Identity> forms;
   for (const ClassExercise *exercise : slipped) {
