@@ -453,7 +453,13 @@ std::optional<std::string> ReadFile(const ClassFile &file, std::int64_t utcOffse
   return std::nullopt;
 }
 
+// An exercise is known by its pupil, start and product; the class tells two
+// pupils of one name apart, a copy without a class being either's (one
+// exported before the class was given).
 auto KeyOf(const ClassExercise &e) {
+  return std::tie(e.Pupil, e.Started, e.Product);
+}
+auto Order(const ClassExercise &e) {
   return std::tie(e.Class, e.Pupil, e.Started, e.Product);
 }
 
@@ -470,18 +476,36 @@ ClassRead ReadClassFiles(const std::vector<ClassFile> &files, std::int64_t utcOf
   for (const ClassFile &file : files)
     if (std::optional<std::string> problem = ReadFile(file, utcOffset, read.Exercises))
       read.Problems.push_back(std::move(*problem));
-  // Each exercise once: the copy that went furthest first, the others dropped.
+  // Each exercise once: of the copies of one class (with those without a
+  // class), the one that went furthest, in that class.
   std::vector<ClassExercise> &all = read.Exercises;
   std::sort(all.begin(), all.end(), [](const ClassExercise &a, const ClassExercise &b) {
     if (KeyOf(a) != KeyOf(b))
       return KeyOf(a) < KeyOf(b);
     return Progress(a) > Progress(b);
   });
-  all.erase(std::unique(all.begin(), all.end(),
-                        [](const ClassExercise &a, const ClassExercise &b) {
-                          return KeyOf(a) == KeyOf(b);
-                        }),
-            all.end());
+  std::vector<ClassExercise> merged;
+  for (std::size_t first = 0, last = 0; first < all.size(); first = last) {
+    std::set<std::string> classes;
+    for (last = first; last < all.size() && KeyOf(all[last]) == KeyOf(all[first]); ++last)
+      if (!all[last].Class.empty())
+        classes.insert(all[last].Class);
+    if (classes.empty())
+      classes.insert(std::string());
+    for (const std::string &name : classes) {
+      // The furthest copy of this class or without one: the first, as sorted.
+      for (std::size_t k = first; k < last; ++k) {
+        if (all[k].Class == name || all[k].Class.empty()) {
+          merged.push_back(all[k]);
+          merged.back().Class = name;
+          break;
+        }
+      }
+    }
+  }
+  std::sort(merged.begin(), merged.end(),
+            [](const ClassExercise &a, const ClassExercise &b) { return Order(a) < Order(b); });
+  all = std::move(merged);
   return read;
 }
 

@@ -297,16 +297,18 @@ TEST(ClassBilan, ReadsTheFormsAFileComesIn) {
 }
 
 // The same file twice, two exports of one pupil that overlap (the first made
-// while an exercise was under way), and two pupils of one name in two
-// classes: each exercise once, as far as it went, and the pupils apart.
+// while an exercise was under way, before the class was given), and two
+// pupils of one name in two classes: each exercise once, as far as it went,
+// and the pupils apart.
 TEST(ClassBilan, MergesOverlapsAndKeepsNamesApart) {
   Sitting lea;
   lea.Started = kClassMonday;
   lea.Pupil = "Léa";
-  lea.Class = "3e A";
   PlayExercise(lea, Product(2, Identity::None, "(3x+5)(2-7x)"), kClassMonday + 10,
                {{1, {"6x²", "35x²", "10", "(-21x)"}, false, HintKind::Sign}});
+  // Exported before the class was given, then the class added to the name.
   const std::string during = HistoryCsv({lea}, 3600);
+  lea.Class = "3e A";
   RecordValidation(lea, 1, {"6x²", "(-35x²)", "10", "(-21x)"}, true, std::nullopt,
                    kClassMonday + 30);
   RecordValidation(lea, 2, {"-35x²", "(-11x)", "10"}, true, std::nullopt, kClassMonday + 40);
