@@ -65,18 +65,6 @@ QByteArray Contents(const QString &path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The CSV's lines that begin an exercise, with its date (a failed
-// validation's detail takes lines of its own within its cell).
-QList<QByteArray> Exercises(const QByteArray &csv) {
-  const QRegularExpression start(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d;"));
-  QList<QByteArray> lines;
-  for (const QByteArray &line : csv.split('\n')) {
-    if (start.match(QString::fromUtf8(line)).hasMatch())
-      lines << line;
-  }
-  return lines;
-}
-
 } // namespace
 
 class WindowBilanTest : public QObject {
@@ -437,16 +425,16 @@ private slots:
     const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
     QCOMPARE(csv, QByteArray::fromStdString(HistoryCsv(ScriptedHistory(), local)));
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
-    const QList<QByteArray> lines = Exercises(csv);
-    QCOMPARE(lines.size(), 6);
-    QVERIFY(lines[0].contains("14/12/2025") && lines[0].contains(';'));
-    QVERIFY(lines[5].contains("non terminé"));
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 1 + 6 + 1); // the header, six exercises, nothing after the last CRLF
+    QVERIFY(lines[1].contains("14/12/2025") && lines[1].contains(';'));
+    QVERIFY(lines[6].contains("non terminé"));
     QCOMPARE(saved.size(), 1);
 
     // Written again over the old file, as a whole.
     dialog->setHistory({ScriptedHistory()[0]}, QString());
     dialog->exportCsv->click();
-    QCOMPARE(Exercises(Contents(chosenPath + ".csv")).size(), 2);
+    QCOMPARE(Contents(chosenPath + ".csv").split('\n').size(), 1 + 2 + 1);
   }
 
   // One sitting chosen: its exercises alone, under its own pupil's name, the
@@ -481,7 +469,7 @@ private slots:
       const std::int64_t local = QDateTime::currentDateTime().offsetFromUtc();
       const QByteArray csv = Contents(chosenPath);
       QVERIFY2(csv == QByteArray::fromStdString(HistoryCsv(one, local)), c.name);
-      QVERIFY2(std::size_t(Exercises(csv).size()) == c.lines, c.name);
+      QVERIFY2(std::size_t(csv.split('\n').size()) == 1 + c.lines + 1, c.name);
       QVERIFY2(saved.size() == 1 && saved[0].startsWith("La séance est exportée dans « "), c.name);
     }
   }

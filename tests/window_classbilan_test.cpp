@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -28,12 +29,14 @@
 
 #include "Bilan.h"
 #include "ClassBilan.h"
+#include "PupilField.h"
 #include "WorksheetDialog.h"
 #include "classbilan.h"
 #include "record.h"
 #include "scripted_class.h"
 #include "scripted_history.h"
 #include "scripted_random.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -522,6 +525,65 @@ private slots:
     QVERIFY(none->pupils->isHidden());
     QVERIFY(!none->savePdf->isEnabled() && !none->print->isEnabled() &&
             !none->exportCsv->isEnabled());
+  }
+
+  // A sitting played on the real window, closed, and exported from the
+  // bilan the next day is a pupil's file the class's bilan reads whole,
+  // with what was typed.
+  void desktopFileIntoTheClass() {
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    RememberPupil(QString());
+    const auto forget = qScopeGuard([] { RememberPupil(QString()); });
+    ScriptedRandom random;
+    QStringList messages;
+    auto fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+    fm->eleve->setText("Inès — 3e C");
+    emit fm->eleve->editingFinished();
+    // (-3x+2)(5-x): the sign of a product, then solved.
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false));
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    const QList<QLineEdit *> one = {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4};
+    const auto type = [](QPushButton *valid, const QList<QLineEdit *> &fields,
+                         const QStringList &terms) {
+      for (qsizetype k = 0; k < fields.size(); ++k)
+        fields[k]->setText(terms[k]);
+      QTest::mouseClick(valid, Qt::LeftButton);
+    };
+    type(fm->valid1, one, {"15x", "3x²", "10", "(-2x)"});
+    type(fm->valid1, one, {"3x²", "(-15x)", "(-2x)", "10"});
+    type(fm->valid2, {fm->Edit5, fm->Edit6, fm->Edit7}, {"3x²", "(-17x)", "10"});
+    type(fm->valid3, {fm->Edit8}, {"3x²-17x+10"});
+    QCOMPARE(messages.last(), QString("Bravo !"));
+    // Another day: the sitting is a past one, read back from the file.
+    fm.reset();
+    fm = OpenWindow(&random, messages);
+    QVERIFY(QTest::qWaitForWindowActive(fm.get()));
+
+    const QString path = dir.filePath("ines.csv");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *bilan = qobject_cast<BilanDialog *>(QApplication::activeModalWidget());
+      QVERIFY(bilan);
+      seen = true;
+      const auto closeBilan = qScopeGuard([bilan] { bilan->reject(); });
+      bilan->chooseFile = [&](const QString &, const QString &, const QString &) { return path; };
+      bilan->showSaved = [](const QString &) {};
+      bilan->scope->setCurrentIndex(bilan->scope->findData(kAllSittings));
+      bilan->exportCsv->click();
+    });
+    QTest::mouseClick(fm->bilan, Qt::LeftButton);
+    QVERIFY(seen);
+
+    auto classe = NewView();
+    classe->now = [] { return QDateTime::currentSecsSinceEpoch(); };
+    classe->addFiles({path});
+    QVERIFY2(classe->problems->isHidden(), qPrintable(classe->problems->text()));
+    view = std::move(classe);
+    QCOMPARE(Cell(0, 0), QString("Inès"));
+    QCOMPARE(Cell(0, 1), QString("3e C"));
+    QCOMPARE(Cell(0, FamilyColumn(SlipFamily::Signs)), QString("1"));
+    QVERIFY2(view->slips->text().contains("15x"), qPrintable(view->slips->text()));
   }
 
   // The bilan's «Bilan de la classe…» asks for the files and opens the view

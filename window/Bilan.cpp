@@ -417,17 +417,23 @@ void BilanDialog::exportCsvClick() {
     return;
   QString error;
   const QString path = CsvFileName(chosen, &error);
+  // With what was typed when the caller has it (the bilan shows the figures
+  // alone), for the class's bilan; the same sittings in the same order.
+  std::vector<Sitting> full = fullHistory ? fullHistory() : std::vector<Sitting>();
+  if (full.size() != history_.size())
+    full = history_;
   std::vector<Sitting> exported;
   if (one) {
-    exported.push_back(history_[std::size_t(chosenScope)]);
+    const std::size_t k = std::size_t(chosenScope);
+    exported.push_back(full[k].Started == history_[k].Started ? full[k] : history_[k]);
     // The current sitting goes under the field's name, as its bilan shows it.
-    if (std::size_t(chosenScope) + 1 == history_.size()) {
+    if (k + 1 == history_.size()) {
       const PupilName who = ReadPupil(pupil->text().toStdString());
       exported.back().Pupil = who.Name;
       exported.back().Class = who.Class;
     }
   }
-  if (!error.isEmpty() || !WriteHistoryCsv(path, one ? exported : history_, &error)) {
+  if (!error.isEmpty() || !WriteHistoryCsv(path, one ? exported : full, &error)) {
     showMessage(error);
     return;
   }
@@ -467,6 +473,8 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     // A new pupil may have begun a new sitting.
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
   };
+  // The CSV carries what was typed with each slip, for the class's bilan.
+  dialog.fullHistory = [&] { return history.sittings(History::Detail::Full); };
   dialog.clearHistory = [&] {
     const bool cleared = history.clear();
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
