@@ -1,7 +1,7 @@
 // Start-up of the window: construct it and show it until its first paint,
 // against an empty QWidget and one with a label of the same size, shown the
-// same way; and the bilan opened on a long history. Run on the offscreen
-// platform.
+// same way; the bilan opened on a long history, and the class's bilan on
+// thirty pupils' files. Run on the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Bilan.h"
+#include "ClassBilan.h"
 #include "Developper.h"
 #include "History.h"
 #include "first_paint.h"
@@ -86,6 +89,61 @@ void OpenBilan(benchmark::State &state) {
   }
 }
 BENCHMARK(OpenBilan)->Arg(5)->Arg(0)->ArgName("current_exercises")->Unit(benchmark::kMillisecond);
+
+// Thirty pupils' CSV files of 200 exercises each (6,000 in all), ten
+// sittings of twenty, slips of every kind with what was typed.
+const std::vector<ClassFile> &ClassFiles() {
+  static const std::vector<ClassFile> files = [] {
+    SeededRandom random(35);
+    std::vector<ClassFile> all;
+    for (int pupil = 0; pupil < 30; ++pupil) {
+      std::vector<Sitting> history;
+      std::int64_t clock = 1797235200 + pupil * 60;
+      for (int s = 0; s < 10; ++s) {
+        Sitting sitting;
+        sitting.Started = clock;
+        sitting.Pupil = "Élève " + std::to_string(pupil + 1);
+        sitting.Class = pupil % 2 ? "3e A" : "3e B";
+        for (int e = 0; e < 20; ++e) {
+          Exercise exercise;
+          exercise.Level = std::int8_t(1 + random.Below(3));
+          exercise.Form = exercise.Level == 3 ? Identity::SquareOfSum : Identity::None;
+          exercise.Product = exercise.Level == 3 ? "(3x+2)²" : "(3x+5)(2-7x)";
+          RecordExercise(sitting, exercise, clock += 30);
+          for (int row = 1; row <= 3; ++row) {
+            while (random.Below(3) == 0)
+              RecordValidation(sitting, row, {"6x²", "(-35x²)", "10", "(-21x)"}, false,
+                               HintKind(random.Below(int(kLastHintKind) + 1)), clock += 9);
+            if (random.Below(12) == 0)
+              break; // left unfinished
+            RecordValidation(sitting, row, {"6x²", "(-35x²)", "10", "(-21x)"}, true, std::nullopt,
+                             clock += 9);
+          }
+        }
+        history.push_back(std::move(sitting));
+        clock += 86400;
+      }
+      all.push_back({"eleve-" + std::to_string(pupil) + ".csv", HistoryCsv(history, 3600)});
+    }
+    return all;
+  }();
+  return files;
+}
+
+// «Bilan de la classe…» given the thirty files, until the view is painted:
+// the engine's reading and counting, the table and the groups.
+void OpenClassBilan(benchmark::State &state) {
+  const std::vector<ClassFile> &files = ClassFiles();
+  for (auto _ : state) {
+    ClassBilanDialog dialog;
+    dialog.addContents(files);
+    FirstPaint paint(&dialog);
+    dialog.show();
+    while (!paint.painted)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+BENCHMARK(OpenClassBilan)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
