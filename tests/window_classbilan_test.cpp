@@ -320,6 +320,10 @@ private slots:
     view->level->setCurrentIndex(2); // level 2 today: Léa alone
     view->period->setCurrentIndex(0);
     QCOMPARE(view->scope->text(), QString("Aujourd'hui · niveau 2 · 1 élève"));
+    view->level->setCurrentIndex(3); // level 3 today: nobody
+    QVERIFY(view->pupils->isHidden());
+    QCOMPARE(view->empty->text(), QString("Aucun exercice pour cette période et ces niveaux."));
+    QVERIFY(!view->savePdf->isEnabled() && !view->exportCsv->isEnabled());
   }
 
   // The rows' shares, the slips with their pupils and an example as typed,

@@ -117,11 +117,6 @@ ClassBilanDialog::ClassBilanDialog(QWidget *parent) : QDialog(parent) {
   problems->hide();
 
   empty = PlainLabel(this, QStringLiteral("Aucun exercice"));
-  empty->setText(
-      QStringLiteral("Déposez ici les fichiers CSV des élèves (« Exporter (CSV)… » sur "
-                     "l'ordinateur, « Télécharger (CSV) » dans la page), ou choisissez-les avec "
-                     "« Ajouter des fichiers… ». Ils ne sont lus que sur cet ordinateur et "
-                     "oubliés à la fermeture."));
 
   pupils = new QTableWidget(this);
   pupils->setObjectName(QStringLiteral("classePupils"));
@@ -300,6 +295,13 @@ void ClassBilanDialog::Show() {
   problems->setText(content_.Problems.join(QLatin1Char('\n')));
   problems->setVisible(!content_.Problems.isEmpty());
   const bool any = !content_.Pupils.empty();
+  empty->setText(
+      read_.Exercises.empty()
+          ? QStringLiteral("Déposez ici les fichiers CSV des élèves (« Exporter (CSV)… » sur "
+                           "l'ordinateur, « Télécharger (CSV) » dans la page), ou choisissez-les "
+                           "avec « Ajouter des fichiers… ». Ils ne sont lus que sur cet ordinateur "
+                           "et oubliés à la fermeture.")
+          : QStringLiteral("Aucun exercice pour cette période et ces niveaux."));
   empty->setVisible(!any);
   FillTable();
   shares->setText(content_.RowShares.join(QLatin1Char('\n')));
