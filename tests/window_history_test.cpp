@@ -856,6 +856,8 @@ private slots:
     QCOMPARE(lines.size(), 3); // header, one exercise, the empty end
     QVERIFY(lines[1].contains(";non terminé;10;"));
     QVERIFY(lines[1].contains(";\"Lou; \"\"B\"\"\";;2;(3x+5)(2-7x);1;0;0;0;1;"));
+    // The slip with what was typed, read from the validations kept.
+    QVERIFY2(lines[1].contains(";1.1 Sign : 6x | (-35x²) | 10 | (-21x)"), lines[1].constData());
 
     QVERIFY(run({"--help"}).first == 0);
 
