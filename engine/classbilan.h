@@ -60,8 +60,9 @@ inline constexpr std::size_t kClassTypedLength = 200;
 inline constexpr std::size_t kClassDetailsKept = 200;
 
 struct ClassRead {
-  // Merged: an exercise (pupil and class, start, product) once, the copy
-  // that went furthest kept; in order of class, pupil, then start.
+  // Merged: an exercise (pupil, start, product) once a class, the copy that
+  // went furthest kept, one without a class taking the class of the copies
+  // that give one; in order of class, pupil, then start.
   std::vector<ClassExercise> Exercises;
   // One French line per file refused, naming it, e.g.
   // «notes.txt : ce n'est pas un fichier de Torvelle.»
@@ -106,8 +107,10 @@ std::string_view ClassColumnTitle(int column);
 int ClassColumnValue(const PupilLine &line, int column);
 
 // A slip made in the class: its kind, how many pupils made it and how often,
-// one example as a pupil typed it (the row's fields joined by « + ») and what
-// the slip is, in French.
+// one example as a pupil typed it (the row's fields joined by « + », an empty
+// one shown «…») and what the slip is, in French. Counted from the detail of
+// the failed validations: a file written before it counts in the families
+// alone.
 struct FrequentSlip {
   HintKind Kind = HintKind::NotAProduct;
   SlipFamily Family = SlipFamily::Products;
