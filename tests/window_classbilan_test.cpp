@@ -436,6 +436,27 @@ private slots:
     QVERIFY(Run(Poppler("pdftotext"), {pdf, "-"}).contains("Classe entière"));
   }
 
+  // What a pupil typed, however long, is cut short in the example, and a
+  // file's long name in its line, so that neither widens the view.
+  void longTypedText() {
+    std::vector<Sitting> history = PupilNoe();
+    history[0].Exercises[0].Rows[0][0].Fields = {std::string(150, '7') + "x", "8x", "3x", "12"};
+    auto wide = NewView();
+    wide->addContents({{"long.csv", HistoryCsv(history, kParis)}});
+    const QString slips = wide->slips->text();
+    QVERIFY2(slips.contains("« 7777") && slips.contains("… »") && !slips.contains(QString(70, '7')),
+             qPrintable(slips));
+    QVERIFY2(wide->minimumSizeHint().width() <= view->minimumSizeHint().width() + 50,
+             qPrintable(QString::number(wide->minimumSizeHint().width())));
+    // The same for a file's long name in its line.
+    const std::string name = std::string(200, 'n') + ".txt";
+    wide->addContents({{name, "pas un CSV"}});
+    QVERIFY2(wide->problems->text().startsWith(QString(28, 'n') + "…"),
+             qPrintable(wide->problems->text()));
+    QVERIFY2(wide->minimumSizeHint().width() <= view->minimumSizeHint().width() + 50,
+             qPrintable(QString::number(wide->minimumSizeHint().width())));
+  }
+
   // A class of forty pupils takes two pages, the table's header on each; a
   // name of any length stays within its cell.
   void longClassOnPages() {

@@ -32,6 +32,36 @@ const QString kRowNames[3] = {QStringLiteral("Ligne 1 (développement)"),
                               QStringLiteral("Ligne 2 (regroupement)"),
                               QStringLiteral("Ligne 3 (expression réduite)")};
 
+// An example typed at length cut to its first characters (never inside
+// one), so that it neither widens the view nor runs off the page.
+QString Shortened(const QString &typed) {
+  constexpr qsizetype kLongest = 60;
+  if (typed.size() <= kLongest)
+    return typed;
+  qsizetype end = kLongest - 1;
+  if (typed.at(end - 1).isHighSurrogate())
+    --end;
+  return typed.left(end) + QStringLiteral("…");
+}
+
+// A line whose words of more than 60 characters (a file's long name) keep
+// their start and end around «…», for the same reason.
+QString ShortWords(const QString &line) {
+  constexpr qsizetype kLongest = 60, kKept = 28;
+  QStringList words = line.split(QLatin1Char(' '));
+  for (QString &word : words) {
+    if (word.size() <= kLongest)
+      continue;
+    qsizetype head = kKept, tail = word.size() - kKept;
+    if (word.at(head - 1).isHighSurrogate())
+      --head;
+    if (word.at(tail).isLowSurrogate())
+      ++tail;
+    word = word.left(head) + QStringLiteral("…") + word.mid(tail);
+  }
+  return words.join(QLatin1Char(' '));
+}
+
 QString PupilOf(const PupilLine &line) {
   const QString name =
       line.Pupil.empty() ? QStringLiteral("(sans nom)") : QString::fromStdString(line.Pupil);
@@ -158,14 +188,14 @@ ClassBilanContent MakeClassBilan(const ClassSummary &summary, ClassPeriod period
                      Plural(slip.Count, QStringLiteral("fois"), QStringLiteral("fois")));
     if (!slip.Example.empty())
       line += QStringLiteral(", par exemple « %1 » (ligne %2)")
-                  .arg(QString::fromStdString(slip.Example))
+                  .arg(Shortened(QString::fromStdString(slip.Example)))
                   .arg(slip.ExampleRow);
     bilan.Slips << line;
   }
   for (const SlipGroup &group : summary.Groups)
     bilan.Groups << GroupText(summary, group);
   for (const std::string &problem : problems)
-    bilan.Problems << QString::fromStdString(problem);
+    bilan.Problems << ShortWords(QString::fromStdString(problem));
   return bilan;
 }
 
