@@ -19,7 +19,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QUrl>

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "Fonts.h"
