@@ -31,6 +31,7 @@
 #include "ClassBilan.h"
 #include "PupilField.h"
 #include "WorksheetDialog.h"
+#include "Zoom.h"
 #include "classbilan.h"
 #include "record.h"
 #include "scripted_class.h"
@@ -636,6 +637,7 @@ private slots:
     QVERIFY(!QApplication::activeModalWidget());
 
     bilan.chooseClassFiles = [&] { return files; };
+    bilan.setFont(Zoomed(bilan.font(), 200)); // the window's zoom, which the view follows
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
       auto *shown = qobject_cast<ClassBilanDialog *>(QApplication::activeModalWidget());
@@ -644,6 +646,7 @@ private slots:
       const auto closeView = qScopeGuard([shown] { shown->reject(); });
       QCOMPARE(shown->pupils->rowCount(), 4);
       QCOMPARE(shown->exercises().size(), std::size_t(6));
+      QCOMPARE(shown->font().pointSizeF(), bilan.font().pointSizeF());
     });
     bilan.classBilan->click();
     QVERIFY(seen);

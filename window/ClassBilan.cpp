@@ -221,6 +221,12 @@ ClassBilanDialog::ClassBilanDialog(QWidget *parent) : QDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   Show();
+  fitToFont();
+}
+
+void ClassBilanDialog::fitToFont() {
+  // Room for the table of sixteen numbers and a few lines below, within
+  // the screen.
   QSize size = QSize(fontMetrics().averageCharWidth() * 150, fontMetrics().height() * 48);
   if (const QScreen *screen = this->screen())
     size = size.boundedTo(screen->availableGeometry().size());
@@ -537,8 +543,10 @@ void ClassBilanDialog::exportCsvClick() {
 
 void ShowClassBilan(QWidget *parent, const QStringList &files) {
   ClassBilanDialog dialog(parent);
-  if (parent)
-    dialog.setFont(parent->font());
+  if (parent) {
+    dialog.setFont(parent->font()); // the bilan's, at the window's zoom
+    dialog.fitToFont();
+  }
   dialog.addFiles(files);
   dialog.exec();
 }

@@ -37,6 +37,9 @@ public:
   // The same with the files' names and contents, as a drop or a test gives them.
   void addContents(std::vector<ClassFile> files);
 
+  // Its size for its font, within the screen.
+  void fitToFont();
+
   // What is on show, as the PDF and the printer get it.
   const ClassBilanContent &content() const { return content_; }
   const ClassSummary &summary() const { return summary_; }
