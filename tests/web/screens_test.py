@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
 from page_test import Failure, Page, check, console_errors  # noqa: E402
+from record_test import RecordPage, play_sitting  # noqa: E402
 
 SIZES = [("laptop 1366 × 640", dict(width=1366, height=640)),
          ("laptop 1280 × 600", dict(width=1280, height=600)),
@@ -99,6 +100,44 @@ def test_hint_in_view(page, what):
         play_with_slips(page, level, f"{what}, level {level}")
 
 
+CHART_TEXTS = """
+    const out = [];
+    for (const chart of document.querySelectorAll('#bilanFamilies, #bilanSittings'))
+      for (const text of chart.querySelectorAll('text')) {
+        const r = text.getBoundingClientRect();
+        out.push([chart.id, text.getAttribute('class'), text.textContent,
+                  Number(getComputedStyle(text).fontSize.replace('px', '')) *
+                    chart.getBoundingClientRect().width / chart.viewBox.baseVal.width,
+                  r.left, r.right]);
+      }
+    return out;"""
+
+
+def test_bilan_on_a_phone(page, what):
+    """The bilan at 360 pixels: read without sideways scrolling, its charts'
+    labels 12 pixels or more, the sittings' chart with its scale."""
+    page = RecordPage(page.driver, page.url)
+    page.clear_storage()
+    page.load(seed=21)
+    play_sitting(page)
+    page.open_bilan()
+    scroll, width = page.js("return [document.documentElement.scrollWidth, "
+                            "document.documentElement.clientWidth]")
+    check(scroll <= width, f"{what}: the bilan scrolls sideways: {scroll} > {width}")
+    # The table of levels whole, not in a box that scrolls.
+    inner, outer = page.js("const t = document.getElementById('bilanLevels');"
+                           "return [t.scrollWidth, t.parentElement.clientWidth]")
+    check(inner <= outer, f"{what}: the table of levels is {inner} wide in {outer}")
+    texts = page.js(CHART_TEXTS)
+    check(any(c == "bilanFamilies" for c, *_ in texts), f"{what}: no families' chart")
+    for chart, kind, text, size, left, right in texts:
+        check(size >= 12, f"{what}: {chart} {kind} «{text}» drawn {size:.1f} px high")
+        check(left >= 0 and right <= width, f"{what}: {chart} «{text}» at {left:.0f}–{right:.0f}")
+    scale = [text for chart, kind, text, *_ in texts if chart == "bilanSittings" and kind == "scale"]
+    check(scale == ["0 %", "50 %", "100 %"], f"{what}: the sittings' scale {scale}")
+    page.driver.save_screenshot("/tmp/f-bilan-phone.png")
+
+
 def run(wanted):
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     results = {}
@@ -129,8 +168,8 @@ def run(wanted):
     return 1 if passed < len(results) or not passed else 0
 
 
-TESTS = [test_hint_in_view]
-PHONE_ONLY = []
+TESTS = [test_hint_in_view, test_bilan_on_a_phone]
+PHONE_ONLY = [test_bilan_on_a_phone]
 
 if __name__ == "__main__":
     sys.exit(run(set(sys.argv[2:])))
