@@ -50,8 +50,9 @@ def stage(page):
 
 def reduced(path):
     """The picture in 128 colours: a screenshot's few tints, a third of the bytes."""
-    subprocess.run(["/usr/bin/convert", path, "+dither", "-colors", "128", "PNG8:" + path],
-                   check=True)
+    # Without -strip the file would carry its dates, and change at each run.
+    subprocess.run(["/usr/bin/convert", path, "+dither", "-colors", "128", "-strip",
+                    "PNG8:" + path], check=True)
     print(path)
 
 
