@@ -150,9 +150,14 @@ private slots:
     d->fitToScreen();
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-    // Within the screen, unless its least size is larger (200 % on this 800-pixel one).
+    // Within the screen, unless its least size is larger (200 % on this 800-pixel one);
+    // that least size within a 1366 × 768 laptop's screen under its panel.
     const QSize screen = d->screen()->availableGeometry().size();
     QCOMPARE(d->size(), d->size().boundedTo(screen).expandedTo(d->minimumSizeHint()));
+    QVERIFY2(QRect(0, 0, 1366, 728).contains(QRect(QPoint(), d->minimumSizeHint())),
+             qPrintable(QStringLiteral("least size %1 × %2")
+                            .arg(d->minimumSizeHint().width())
+                            .arg(d->minimumSizeHint().height())));
     QCOMPARE(d->progress->points().size(), std::size_t(10));
 
     auto fits = [](QWidget *chart, const QString &text, const QRectF &place, const char *what) {

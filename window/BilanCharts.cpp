@@ -177,7 +177,7 @@ QString ProgressChartText(const std::vector<ProgressPoint> &points) {
 
 SlipChart::SlipChart(QWidget *parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("Fautes par famille"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void SlipChart::setFamilies(std::vector<FamilyCount> families) {
@@ -203,7 +203,7 @@ QSize SlipChart::minimumSizeHint() const {
         std::max(nameWidth, metrics.horizontalAdvance(Text(FamilyName(SlipFamily(family)))));
   const double width =
       nameWidth + 8 * metrics.averageCharWidth() + metrics.horizontalAdvance(QStringLiteral("000"));
-  return {int(std::ceil(width)) + 1, int(std::ceil(kSlipFamilies * metrics.height() * 1.2))};
+  return {int(std::ceil(width)) + 1, int(std::ceil(kSlipFamilies * metrics.height() * 1.05))};
 }
 
 void SlipChart::paintEvent(QPaintEvent *) {
@@ -214,7 +214,7 @@ void SlipChart::paintEvent(QPaintEvent *) {
 
 ProgressChart::ProgressChart(QWidget *parent) : QWidget(parent) {
   setAccessibleName(QStringLiteral("Réussis du premier coup, séance par séance"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void ProgressChart::setPoints(std::vector<ProgressPoint> points) {
@@ -239,7 +239,7 @@ QSize ProgressChart::minimumSizeHint() const {
                                metrics.horizontalAdvance(QStringLiteral("00/00"))) +
                       2 * metrics.averageCharWidth();
   const int shown = std::max<int>(int(points_.size()), 1);
-  return {int(std::ceil(axisWidth + shown * slot)) + 1, int(std::ceil(line * 6))};
+  return {int(std::ceil(axisWidth + shown * slot)) + 1, int(std::ceil(line * 5))};
 }
 
 void ProgressChart::paintEvent(QPaintEvent *) {
