@@ -6,11 +6,15 @@
 #     makes it);
 #   page 1 of a level-2 worksheet written by the program (worksheet.png);
 #   the web page on a wide screen and on a phone, and page 1 of a sheet
-#     printed from it (tests/web/screenshots.py, after building the page).
+#     printed from it (tests/web/screenshots.py, after building the page);
+# then records in data/screenshots.json what each picture was taken from,
+# which tests/guide_test.py (ctest: guide_tests) checks. Every draw is
+# seeded and every date fixed: the same sources give the same pictures.
+#   BUILD_DIR=build JOBS=4 bash scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-cmake --build "$build" --target window_screenshots Torvelle
+cmake --build "$build" --parallel "${JOBS:-4}" --target window_screenshots Torvelle
 shoot=$build/tests/window_screenshots
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" "$shoot" data
 # At 200 % desktop scaling, only the window with its hint is kept.
@@ -27,3 +31,5 @@ pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$tmp/fiche.pdf" "$tmp/worksheet"
 
 bash scripts/web.sh --build
 /usr/bin/python3 tests/web/screenshots.py build-web data
+
+/usr/bin/python3 tests/guide_test.py --write

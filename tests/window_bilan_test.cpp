@@ -25,6 +25,7 @@
 #include "Developper.h"
 #include "Fonts.h"
 #include "History.h"
+#include "Zoom.h"
 #include "exercise.h"
 #include "record.h"
 #include "scripted_history.h"
@@ -124,6 +125,84 @@ private slots:
   }
 
   void cleanup() { dialog.reset(); }
+
+  // At its default size, at 100 and 200 % zoom, the bilan of two fortnights
+  // (ten sittings charted, the most it shows) has its charts whole: each
+  // family's name, each count, percentage, day and scale value as wide and
+  // high as its text in the chart's font, inside the chart as it shows in the
+  // dialog; a bar for each family with slips, and the dialog within the screen.
+  void chartsWholeAtDefaultSize_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("200 %") << 200;
+  }
+  void chartsWholeAtDefaultSize() {
+    QFETCH(int, zoom);
+    std::vector<Sitting> history = FortnightOfSittings();
+    for (Sitting &sitting : history)
+      sitting.Started -= 14 * kDay;
+    for (const Sitting &sitting : FortnightOfSittings())
+      history.push_back(sitting);
+    auto d = NewDialog();
+    d->setFont(Zoomed(d->font(), zoom));
+    d->setHistory(history, QString());
+    d->scope->setCurrentIndex(d->scope->count() - 1); // every sitting
+    d->fitToScreen();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    // Within the screen, unless its least size is larger (200 % on this 800-pixel one);
+    // that least size within a 1366 × 768 laptop's screen under its panel.
+    const QSize screen = d->screen()->availableGeometry().size();
+    QCOMPARE(d->size(), d->size().boundedTo(screen).expandedTo(d->minimumSizeHint()));
+    QVERIFY2(QRect(0, 0, 1366, 728).contains(QRect(QPoint(), d->minimumSizeHint())),
+             qPrintable(QStringLiteral("least size %1 × %2")
+                            .arg(d->minimumSizeHint().width())
+                            .arg(d->minimumSizeHint().height())));
+    QCOMPARE(d->progress->points().size(), std::size_t(10));
+
+    auto fits = [](QWidget *chart, const QString &text, const QRectF &place, const char *what) {
+      const QFontMetricsF metrics(chart->font());
+      const QRectF shown(chart->visibleRegion().boundingRect());
+      const QString where = QStringLiteral("%1 «%2» in %3×%4 at (%5, %6), chart %7×%8")
+                                .arg(what, text)
+                                .arg(place.width())
+                                .arg(place.height())
+                                .arg(place.left())
+                                .arg(place.top())
+                                .arg(shown.width())
+                                .arg(shown.height());
+      QVERIFY2(metrics.horizontalAdvance(text) <= place.width() + 0.01, qPrintable(where));
+      QVERIFY2(metrics.height() <= place.height() + 0.01, qPrintable(where));
+      QVERIFY2(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(place), qPrintable(where));
+    };
+
+    const QFontMetricsF slipMetrics(d->slips->font());
+    const auto &families = d->slips->families();
+    const std::vector<SlipRowPlaces> rows =
+        SlipChartPlaces(slipMetrics, QRectF(d->slips->rect()), families);
+    QCOMPARE(rows.size(), std::size_t(kSlipFamilies));
+    int most = 0;
+    for (const FamilyCount &family : families)
+      most = std::max(most, family.Count);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      fits(d->slips, rows[k].Name, rows[k].NamePlace, "name");
+      fits(d->slips, QString::number(families[k].Count), rows[k].CountPlace, "count");
+      // The longest bar at least six characters long, the others to scale.
+      QVERIFY2(rows[k].Bar.width() >=
+                   6 * slipMetrics.averageCharWidth() * families[k].Count / most - 0.01,
+               qPrintable(rows[k].Name));
+    }
+
+    const ProgressChartLayout layout = ProgressChartPlaces(
+        QFontMetricsF(d->progress->font()), QRectF(d->progress->rect()), d->progress->points());
+    QVERIFY(layout.Plot.height() >= 2 * QFontMetricsF(d->progress->font()).height());
+    for (std::size_t k = 0; k < layout.Scale.size(); ++k)
+      fits(d->progress, layout.Scale[k], layout.ScalePlaces[k], "scale");
+    for (std::size_t k = 0; k < layout.Points.size(); ++k) {
+      fits(d->progress, layout.Points[k].Percent, layout.Points[k].PercentPlace, "percent");
+      fits(d->progress, d->progress->points()[k].Label, layout.Points[k].LabelPlace, "day");
+    }
+  }
 
   // The current sitting's figures, as the dialog opens on it.
   void figuresOfTheSitting() {

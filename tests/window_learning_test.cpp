@@ -280,6 +280,48 @@ private slots:
     QCOMPARE(TakeMessages(), QStringList{"Bravo !"});
   }
 
+  // Under «Correct. Vous pouvez réduire.», the second row's «Correct…» and
+  // «Bravo !», the hint of the slip just mended is gone already: each message
+  // is taken with whether the hint showed behind it.
+  void aPassedRowClearsTheHintBeforeItsMessage() {
+    QStringList shown;
+    fm->setMessageSink(
+        [&](const QString &text) { shown << (fm->indice->isVisible() ? "hint | " : "") + text; });
+    random.Append(DrawScript(2, -3, 2, 5, -1, true, false)); // (-3x+2)(5-x)
+    QTest::mouseClick(fm->Button2, Qt::LeftButton);
+    const struct {
+      const char *name;
+      QPushButton *valid;
+      QList<QLineEdit *> fields;
+      QStringList slip, right;
+      QString passed;
+    } rows[] = {
+        {"row 1",
+         fm->valid1,
+         RowOne(),
+         {"3x²", "-15x", "(-2x)", "10"},
+         {"3x²", "(-15x)", "(-2x)", "10"},
+         "Correct. Vous pouvez réduire."},
+        {"row 2",
+         fm->valid2,
+         RowTwo(),
+         {"3x²", "(-15x)", "10"},
+         {"3x²", "(-17x)", "10"},
+         "Correct. Ecrivez maintenant l'expression réduite et ordonnée en commençant par le "
+         "terme en x²."},
+        {"row 3", fm->valid3, {fm->Edit8}, {"10-17x+3x²"}, {"3x²-17x+10"}, "Bravo !"},
+    };
+    for (const auto &row : rows) {
+      qInfo() << row.name;
+      Check(row.valid, row.fields, row.slip);
+      QVERIFY(fm->indice->isVisible());
+      shown.clear();
+      Check(row.valid, row.fields, row.right);
+      QCOMPARE(shown, QStringList{row.passed});
+      QVERIFY(fm->indice->isHidden());
+    }
+  }
+
   // The worksheet dialog opens over the window and leaves the exercise alone.
   void worksheetButtonOpensItsDialog() {
     random.Append(DrawScript(2, -3, 2, 5, -1, true, false));

@@ -141,7 +141,7 @@ int main(int argc, char *argv[]) {
   bilan.pupil->setText(QStringLiteral("Léa Martin"));
   bilan.setHistory(FortnightOfSittings(), QString());
   bilan.scope->setCurrentIndex(bilan.scope->count() - 1);
-  bilan.resize(860, 760);
+  bilan.fitToScreen(); // as the teacher first sees it
   bilan.show();
   (void)QTest::qWaitForWindowExposed(&bilan);
   QTest::qWait(50);

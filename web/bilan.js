@@ -78,10 +78,14 @@ function levelsTable(levels) {
     .map(([counts, k]) =>
       element('tr', {}, [
         element('th', { scope: 'row', textContent: LEVELS[k] }),
-        ...COUNTS.map(([key]) => element('td', { textContent: String(counts[key]) })),
+        ...COUNTS.map(([key, name]) => {
+          const cell = element('td', { textContent: String(counts[key]) });
+          cell.dataset.label = name;
+          return cell;
+        }),
       ]),
     );
-  // In a box of its own that scrolls sideways on a phone, not the whole page.
+  // On a phone, each level's counts under its name, each with its heading.
   return element('div', { className: 'table' }, [
     element('table', { id: 'bilanLevels' }, [
       element('thead', {}, [head]),
@@ -101,17 +105,28 @@ function rowsLine(rows) {
   return parts.length ? `Lignes validées du premier coup : ${parts.join(' · ')}` : '';
 }
 
+// A phone's sheet is about 300 pixels wide: its charts are drawn for that
+// width, each label on its own line above its bar, so that their texts
+// show at their own size rather than shrunk to fit a wide chart.
+const NARROW = '(max-width: 699.98px)';
+const NARROW_WIDTH = 300;
+
 // The seven families as horizontal bars, the longest for the largest count.
 function familiesChart(families) {
-  const rowHeight = 26;
-  const labelWidth = 250;
-  const barWidth = 300;
+  const narrow = matchMedia(NARROW).matches;
+  const rowHeight = narrow ? 38 : 26;
+  const labelWidth = narrow ? 0 : 250;
+  const barWidth = narrow ? NARROW_WIDTH - 40 : 300;
+  // In a narrow chart the bar goes under its label.
+  const barTop = narrow ? 20 : 4;
+  const labelBase = narrow ? 14 : 17;
   const height = families.length * rowHeight + 4;
   const most = Math.max(1, ...families.map((f) => f.count));
   const total = families.reduce((sum, f) => sum + f.count, 0);
   const chart = svgElement('svg', {
     id: 'bilanFamilies',
-    viewBox: `0 0 ${labelWidth + barWidth + 60} ${height}`,
+    class: narrow ? 'narrow' : 'wide',
+    viewBox: `0 0 ${labelWidth + barWidth + 40 + (narrow ? 0 : 20)} ${height}`,
     role: 'img',
     'aria-label': `Erreurs par famille : ${families.map((f) => `${f.name} ${f.count}`).join(', ')}`,
   });
@@ -119,17 +134,21 @@ function familiesChart(families) {
     const y = k * rowHeight + 2;
     const width = (barWidth * family.count) / most;
     chart.append(
-      svgElement('text', { x: labelWidth - 8, y: y + 17, class: 'label' }, family.name),
-      svgElement('rect', { x: labelWidth, y: y + 4, width: barWidth, height: 16, class: 'track' }),
+      svgElement(
+        'text',
+        { x: narrow ? 0 : labelWidth - 8, y: y + labelBase, class: 'label' },
+        family.name,
+      ),
+      svgElement('rect', { x: labelWidth, y: y + barTop, width: barWidth, height: 14, class: 'track' }),
     );
     if (family.count > 0)
       chart.append(
-        svgElement('rect', { x: labelWidth, y: y + 4, width, height: 16, class: 'bar' }),
+        svgElement('rect', { x: labelWidth, y: y + barTop, width, height: 14, class: 'bar' }),
       );
     chart.append(
       svgElement(
         'text',
-        { x: labelWidth + width + 6, y: y + 17, class: 'count' },
+        { x: labelWidth + width + 6, y: y + barTop + 12, class: 'count' },
         String(family.count),
       ),
     );
@@ -137,30 +156,43 @@ function familiesChart(families) {
   return [chart, total];
 }
 
-// The last sittings' share solved at the first try, one bar each.
+const SCALE = [0, 50, 100];
+
+// The last sittings' share solved at the first try, one bar each, against a
+// scale of 0, 50 and 100 %: upright bars side by side on a wide sheet, a
+// bar a line under its day on a phone's.
 function sittingsChart(sittings) {
+  const narrow = matchMedia(NARROW).matches;
+  const label =
+    'Part des exercices réussis du premier coup : ' +
+    sittings.map((s) => `${s.date} ${share(s.firstTry, s.started)} %`).join(', ');
+  if (narrow) return narrowSittingsChart(sittings, label);
   const width = 600;
   const height = 150;
   const top = 20;
   const bottom = 30;
-  const slot = width / Math.max(sittings.length, 1);
+  const axis = 48;
+  const slot = (width - axis) / Math.max(sittings.length, 1);
   const barWidth = Math.min(40, slot * 0.6);
   const chart = svgElement('svg', {
     id: 'bilanSittings',
+    class: 'wide',
     viewBox: `0 0 ${width} ${height}`,
     role: 'img',
-    'aria-label':
-      'Part des exercices réussis du premier coup : ' +
-      sittings
-        .map((s) => `${s.date} ${share(s.firstTry, s.started)} %`)
-        .join(', '),
+    'aria-label': label,
   });
   const base = height - bottom;
-  chart.append(svgElement('line', { x1: 0, y1: base, x2: width, y2: base, class: 'axis' }));
+  for (const value of SCALE) {
+    const y = base - ((base - top) * value) / 100;
+    chart.append(
+      svgElement('line', { x1: axis, y1: y, x2: width, y2: y, class: value ? 'grid' : 'axis' }),
+      svgElement('text', { x: axis - 6, y: y + 4, class: 'scale' }, `${value} %`),
+    );
+  }
   sittings.forEach((sitting, k) => {
     const percent = share(sitting.firstTry, sitting.started);
     const barHeight = ((base - top) * percent) / 100;
-    const middle = slot * k + slot / 2;
+    const middle = axis + slot * k + slot / 2;
     chart.append(
       svgElement('rect', {
         x: middle - barWidth / 2,
@@ -171,6 +203,46 @@ function sittingsChart(sittings) {
       }),
       svgElement('text', { x: middle, y: base - barHeight - 5, class: 'value' }, `${percent} %`),
       svgElement('text', { x: middle, y: height - 10, class: 'date' }, sitting.date.slice(0, 5)),
+    );
+  });
+  return chart;
+}
+
+function narrowSittingsChart(sittings, label) {
+  const width = NARROW_WIDTH;
+  const rowHeight = 24;
+  const dateWidth = 48;
+  const plot = width - dateWidth - 44;
+  const top = 22;
+  const height = top + sittings.length * rowHeight + 4;
+  const chart = svgElement('svg', {
+    id: 'bilanSittings',
+    class: 'narrow',
+    viewBox: `0 0 ${width} ${height}`,
+    role: 'img',
+    'aria-label': label,
+  });
+  for (const value of SCALE) {
+    const x = dateWidth + (plot * value) / 100;
+    chart.append(
+      svgElement('line', {
+        x1: x,
+        y1: top - 4,
+        x2: x,
+        y2: height,
+        class: value ? 'grid' : 'axis',
+      }),
+      svgElement('text', { x, y: 12, class: 'scale' }, `${value} %`),
+    );
+  }
+  sittings.forEach((sitting, k) => {
+    const percent = share(sitting.firstTry, sitting.started);
+    const y = top + k * rowHeight;
+    const length = (plot * percent) / 100;
+    chart.append(
+      svgElement('text', { x: dateWidth - 6, y: y + 15, class: 'date' }, sitting.date.slice(0, 5)),
+      svgElement('rect', { x: dateWidth, y: y + 4, width: length, height: 14, class: 'bar' }),
+      svgElement('text', { x: dateWidth + length + 4, y: y + 15, class: 'value' }, `${percent} %`),
     );
   });
   return chart;

@@ -8,6 +8,7 @@ import { insertSquare, watchTyping, wellFormed } from './typing.js';
 import { setUpVocabulary } from './vocabulary.js';
 import { setUpWorksheetForm } from './worksheet-form.js';
 import { startRecord } from './record.js';
+import { bringIntoView } from './inview.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -67,9 +68,11 @@ function showHint(row, found) {
   hint.hidden = false;
   const field = rows[row][found.field] ?? rows[row][0];
   field.setAttribute('aria-describedby', 'indice');
-  field.focus();
+  field.focus({ preventScroll: true });
   const end = field.value.length;
   field.setSelectionRange(end, end);
+  // The field at fault and its hint in view together, the field first.
+  bringIntoView([field, hint]);
 }
 
 function resetRows() {

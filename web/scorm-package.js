@@ -26,6 +26,7 @@ export const PAGE_FILES = [
   'vocabulary.js',
   'worksheet-form.js',
   'record.js',
+  'inview.js',
   'bilan.js',
   'bilan.css',
   'regles-ecriture.pdf',

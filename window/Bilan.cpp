@@ -47,16 +47,6 @@ QString StartFolder() {
   return QDir::homePath();
 }
 
-// Wide enough for the list of exercises in the dialog's font, within the
-// screen.
-void FitToFont(QDialog &dialog) {
-  QSize size =
-      dialog.sizeHint().expandedTo(QSize(dialog.fontMetrics().averageCharWidth() * 110, 0));
-  if (const QScreen *screen = dialog.screen())
-    size = size.boundedTo(screen->availableGeometry().size());
-  dialog.resize(size);
-}
-
 } // namespace
 
 BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
@@ -204,7 +194,22 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   connect(classBilan, &QPushButton::clicked, this, &BilanDialog::classBilanClick);
   setTabOrder(close, classBilan);
 
-  FitToFont(*this);
+  fitToScreen();
+}
+
+void BilanDialog::fitToScreen() {
+  // The sizes as they will show: before the dialog first shows, a box whose
+  // text or font has changed has not told the layouts yet.
+  ensurePolished();
+  const QList<QWidget *> children = findChildren<QWidget *>();
+  for (auto child = children.rbegin(); child != children.rend(); ++child)
+    (*child)->updateGeometry();
+  for (QLayout *inner : findChildren<QLayout *>())
+    inner->invalidate();
+  QSize size = sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 110, 0));
+  if (const QScreen *shown = screen())
+    size = size.boundedTo(shown->availableGeometry().size());
+  resize(size.expandedTo(minimumSizeHint()));
 }
 
 void BilanDialog::setSeries(const QStringList &lines) {
@@ -488,6 +493,6 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     dialog.pupil->setText(QString::fromStdString(PupilText({current.Pupil, current.Class})));
   dialog.setHistory(std::move(sittings), history.statusLine());
   dialog.setSeries(SeriesPlay::KeptLines());
-  FitToFont(dialog);
+  dialog.fitToScreen();
   dialog.exec();
 }

@@ -40,6 +40,10 @@ public:
   void setHistory(std::vector<Sitting> history, const QString &status);
   const std::vector<Sitting> &history() const { return history_; }
 
+  // Its default size: every box whole in its font (the charts' names, bars
+  // and scale unclipped), wide enough for the list, within the screen.
+  void fitToScreen();
+
   // The séances' series kept on this computer, one line each
   // (SeriesPlay::KeptLines); none hides the «Séances» box.
   void setSeries(const QStringList &lines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -7,8 +8,8 @@
 
 #include "record.h"
 
+class QFontMetricsF;
 class QPainter;
-class QRectF;
 
 // The bilan's two charts, each painted by one function on any painter: the
 // dialog's widgets on screen, and the PDF or the printer's page.
@@ -24,6 +25,28 @@ struct ProgressPoint {
 // The last `count` sittings that have exercises, oldest first.
 std::vector<ProgressPoint> ProgressOf(const std::vector<Sitting> &history, std::int64_t utcOffset,
                                       int count = 10);
+
+// Where a chart's texts and bars go within `area` for a font's metrics: the
+// painting, the widgets' least sizes and the tests all read them.
+struct SlipRowPlaces {
+  QString Name;
+  QRectF NamePlace, Bar, CountPlace;
+};
+std::vector<SlipRowPlaces> SlipChartPlaces(const QFontMetricsF &metrics, const QRectF &area,
+                                           const std::vector<FamilyCount> &families);
+
+struct ProgressPlaces {
+  QString Percent;
+  QRectF PercentPlace, Bar, LabelPlace;
+};
+struct ProgressChartLayout {
+  QRectF Plot;                        // from 0 (bottom) to 100 % (top)
+  std::vector<QString> Scale;         // «0 %», «50 %», «100 %»
+  std::vector<QRectF> ScalePlaces;    // each left of its line
+  std::vector<ProgressPlaces> Points; // oldest first
+};
+ProgressChartLayout ProgressChartPlaces(const QFontMetricsF &metrics, const QRectF &area,
+                                        const std::vector<ProgressPoint> &points);
 
 // The seven families as horizontal bars, each named on its left with its count
 // at its end, in the painter's current font, within `area`.
@@ -46,6 +69,7 @@ public:
   void setFamilies(std::vector<FamilyCount> families);
   const std::vector<FamilyCount> &families() const { return families_; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -60,6 +84,7 @@ public:
   void setPoints(std::vector<ProgressPoint> points);
   const std::vector<ProgressPoint> &points() const { return points_; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -497,6 +497,7 @@ void Tfm::valid1Click() {
                                            Edit4->text().toStdString()};
   const CheckResult result = CheckExpansion(exercise_, fields[0], fields[1], fields[2], fields[3]);
   const std::optional<Hint> hint = RecordCheck(1, result, fields);
+  BeforeMessages(result);
   ShowMessages(result.Messages);
   AfterCheck(1, result, hint);
   if (!result.Passed)
@@ -515,6 +516,7 @@ void Tfm::valid2Click() {
                                            Edit7->text().toStdString()};
   const CheckResult result = CheckReduction(exercise_, fields[0], fields[1], fields[2]);
   const std::optional<Hint> hint = RecordCheck(2, result, fields);
+  BeforeMessages(result);
   ShowMessages(result.Messages);
   AfterCheck(2, result, hint);
   if (!result.Passed)
@@ -530,6 +532,7 @@ void Tfm::valid3Click() {
   const std::vector<std::string> fields = {Edit8->text().toStdString()};
   const CheckResult result = CheckFinalExpression(exercise_, fields[0]);
   const std::optional<Hint> hint = RecordCheck(3, result, fields);
+  BeforeMessages(result);
   ShowMessages(result.Messages);
   AfterCheck(3, result, hint);
   if (!result.Passed)
@@ -582,9 +585,15 @@ std::optional<Hint> Tfm::RecordCheck(int row, const CheckResult &result,
   return hint;
 }
 
+// A row that passes takes the previous hint away before «Correct…» or
+// «Bravo !» shows, so that no old hint stands under the praise.
+void Tfm::BeforeMessages(const CheckResult &result) {
+  if (result.Passed)
+    indice->hide();
+}
+
 void Tfm::AfterCheck(int row, const CheckResult &result, const std::optional<Hint> &hint) {
   if (result.Passed) {
-    indice->hide();
     ShowScore();
     return;
   }

@@ -182,6 +182,7 @@ private:
   void ShowMessages(const std::vector<std::string_view> &messages);
   std::optional<Hint> RecordCheck(int row, const CheckResult &result,
                                   const std::vector<std::string> &fields);
+  void BeforeMessages(const CheckResult &result);
   void AfterCheck(int row, const CheckResult &result, const std::optional<Hint> &hint);
   void ShowScore();
   void PupilTyped(const QString &text);

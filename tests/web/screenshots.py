@@ -8,7 +8,8 @@ passed and a slip in row 2, its hint showing. Then web-fiche.png: page 1 of
 a worksheet as Chromium prints it, rendered by pdftoppm (poppler-utils), and
 web-scorm-form.png: the «Pour Moodle…» form. Then the teachers' guide's pictures, from the single file torvelle.html
 opened from disk (1024 × 640): guide-correction.png, the worked correction
-after a slip, guide-fiche-form.png, the form of «Fiche…» with its séance code, and
+after a slip, guide-fiche-form.png, the whole form of «Fiche…» with its séance code
+(on a 1024 × 900 page), and
 guide-serie.png, that code's series with its first exercise solved.
 """
 import base64
@@ -25,6 +26,8 @@ from page_test import Page  # noqa: E402
 
 SEED = 12
 SHEET = "fiche.html?level=2&count=12&seed=12&answers=1"
+# The page's height for the picture of the whole «Fiche…» form.
+FORM_HEIGHT = 900
 
 
 def stage(page):
@@ -47,8 +50,9 @@ def stage(page):
 
 def reduced(path):
     """The picture in 128 colours: a screenshot's few tints, a third of the bytes."""
-    subprocess.run(["/usr/bin/convert", path, "+dither", "-colors", "128", "PNG8:" + path],
-                   check=True)
+    # Without -strip the file would carry its dates, and change at each run.
+    subprocess.run(["/usr/bin/convert", path, "+dither", "-colors", "128", "-strip",
+                    "PNG8:" + path], check=True)
     print(path)
 
 
@@ -72,8 +76,18 @@ def guide_pictures(site, out):
         page.js("const seed = document.getElementById('ficheSeed'); seed.value = arguments[0];"
                 "seed.dispatchEvent(new Event('input'));", str(SEED))
         page.js("document.activeElement.blur()")
+        # The whole form, from «Niveaux» to «Créer la fiche», on a taller page.
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 1024, "height": FORM_HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+        page.wait_for(lambda: page.js(
+            "const r = document.getElementById('ficheDialog').getBoundingClientRect();"
+            "return r.bottom <= innerHeight && "
+            "document.getElementById('ficheDialog').scrollHeight <= "
+            "document.getElementById('ficheDialog').clientHeight"), "the whole form")
         driver.save_screenshot(os.path.join(out, "guide-fiche-form.png"))
         reduced(os.path.join(out, "guide-fiche-form.png"))
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 1024, "height": 640, "deviceScaleFactor": 1, "mobile": False})
         code = page.js("return document.getElementById('ficheCode').textContent")
         page.click("ficheCancel")
         # The séance's series in the single file, exercise 1 solved.
