@@ -114,8 +114,12 @@ def interactions(cmi):
     return items
 
 
-def open_platform(driver, url, saved=None, refused=None, throwing=None):
+def open_platform(driver, url, saved=None, refused=None, throwing=None, frame=None):
     driver.get(url + "platform.html")
+    if frame:
+        driver.execute_script("const f = document.getElementById('sco');"
+                              "f.style.width = arguments[0] + 'px';"
+                              "f.style.height = arguments[1] + 'px';", *frame)
     driver.execute_script(START_PLATFORM, saved, refused, throwing or [])
     wait_for(lambda: driver.execute_script(
         "const d = document.getElementById('sco').contentDocument;"
@@ -476,6 +480,123 @@ def test_no_platform_gives_the_banner(driver, url, site):
     page.solve()
     page.click("suivant")
     equal(page.text("serie"), "Exercice 2 sur 3", "and goes on")
+
+
+class OctetStream(http.server.SimpleHTTPRequestHandler):
+    """A file server that names every file application/octet-stream but the
+    pages themselves (a browser downloads a page sent so, whatever it holds)."""
+
+    def guess_type(self, path):
+        return "text/html" if path.endswith(".html") else "application/octet-stream"
+
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def octet_stream_server(folder):
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(OctetStream, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def console(driver):
+    """Every console message since the last read, of any level."""
+    return [f"{e['level']}: {e['message']}" for e in driver.get_log("browser")]
+
+
+def requests_made(driver):
+    return driver.execute_script(
+        "return performance.getEntriesByType('resource').map(e => e.name)")
+
+
+def test_package_page_anywhere(driver, url, site):
+    """The unzipped package opened as a file, and played under a platform whose
+    server sends application/octet-stream for every file: the series plays,
+    nothing is fetched, and the console stays silent."""
+    console(driver)
+    driver.get("file://" + os.path.join(site, "pkg", "index.html"))
+    page = Drill(driver)
+    page.wait_ready()
+    equal(page.text("plateforme"), NO_PLATFORM, "from a file: the banner")
+    equal(page.text("serie"), "Exercice 1 sur 3", "from a file: the series")
+    page.solve(slip=True)
+    equal(requests_made(driver), [], "from a file: nothing fetched")
+    equal(console(driver), [], "from a file: the console")
+    with octet_stream_server(site) as own:
+        page = open_platform(driver, own)
+        equal(requests_made(driver), [], "under the platform: nothing fetched")
+        check(not page.shown("plateforme"), "under the platform: no line")
+        page.solve(slip=True)
+        cmi = reported(driver)
+        equal(cmi["core"]["score"]["raw"], "33", "under the platform: the score")
+        leave(driver)
+        equal(console(driver), [], "under the platform: the console")
+
+
+# What a pupil sees of Moodle's frame beside its course index, below its
+# header, on a 1366 × 768 laptop.
+FRAME = (640, 420)
+
+
+def out_of_view(page, ids):
+    """Those of `ids` not wholly inside the frame's view."""
+    return page.js("""
+        const width = document.documentElement.clientWidth;
+        const height = document.documentElement.clientHeight;
+        return arguments[0].filter(id => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return !(r.top >= 0 && r.left >= 0 && r.bottom <= height && r.right <= width);
+        });""", ids)
+
+
+def validate_in_frame(page, row, texts, then):
+    """Validates a row; each message box is in view, and once they are closed
+    the ids of `then` are in view."""
+    first = {1: 1, 2: 5, 3: 8}[row]
+    page.js("arguments[0].forEach((t, k) => {"
+            " document.getElementById('Edit' + (arguments[1] + k)).value = t; });",
+            list(texts), first)
+    page.click(f"valid{row}")
+    wait_for(lambda: page.js("return document.getElementById('messageBox').open"), "a message")
+    shown = []
+    while page.js("return document.getElementById('messageBox').open"):
+        shown.append(page.text("messageText"))
+        equal(out_of_view(page, ["messageBox"]), [], f"row {row}: the message {shown[-1]!r}")
+        page.click("messageOK")
+    try:
+        wait_for(lambda: not out_of_view(page, then), f"row {row}: {then} in view", timeout=3)
+    except AssertionError:
+        raise AssertionError(f"row {row}, after {shown}: out of view: {out_of_view(page, then)}")
+    return shown
+
+
+def test_frame_layout(driver, url, site):
+    """In a 640 × 420 frame: row 1's four fields on one line, and after each
+    validation its message, the hint and the row's «valider» in view."""
+    page = open_platform(driver, url, frame=FRAME)
+    equal(page.js("return [innerWidth, innerHeight]"), list(FRAME), "the frame's size")
+    answers = page.answers()
+    tops = page.js("return [1, 2, 3, 4].map(k =>"
+                   " document.getElementById('Edit' + k).getBoundingClientRect().top)")
+    equal(len(set(tops)), 1, f"row 1's fields on one line: {tops}")
+    row1 = ["Edit1", "Edit2", "Edit3", "Edit4"]
+    validate_in_frame(page, 1, ["x"] * 4, row1 + ["valid1", "indice"])
+    validate_in_frame(page, 1, answers.expansion, ["Edit5", "Edit6", "Edit7", "valid2"])
+    validate_in_frame(page, 2, ["x"] * 3, ["Edit5", "Edit6", "Edit7", "valid2", "indice"])
+    validate_in_frame(page, 2, answers.reduction, ["Edit8", "valid3"])
+    validate_in_frame(page, 3, ["x"], ["Edit8", "valid3", "indice"])
+    equal(validate_in_frame(page, 3, [answers.final], ["suivant"]), [BRAVO], "row 3")
+    # The next exercise, from the bottom of the page: row 1 in view again.
+    page.click("suivant")
+    validate_in_frame(page, 1, ["x"] * 4, row1 + ["valid1", "indice"])
+    leave(driver)
 
 
 def test_bilan_points_to_the_gradebook(driver, url, site):
@@ -848,6 +969,8 @@ TESTS = [
     test_no_score_before_the_first_exercise,
     test_a_new_attempt_draws_afresh,
     test_no_platform_gives_the_banner,
+    test_package_page_anywhere,
+    test_frame_layout,
     test_bilan_points_to_the_gradebook,
     test_platform_error_shown_in_one_line,
     test_resume_ignores_data_that_does_not_fit,
