@@ -103,7 +103,11 @@ function checkedCall(quiet, name, ...args) {
     result = result === null || result === undefined ? null : String(result);
     code = String(api.LMSGetLastError());
   } catch (error) {
-    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${described(error)}`);
+    if (!quiet)
+      showLine(
+        `La plate-forme ne répond pas (${name}) : ${described(error)} ; ` +
+          'vos résultats risquent de ne pas être enregistrés.',
+      );
     return null;
   }
   if (code !== '0') {
@@ -114,7 +118,7 @@ function checkedCall(quiet, name, ...args) {
     } catch {
       // the code alone will do
     }
-    const what = args.length > 0 && name !== 'LMSFinish' ? ` ${args[0]}` : '';
+    const what = args.length > 0 && args[0] !== '' ? ` ${args[0]}` : '';
     showLine(
       `La plate-forme a refusé ${name}${what} (erreur ${code}${text ? ` : ${text}` : ''}) ; ` +
         'vos résultats risquent de ne pas être enregistrés.',
@@ -180,10 +184,12 @@ export function suspendText(state) {
 }
 
 // The series given back, or null when the text does not fit this package's
-// series: other settings, a seed the series cannot take, more outcomes than
-// it has exercises.
+// series: too long, other settings, a seed the series cannot take, more
+// outcomes than it has exercises.
 function readSuspended(text) {
   const count = Number(new URLSearchParams(settingsText).get('count'));
+  // More than SCORM 1.2 lets a package keep: not what this page wrote.
+  if (text.length > SUSPEND_LIMIT) return null;
   try {
     const data = JSON.parse(text);
     if (

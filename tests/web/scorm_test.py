@@ -79,6 +79,7 @@ const served = {
   LMSFinish: (a) => real.LMSFinish(a),
   LMSGetValue: (e) => {
     refusal = null;
+    if (e in given) return given[e];
     return throwing.includes(e) ? hostile : real.LMSGetValue(e);
   },
   LMSSetValue: (e, v) => {
@@ -91,9 +92,19 @@ const served = {
   LMSGetErrorString: (c) => c === '405' ? 'Incorrect Data Type' : real.LMSGetErrorString(c),
   LMSGetDiagnostic: (c) => real.LMSGetDiagnostic(c),
 };
+// The calls of arguments[3] throw; those of arguments[4] fail with error 101;
+// the elements of arguments[5] read as its values, whatever the platform holds.
+const broken = arguments[3] ?? [];
+const failing = arguments[4] ?? [];
+const given = arguments[5] ?? {};
 window.API = {};
 for (const [name, answer] of Object.entries(served)) {
-  window.API[name] = (...args) => { window.calls.push(name); return answer(...args); };
+  window.API[name] = (...args) => {
+    window.calls.push(name);
+    if (broken.includes(name)) throw new Error('panne');
+    if (failing.includes(name)) { refusal = '101'; return 'false'; }
+    return answer(...args);
+  };
 }
 document.getElementById('sco').src = 'pkg/index.html';
 """
@@ -114,13 +125,15 @@ def interactions(cmi):
     return items
 
 
-def open_platform(driver, url, saved=None, refused=None, throwing=None, frame=None):
+def open_platform(driver, url, saved=None, refused=None, throwing=None, frame=None,
+                  broken=None, failing=None, given=None):
     driver.get(url + "platform.html")
     if frame:
         driver.execute_script("const f = document.getElementById('sco');"
                               "f.style.width = arguments[0] + 'px';"
                               "f.style.height = arguments[1] + 'px';", *frame)
-    driver.execute_script(START_PLATFORM, saved, refused, throwing or [])
+    driver.execute_script(START_PLATFORM, saved, refused, throwing or [], broken or [],
+                          failing or [], given or {})
     wait_for(lambda: driver.execute_script(
         "const d = document.getElementById('sco').contentDocument;"
         "return !!d && d.documentElement.dataset.ready === 'true'"), "the package's page")
@@ -348,6 +361,51 @@ def test_platform_values_whose_conversion_throws(driver, url, site):
         equal((cmi["core"]["score"]["raw"], cmi["core"]["lesson_status"]), (score, "incomplete"),
               f"{name}: the work is reported")
         leave(driver)
+
+
+def kept_on_the_page(driver, product):
+    """Whether the page's own record (its history in the browser) holds the exercise."""
+    driver.switch_to.frame("sco")
+    found = driver.execute_script(
+        "return Object.keys(localStorage).filter(k => k.startsWith('torvelle.history'))"
+        ".some(k => localStorage.getItem(k).includes(arguments[0]))", product)
+    return found
+
+
+def test_bad_platforms(driver, url, site):
+    """A platform that throws, fails every call, or gives back suspend_data that
+    is too long: the drill goes on, one French line, the page's own record
+    keeps the work, never two LMSFinish."""
+    good = {"v": 1, "q": PACKAGE_SETTINGS, "seed": 7, "done": "r", "k": 0, "n": 0}
+    cases = [
+        ("every call but the start throws", {"broken": ["LMSSetValue", "LMSCommit", "LMSFinish",
+                                                        "LMSGetValue"]},
+         "La plate-forme ne répond pas (", "vos résultats risquent de ne pas être enregistrés"),
+        ("every call fails", {"failing": ["LMSSetValue", "LMSCommit", "LMSFinish"]},
+         "La plate-forme a refusé LMS", "vos résultats risquent de ne pas être enregistrés"),
+        ("the start throws", {"broken": ["LMSInitialize"]}, "La plate-forme ne répond pas (",
+         "vos résultats risquent de ne pas être enregistrés"),
+        ("suspend_data too long",
+         {"saved": resumed_with(good),
+          "given": {"cmi.suspend_data": json.dumps(dict(good, pad="x" * 70000))}},
+         NOT_RESUMED, ""),
+    ]
+    for name, given, starts, contains in cases:
+        page = open_platform(driver, url, **given)
+        check("ne peut pas démarrer" not in page.text("Label1"), f"{name}: the page starts")
+        equal(page.text("serie"), "Exercice 1 sur 3", f"{name}: the series")
+        product = page.product()
+        page.solve(slip=True)
+        page.click("suivant")
+        equal(page.text("serie"), "Exercice 2 sur 3", f"{name}: the drill goes on")
+        line = page.text("plateforme")
+        check(page.shown("plateforme") and line.startswith(starts) and contains in line
+              and "\n" not in line and "  " not in line, f"{name}: the line {line!r}")
+        leave(driver)
+        calls = driver.execute_script("return window.calls")
+        check(calls.count("LMSFinish") <= 1, f"{name}: LMSFinish {calls.count('LMSFinish')} times")
+        check(kept_on_the_page(driver, product), f"{name}: the page's record keeps the exercise")
+        driver.switch_to.default_content()
 
 
 def calls_since(driver, start):
@@ -838,6 +896,32 @@ def test_script_bad_options(site):
               f"{args}: no partial file")
 
 
+def test_script_in_a_copied_checkout(site):
+    """The checkout copied elsewhere with its build folders, whose CMake cache
+    names the old path: the script still makes the package."""
+    files = subprocess.run(["git", "ls-files", "-z"], cwd=ROOT, capture_output=True,
+                           check=True).stdout.decode().split("\0")
+    with tempfile.TemporaryDirectory(prefix="torvelle-copy-") as folder:
+        copy = os.path.join(folder, "checkout")
+        for name in filter(None, files):
+            if os.path.isfile(os.path.join(ROOT, name)):
+                os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
+                shutil.copy2(os.path.join(ROOT, name), os.path.join(copy, name))
+        for built in ("web/node_modules", "build-web", "build-web-cmake"):
+            if os.path.isdir(os.path.join(ROOT, built)):
+                shutil.copytree(os.path.join(ROOT, built), os.path.join(copy, built),
+                                symlinks=True)
+        out = os.path.join(folder, "paquet.zip")
+        done = subprocess.run(["bash", os.path.join(copy, "scripts", "scorm.sh"), out,
+                               "--count", "2"], capture_output=True, text=True, cwd=folder,
+                              env=dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL="4"))
+        equal(done.returncode, 0, f"scorm.sh in a copy: {done.stderr[-2000:]}")
+        with zipfile.ZipFile(out) as z:
+            equal(z.namelist(), ["imsmanifest.xml", "index.html"], "the copy's package")
+            check('data-scorm="level=2&amp;count=2&amp;pass=50"' in z.read("index.html").decode(),
+                  "the copy's package plays its series")
+
+
 def manifest_of(path):
     with zipfile.ZipFile(path) as z:
         return z.read("imsmanifest.xml").decode("utf-8")
@@ -975,12 +1059,14 @@ TESTS = [
     test_platform_error_shown_in_one_line,
     test_resume_ignores_data_that_does_not_fit,
     test_platform_values_whose_conversion_throws,
+    test_bad_platforms,
     test_no_platform_call_while_the_pupil_types,
     test_form_makes_the_same_package,
     test_fiche_packages_its_series,
     test_form_works_offline,
 ]
-PLAIN = [test_script_bad_options, test_manifest_against_the_schemas, test_package_layout]
+PLAIN = [test_script_bad_options, test_manifest_against_the_schemas, test_package_layout,
+         test_script_in_a_copied_checkout]
 
 if __name__ == "__main__":
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
