@@ -136,7 +136,7 @@ def open_platform(driver, url, saved=None, refused=None, throwing=None, frame=No
                           failing or [], given or {})
     wait_for(lambda: driver.execute_script(
         "const d = document.getElementById('sco').contentDocument;"
-        "return !!d && d.documentElement.dataset.ready === 'true'"), "the package's page")
+        "return d?.documentElement?.dataset.ready === 'true'"), "the package's page")
     driver.switch_to.frame("sco")
     return Drill(driver)
 
