@@ -151,7 +151,11 @@ function follow() {
   const levels = checkedValues(levelBoxes);
   const third = levels.includes('3');
   for (const box of formBoxes) box.disabled = !third;
-  $('scormSeed').disabled = $('scormOwnDraws').checked;
+  const seed = $('scormSeed');
+  seed.disabled = $('scormOwnDraws').checked;
+  // A seed drawn when the same exercises for all are first asked for.
+  if (!seed.disabled && seed.value.trim() === '')
+    seed.value = String(crypto.getRandomValues(new Uint32Array(1))[0] % (LARGEST_SEED + 1));
   const name = $('scormName');
   if (name.value.trim() === titleFor(shownLevels)) name.value = titleFor(levels);
   shownLevels = levels;
@@ -215,8 +219,7 @@ function fill(preset) {
   $('scormCount').value = preset?.count ?? String(DEFAULT_COUNT);
   $('scormPass').value = String(DEFAULT_PASS);
   $('scormOwnDraws').checked = preset ? preset.ownDraws === '1' : true;
-  $('scormSeed').value =
-    preset?.seed ?? String(crypto.getRandomValues(new Uint32Array(1))[0] % (LARGEST_SEED + 1));
+  $('scormSeed').value = preset?.seed ?? '';
   shownLevels = checkedValues(levelBoxes);
   $('scormName').value = titleFor(shownLevels);
   follow();

@@ -750,8 +750,12 @@ def test_form_makes_the_same_package(driver, url, site):
                        ["scormMax", "10", False], ["scormCount", "10", False],
                        ["scormPass", "50", False], ["scormOwnDraws", True, False]],
               "the defaults: what «Fiche…» offers, each pupil's own draw")
-        check(page.js("return document.getElementById('scormSeed').disabled"),
+        equal(page.js("const f = document.getElementById('scormSeed');"
+                      "return [f.disabled, f.value]"), [True, ""],
               "no seed for each pupil's own draw")
+        set_fields(driver, {"scormOwnDraws": False})
+        check(re.fullmatch(r"\d{1,10}", page.js("return document.getElementById('scormSeed').value")),
+              "a seed drawn for the same exercises for all")
         set_fields(driver, {"scormLevel3": True})
         set_fields(driver, {"scormLevel2": False})
         equal(page.js("return document.getElementById('scormName').value"),
