@@ -494,6 +494,26 @@ std::string_view FamilyName(SlipFamily family) {
   return "Écriture (notation)";
 }
 
+std::string_view FamilyId(SlipFamily family) {
+  switch (family) {
+  case SlipFamily::Products:
+    return "produits";
+  case SlipFamily::Signs:
+    return "signes";
+  case SlipFamily::SquareOfX:
+    return "x-fois-x";
+  case SlipFamily::MultiplyOrAdd:
+    return "multiplier-additionner";
+  case SlipFamily::LikeTerms:
+    return "reduire";
+  case SlipFamily::Identities:
+    return "identites";
+  case SlipFamily::Notation:
+    return "ecriture";
+  }
+  return "ecriture";
+}
+
 std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercises) {
   std::vector<FamilyCount> families(kSlipFamilies);
   for (int f = 0; f < kSlipFamilies; ++f)

@@ -134,6 +134,9 @@ SlipFamily FamilyOf(HintKind kind);
 // The hint kinds run from HintKind::MissingProducts (0) to this one.
 inline constexpr HintKind kLastHintKind = HintKind::CopyRowTwo;
 std::string_view FamilyName(SlipFamily family);
+// The family's id for a learning platform («signes», «x-fois-x»…): ASCII
+// letters and hyphens only, fixed for good like the hint kinds' names.
+std::string_view FamilyId(SlipFamily family);
 
 // Each hint kind's name in a stored history, e.g. "Sign" for HintKind::Sign:
 // fixed for good, so that a history keeps its meaning when kinds are added

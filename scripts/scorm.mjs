@@ -1,7 +1,7 @@
 // Writes the SCORM package of a series from the built page, as the page's
 // «Pour Moodle…» form does (web/scorm-package.js, run on build-web/).
 //   node --experimental-detect-module scripts/scorm.mjs SITE OUT [name value]...
-// with the names level, forms, max, count, pass and title. A bad value: its French
+// with the names level, forms, max, count, seed, pass and title. A bad value: its French
 // message on standard error, exit status 2, and no file.
 import { readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, basename, join, resolve } from 'node:path';

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # The SCORM 1.2 package of a series, for Moodle (Éléa) or any platform: the
 # same zip as the page's «Pour Moodle…» form makes, from the page built in
-# build-web/ (built here if needed).
-#   bash scripts/scorm.sh OUT.zip [--level N] [--count K] [--pass P] [--title T]
-#                                 [--forms F] [--max M]
-# --level 1, 2 or 3, or a list played in its order such as 1,2,3 (default 2),
-# --count 1 to 40 exercises (default 10), --pass the pass mark in % from 0 to
-# 100 (default 50), --title the activity's title (default «Développer et
-# réduire : niveau N»), --forms the identities of level 3 (sum, difference,
-# conjugates), --max the largest number drawn (2 to 10), as a series link
-# takes them. A bad option: a French message, exit status 2, and no file.
+# build-web/ (built here if needed). Run with --help for its options.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+usage="usage : bash scripts/scorm.sh PAQUET.zip [--level N] [--forms F] [--max M] [--count K] [--seed S] [--pass P] [--title TITRE]"
+
+help() {
+  cat <<EOF
+$usage
+
+Le paquet SCORM 1.2 d'une série, pour Moodle, Éléa ou une autre plate-forme :
+le même que celui du bouton « Pour Moodle… » de la page, avec les mêmes choix
+que « Fiche… ».
+  --level N    le niveau 1, 2 ou 3, ou une liste jouée dans son ordre,
+               par exemple 1,2,3 (par défaut 2)
+  --forms F    les identités du niveau 3 : sum, difference, conjugates,
+               une ou plusieurs, par exemple sum,conjugates (par défaut toutes)
+  --max M      le plus grand nombre tiré, de 2 à 10 (par défaut 10)
+  --count K    le nombre d'exercices, de 1 à 40 (par défaut 10)
+  --seed S     les mêmes exercices pour tous les élèves, ceux de la graine S
+               (de 0 à 4294967295, celle de « Fiche… ») ; sans elle, chaque
+               élève a son propre tirage
+  --pass P     le seuil de réussite en %, de 0 à 100 (par défaut 50)
+  --title T    le titre de l'activité (par défaut « Développer et réduire :
+               niveau N »)
+  --help       cette aide
+Une option fausse : un message, le code de sortie 2, et aucun fichier.
+EOF
+}
 
 fail() {
   echo "scorm.sh : $1" >&2
-  echo "usage : bash scripts/scorm.sh PAQUET.zip [--level N] [--count K] [--pass P] [--title TITRE] [--forms F] [--max M]" >&2
+  echo "$usage" >&2
   exit 2
 }
 
@@ -24,7 +41,11 @@ declare -A given=()
 pairs=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --level | --count | --pass | --title | --forms | --max)
+    -h | --help)
+      help
+      exit 0
+      ;;
+    --level | --count | --pass | --title | --forms | --max | --seed)
       name=${1#--}
       [ $# -ge 2 ] || fail "l'option $1 attend une valeur."
       [ -z "${given[$name]+set}" ] || fail "l'option $1 est donnée deux fois."
@@ -32,7 +53,7 @@ while [ $# -gt 0 ]; do
       pairs+=("$name" "$2")
       shift
       ;;
-    --level=* | --count=* | --pass=* | --title=* | --forms=* | --max=*)
+    --level=* | --count=* | --pass=* | --title=* | --forms=* | --max=* | --seed=*)
       name=${1%%=*}
       name=${name#--}
       [ -z "${given[$name]+set}" ] || fail "l'option --$name est donnée deux fois."

@@ -104,6 +104,12 @@ npm_ci web
 # The page alone goes to build-web/, so that a static host can serve that
 # folder as it is; CMake's own files stay beside it.
 site="$PWD/build-web"
+# A checkout copied or moved elsewhere brings a CMake cache of its old path,
+# which CMake refuses: that cache (never the site) is made anew here.
+cache=build-web-cmake/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)/web" "$cache"; then
+  rm -rf build-web-cmake
+fi
 emcmake cmake -S web -B build-web-cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DTORVELLE_SITE_DIR="$site" -DPython3_EXECUTABLE="$PYTHON" >/dev/null
 cmake --build build-web-cmake

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "random.h"
@@ -177,6 +178,22 @@ TEST(Record, FamilyNames) {
                          "Écriture (notation)"};
   for (int f = 0; f < kSlipFamilies; ++f)
     EXPECT_EQ(FamilyName(SlipFamily(f)), names[f]);
+}
+
+// The ids a learning platform shows in its interactions report: fixed, one
+// per family, and valid SCORM identifiers (no space, plain ASCII).
+TEST(Record, FamilyIds) {
+  const char *ids[] = {"produits", "signes",    "x-fois-x", "multiplier-additionner",
+                       "reduire",  "identites", "ecriture"};
+  std::set<std::string_view> seen;
+  for (int f = 0; f < kSlipFamilies; ++f) {
+    SCOPED_TRACE(ids[f]);
+    const std::string_view id = FamilyId(SlipFamily(f));
+    EXPECT_EQ(id, ids[f]);
+    EXPECT_TRUE(seen.insert(id).second) << "each id once";
+    for (char c : id)
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '-') << c;
+  }
 }
 
 TEST(Record, OutcomeTexts) {

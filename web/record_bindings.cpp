@@ -552,6 +552,20 @@ val Bilan(double utcOffset) {
 
 } // namespace
 
+namespace {
+// The slip family id of a hint kind, for the platform's interactions; "" for
+// a number outside the kinds.
+std::string SlipFamilyId(int kind) {
+  if (kind < 0 || kind > static_cast<int>(kLastHintKind))
+    return "";
+  return std::string(FamilyId(FamilyOf(static_cast<HintKind>(kind))));
+}
+} // namespace
+
+EMSCRIPTEN_BINDINGS(torvelle_slip_family_id) {
+  emscripten::function("slipFamilyId", &SlipFamilyId);
+}
+
 EMSCRIPTEN_BINDINGS(torvelle_record) {
   emscripten::function("recordStart", &StartRecord);
   emscripten::function("recordPut", &PutPart);

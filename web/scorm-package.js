@@ -4,7 +4,8 @@
 // scripts/scorm.sh (in Node, on build-web/) both make it here, from the same
 // files, so that the same settings give the same bytes: the zip's dates are
 // fixed, and the pupil's draw is made when the series starts, not in the
-// package.
+// package (unless every pupil gets the same exercises: then its seed is in
+// the settings).
 import { strToU8, zipSync } from './fflate.js';
 
 export const DEFAULT_LEVEL = '2';
@@ -14,33 +15,17 @@ export const DEFAULT_PASS = 50;
 export const MAX_TITLE = 200;
 // The series' own parameters, read by the engine.
 const SERIES = ['level', 'forms', 'max', 'count'];
+// The largest seed a series' settings carry (the engine's draw takes 32 bits).
+const LARGEST_SEED = 4294967295;
 
-// The files the pupil's page needs, as the web build writes them: the page
-// without the teacher's sheet and form, nor the offline worker.
-export const PAGE_FILES = [
-  'index.html',
-  'style.css',
-  'main.js',
-  'dialog.js',
-  'typing.js',
-  'vocabulary.js',
-  'worksheet-form.js',
-  'record.js',
-  'inview.js',
-  'bilan.js',
-  'bilan.css',
-  'regles-ecriture.pdf',
-  'series.js',
-  'series-kept.js',
-  'scorm.js',
-  'engine.js',
-  'engine.wasm',
-  'icon.svg',
-  'icon.png',
-  'icon-192.png',
-  'icon-512.png',
-  'manifest.webmanifest',
-];
+// The package's one page: the single file the web build writes (every
+// module, style sheet and the engine's WebAssembly inside it), launched as
+// index.html. Nothing else is fetched, so that the page plays the same from
+// a platform whatever MIME types its server sends, from a plain web space
+// and from the unzipped folder opened as a file.
+export const PAGE_SOURCE = 'torvelle.html';
+export const LAUNCH_PAGE = 'index.html';
+export const PAGE_FILES = [PAGE_SOURCE];
 export const MANIFEST = 'imsmanifest.xml';
 
 // Local time's fields are what a zip stores: this date gives the same bytes
@@ -59,16 +44,25 @@ function quoted(text) {
 
 // Reads the settings as texts (undefined or null for a default): the series'
 // level (one or a list), forms, max and count, read by the engine's own
-// reader (engine.sheet), then the pass mark and the title. Returns {settings,
-// messages}; settings is null when a message says what is wrong.
+// reader (engine.sheet), the seed when every pupil gets the same exercises
+// (none: each pupil's own draw), then the pass mark and the title. Returns
+// {settings, messages}; settings is null when a message says what is wrong.
 export function readPackageSettings(texts, engine) {
-  const given = (name) => texts[name] !== undefined && texts[name] !== null;
-  const asked = { seed: '0', answers: '1' };
+  const given = (name) =>
+    texts[name] !== undefined && texts[name] !== null && !(name === 'seed' && texts[name] === '');
+  const seedText = given('seed') ? String(texts.seed).trim() : null;
+  const seedMessages = [];
+  if (seedText !== null && !(/^\d{1,10}$/.test(seedText) && Number(seedText) <= LARGEST_SEED))
+    seedMessages.push(
+      `La graine du tirage doit être un entier de 0 à ${LARGEST_SEED}, pas ${quoted(seedText)}.`,
+    );
+  const seed = seedMessages.length === 0 && seedText !== null ? seedText : '0';
+  const asked = { seed, answers: '1' };
   for (const name of SERIES) asked[name] = given(name) ? String(texts[name]).trim() : null;
   asked.level ??= DEFAULT_LEVEL;
   asked.count ??= String(DEFAULT_COUNT);
   const series = engine.sheet(asked);
-  const messages = [...series.messages];
+  const messages = [...series.messages, ...seedMessages];
   const passText = given('pass') ? String(texts.pass).trim() : String(DEFAULT_PASS);
   const pass = /^\d{1,3}$/.test(passText) && Number(passText) <= 100 ? Number(passText) : null;
   if (pass === null)
@@ -87,6 +81,7 @@ export function readPackageSettings(texts, engine) {
   // Forms and max only when asked for, as a link would carry them.
   if (asked.forms !== null) settings.forms = series.forms.join(',');
   if (asked.max !== null) settings.max = series.max;
+  if (seedText !== null) settings.seed = String(Number(seedText));
   return { settings, messages };
 }
 
@@ -99,7 +94,9 @@ export function seriesSettings(settings) {
   const query = [`level=${settings.level}`];
   if (settings.forms !== undefined) query.push(`forms=${settings.forms}`);
   if (settings.max !== undefined) query.push(`max=${settings.max}`);
-  query.push(`count=${settings.count}`, `pass=${settings.pass}`);
+  query.push(`count=${settings.count}`);
+  if (settings.seed !== undefined) query.push(`seed=${settings.seed}`);
+  query.push(`pass=${settings.pass}`);
   return query.join('&');
 }
 
@@ -112,7 +109,11 @@ function xml(text) {
 }
 
 // One organization with one item, whose one resource is the page as a SCO
-// listing every file of the package; the pass mark as the masteryscore.
+// listing every file of the package. No masteryscore: a platform that has
+// one turns «incomplete» into «passed» or «failed» as soon as a score comes
+// (Moodle does by default), so a pupil who leaves mid-series would be marked;
+// the page itself says «passed» or «failed» once the series ends, from the
+// pass mark in its settings.
 export function manifestText(settings, files) {
   const title = xml(settings.title);
   const id = packageName(settings).replace(/\.zip$/, '');
@@ -132,37 +133,33 @@ export function manifestText(settings, files) {
       <title>${title}</title>
       <item identifier="serie" identifierref="page" isvisible="true">
         <title>${title}</title>
-        <adlcp:masteryscore>${settings.pass}</adlcp:masteryscore>
       </item>
     </organization>
   </organizations>
   <resources>
-    <resource identifier="page" type="webcontent" adlcp:scormtype="sco" href="index.html">
+    <resource identifier="page" type="webcontent" adlcp:scormtype="sco" href="${LAUNCH_PAGE}">
 ${listed}    </resource>
   </resources>
 </manifest>
 `;
 }
 
-// The page's index.html with the series' settings on its root element.
-export function pageText(indexHtml, settings) {
-  if ((indexHtml.match(/<html\b/g) ?? []).length !== 1)
-    throw new Error("La page index.html n'a pas la forme attendue.");
-  return indexHtml.replace(/<html\b/, `<html data-scorm="${xml(seriesSettings(settings))}"`);
+// The single file with the series' settings on its root element.
+// Its root element is the one right after the doctype (its script may hold
+// the text «<html» further on).
+export function pageText(singleHtml, settings) {
+  const root = /^(<!doctype html>\s*)<html\b/i;
+  if (!root.test(singleHtml)) throw new Error(`La page ${PAGE_SOURCE} n'a pas la forme attendue.`);
+  return singleHtml.replace(root, `$1<html data-scorm="${xml(seriesSettings(settings))}"`);
 }
 
-// The package's zip from the page's files ({name: Uint8Array}, every name of
-// PAGE_FILES): the manifest first, then the files in PAGE_FILES' order.
+// The package's zip from the built page's files ({name: Uint8Array}, every
+// name of PAGE_FILES): the manifest first, then the launch page.
 export function makePackage(settings, files) {
+  const data = files[PAGE_SOURCE];
+  if (!(data instanceof Uint8Array)) throw new Error(`Il manque le fichier ${PAGE_SOURCE}.`);
   const entries = {};
-  entries[MANIFEST] = strToU8(manifestText(settings, PAGE_FILES));
-  for (const name of PAGE_FILES) {
-    const data = files[name];
-    if (!(data instanceof Uint8Array)) throw new Error(`Il manque le fichier ${name}.`);
-    entries[name] =
-      name === 'index.html'
-        ? strToU8(pageText(new TextDecoder().decode(data), settings))
-        : data;
-  }
+  entries[MANIFEST] = strToU8(manifestText(settings, [LAUNCH_PAGE]));
+  entries[LAUNCH_PAGE] = strToU8(pageText(new TextDecoder().decode(data), settings));
   return zipSync(entries, { level: 9, mtime: ZIP_DATE });
 }

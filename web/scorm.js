@@ -3,11 +3,14 @@
 // begun, and reports the pupil's work as it goes, from the drill's and the
 // series' events alone (the drill knows nothing of the platform):
 //  - each validated row: one cmi.interactions.n (id «ex3-ligne2», fill-in,
-//    what was typed, correct or wrong, the time it took);
-//  - each change of the series: the score (the share of the series solved
-//    without the correction), «incomplete» then «passed» or «failed» against
-//    the pass mark, the exit («suspend» while unfinished) and suspend_data, a
-//    short text from which the same series resumes;
+//    what was typed, correct or wrong, the time it took, and for a wrong row
+//    with a hint the slip's family as its objective, «signes», «produits»…);
+//  - each change of the series: once an exercise is finished, the score (the
+//    share of the series solved without the correction; none before, so that
+//    the gradebook tells a pupil who only opened it from a 0), «incomplete»
+//    until the series ends, then «passed» or «failed» against the pass mark
+//    of the package's settings, the exit («suspend» while unfinished) and
+//    suspend_data, a short text from which the same series resumes;
 //  - leaving the page: the session's time and LMSFinish, once.
 // A platform may answer each call slowly, and every call blocks the page: the
 // values wait in memory while the pupil types, and go to the platform, with
@@ -16,6 +19,8 @@
 // Every call's error is read back and shown in one line; it never stops the
 // drill. Without a platform the series plays all the same, and a banner says
 // that nothing is saved.
+
+import { followValidations } from './scorm-view.js';
 
 const NO_PLATFORM =
   "Résultats non enregistrés : cette page n'est pas ouverte depuis la plate-forme.";
@@ -34,6 +39,7 @@ let lastTime = 0; // when the exercise on screen was shown or its last row valid
 let exercise = 0; // the series' exercise on screen, from 1
 let passMark = 50;
 let settingsText = '';
+let engine = null;
 
 function showLine(text) {
   const line = document.getElementById('plateforme');
@@ -97,7 +103,11 @@ function checkedCall(quiet, name, ...args) {
     result = result === null || result === undefined ? null : String(result);
     code = String(api.LMSGetLastError());
   } catch (error) {
-    if (!quiet) showLine(`La plate-forme ne répond pas (${name}) : ${described(error)}`);
+    if (!quiet)
+      showLine(
+        `La plate-forme ne répond pas (${name}) : ${described(error)} ; ` +
+          'vos résultats risquent de ne pas être enregistrés.',
+      );
     return null;
   }
   if (code !== '0') {
@@ -108,7 +118,7 @@ function checkedCall(quiet, name, ...args) {
     } catch {
       // the code alone will do
     }
-    const what = args.length > 0 && name !== 'LMSFinish' ? ` ${args[0]}` : '';
+    const what = args.length > 0 && args[0] !== '' ? ` ${args[0]}` : '';
     showLine(
       `La plate-forme a refusé ${name}${what} (erreur ${code}${text ? ` : ${text}` : ''}) ; ` +
         'vos résultats risquent de ne pas être enregistrés.',
@@ -157,24 +167,29 @@ export function clip(text, limit) {
 }
 
 // What suspend_data keeps: the package's settings (a series of other settings
-// is not resumed), the seed, the finished exercises' outcomes, whether the
-// correction of the exercise on screen was shown, the next interaction.
+// is not resumed), the seed, the finished exercises' outcomes and which were
+// solved at the first try, whether the exercise on screen had its correction
+// shown or a wrong row, the next interaction.
 export function suspendText(state) {
   return JSON.stringify({
     v: 1,
     q: settingsText,
     seed: state.seed,
     done: state.done,
+    f: state.firsts,
     k: state.corrected ? 1 : 0,
+    w: state.failed ? 1 : 0,
     n: interaction,
   });
 }
 
 // The series given back, or null when the text does not fit this package's
-// series: other settings, a seed the series cannot take, more outcomes than
-// it has exercises.
+// series: too long, other settings, a seed the series cannot take, more
+// outcomes than it has exercises.
 function readSuspended(text) {
   const count = Number(new URLSearchParams(settingsText).get('count'));
+  // More than SCORM 1.2 lets a package keep: not what this page wrote.
+  if (text.length > SUSPEND_LIMIT) return null;
   try {
     const data = JSON.parse(text);
     if (
@@ -188,10 +203,17 @@ function readSuspended(text) {
       !(data.done.length <= count)
     )
       return null;
+    // First tries that do not fit the outcomes are not known: none counted.
+    const firsts =
+      typeof data.f === 'string' && /^[01]*$/.test(data.f) && data.f.length === data.done.length
+        ? data.f
+        : '';
     return {
       seed: String(data.seed),
       done: data.done,
+      firsts,
       corrected: data.k === 1,
+      failed: data.w === 1,
       interaction: Number.isSafeInteger(data.n) && data.n >= 0 ? data.n : 0,
     };
   } catch {
@@ -214,11 +236,13 @@ function onSeries(event) {
     lastTime = performance.now();
   }
   outcomes = state.done.length;
-  set('cmi.core.score.min', 0);
-  set('cmi.core.score.max', 100);
   // Within 0–100 whatever the series says.
   const score = Math.min(100, Math.max(0, Math.round(Number(state.score)) || 0));
-  set('cmi.core.score.raw', score);
+  if (state.done.length > 0) {
+    set('cmi.core.score.min', 0);
+    set('cmi.core.score.max', 100);
+    set('cmi.core.score.raw', score);
+  }
   if (state.finished) {
     set('cmi.core.lesson_status', score >= passMark ? 'passed' : 'failed');
     set('cmi.core.exit', '');
@@ -231,8 +255,18 @@ function onSeries(event) {
   if (turn) flush();
 }
 
+// The family of the slip a hint points at, '' without one.
+function slipFamily(hint) {
+  if (!engine || !hint || !Number.isInteger(hint.kind)) return '';
+  try {
+    return String(engine.slipFamilyId(hint.kind));
+  } catch {
+    return '';
+  }
+}
+
 function onValidated(event) {
-  const { row, texts, passed } = event.detail;
+  const { row, texts, passed, hint } = event.detail;
   const now = performance.now();
   const n = `cmi.interactions.${interaction}`;
   interaction += 1;
@@ -240,6 +274,8 @@ function onValidated(event) {
   set(`${n}.type`, 'fill-in');
   set(`${n}.student_response`, clip(texts.join(' ; '), RESPONSE_LIMIT));
   set(`${n}.result`, passed ? 'correct' : 'wrong');
+  const family = passed ? '' : slipFamily(hint);
+  if (family) set(`${n}.objectives.0.id`, family);
   set(`${n}.latency`, timeSpan(now - lastTime));
   lastTime = now;
 }
@@ -253,11 +289,13 @@ function leave() {
   api = null;
 }
 
-// Starts the session with the package's settings ("level=2&count=10&pass=50").
-// Returns {resume}: the series to take up again ({seed, done, corrected}), or
-// null for a new one.
-export function connect(settings) {
+// Starts the session with the package's settings ("level=2&count=10&pass=50");
+// `pageEngine` names the hints' slip families. Returns {resume}: the series to
+// take up again ({seed, done, firsts, corrected, failed}), or null for a new one.
+export function connect(settings, pageEngine) {
   settingsText = settings;
+  engine = pageEngine ?? null;
+  followValidations();
   const pass = Number(new URLSearchParams(settings).get('pass'));
   if (Number.isFinite(pass)) passMark = pass;
   api = findAPI();
@@ -273,7 +311,9 @@ export function connect(settings) {
     api = null;
     return { resume: null };
   }
-  // The platform's pass mark, from the package's masteryscore, comes first.
+  // A platform that has a mastery score of its own (a package made with one,
+  // or set by the teacher) applies it to the score whatever the page says:
+  // the page's pass mark follows it, so that both agree.
   const mastery = quietGet('cmi.student_data.mastery_score');
   const mark = mastery === null || mastery === '' ? NaN : Number(mastery);
   if (mark >= 0 && mark <= 100) passMark = mark;

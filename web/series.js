@@ -15,8 +15,9 @@
 // Each change is told as 'torvelle:series' on `document`, for the platform
 // (scorm.js): {seed, count, shown (the exercise on screen, from 1), done (one
 // letter a finished exercise: r solved without the correction, c solved with
-// it, n left unsolved), corrected (the correction of the exercise on screen
-// was shown), finished, solved, score (0–100)}.
+// it, n left unsolved), firsts (one digit a finished exercise: 1 solved at the
+// first try), corrected (the correction of the exercise on screen was shown),
+// failed (it had a wrong row), finished, solved, score (0–100)}.
 import { showMessages } from './dialog.js';
 import { STORAGE_PREFIX, readState } from './series-kept.js';
 
@@ -154,7 +155,9 @@ function play(setup) {
           count,
           shown,
           done: state.done,
+          firsts: state.firsts,
           corrected: state.corrected,
+          failed: state.failed,
           finished: finished(),
           solved,
           score,
@@ -345,9 +348,9 @@ async function start(engine, drill, { texts, seed, version, key, ownDraws, resum
     seed: kept?.seed ?? (resume ? String(resume.seed) : null) ?? seed ?? freshSeed(),
     version: kept?.version ?? (version === '?' ? null : version),
     done: kept?.done ?? resume?.done ?? '',
-    firsts: kept?.firsts ?? '',
+    firsts: kept?.firsts ?? resume?.firsts ?? '',
     corrected: kept?.corrected ?? resume?.corrected ?? false,
-    failed: kept?.failed ?? false,
+    failed: kept?.failed ?? resume?.failed ?? false,
   };
   // Given back by the platform: its first tries are not known.
   state.firsts = state.firsts.padEnd(state.done.length, '0');
@@ -412,7 +415,7 @@ export async function playSeries(engine, drill) {
     $('seance').hidden = true;
     // The platform, if any, may give back a series begun.
     const { connect } = await import('./scorm.js');
-    const { resume } = connect(settings);
+    const { resume } = connect(settings, engine);
     const texts = {};
     for (const name of SERIES_PARAMETERS) texts[name] = params.get(name);
     return start(engine, drill, {

@@ -5,7 +5,8 @@
 // and shows the code of the séance that plays the same series on the drill's
 // page (the same exercises for every pupil, or each pupil's own draw with
 // «Exercices différents pour chaque élève»; with two versions each pupil
-// chooses A or B), with «Copier le lien», index.html?code=….
+// chooses A or B), with «Copier le lien», index.html?code=…. Its «Pour
+// Moodle…» opens the SCORM package's form with the same series.
 // The engine reads the choices as it reads the sheet's address, and its
 // messages are the form's; the choices are kept in the browser for the next
 // time (the seed is not: each opening draws a new one).
@@ -298,6 +299,17 @@ export function setUpWorksheetForm(limits, engine) {
   $('ficheCreate').addEventListener('click', () => create(engine));
   $('ficheLink').addEventListener('click', () => copySession(engine));
   $('ficheCancel').addEventListener('click', close);
+  // «Pour Moodle…»: the same series as a SCORM package, in the package's form
+  // with these choices (which the single file, making no package, leaves out).
+  const toPackage = $('ficheScorm');
+  if (document.documentElement.dataset.single !== undefined) toPackage.hidden = true;
+  toPackage.addEventListener('click', () => {
+    const chosen = checked(engine);
+    if (!chosen) return;
+    remember(chosen);
+    dialog.close();
+    import('./scorm-form.js').then((form) => form.openScormForm(engine, chosen, button));
+  });
   dialog.addEventListener('cancel', (event) => {
     event.preventDefault();
     close();
