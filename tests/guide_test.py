@@ -31,17 +31,23 @@ MANIFEST = os.path.join("data", "screenshots.json")
 PROGRAM_TEXTS = ["web/*.html", "web/*.js", "web/*.cpp", "window/*.cpp", "window/*.h",
                  "engine/*.cpp", "engine/*.h", "app/*.cpp", "worksheet/*.cpp"]
 
-# Quotes that are not the program's: Moodle's own words, and a product or an
-# expression (a quote made only of the drill's signs).
+# Quotes that are not the program's: Moodle's and the school's own words, and
+# a product or an expression (a quote made only of the drill's signs).
 OTHER_PROGRAMS = {"Fichier", "Ajouter une activité ou ressource", "Paquetage SCORM",
-                  "incomplet", "réussi", "échoué"}
+                  "incomplet", "réussi", "échoué", "pas commencé", "Paquetage", "Apparence",
+                  "Afficher le paquetage", "Dans la page courante", "Nouvelle fenêtre",
+                  "Méthode d'évaluation", "Note la plus haute", "Note maximale",
+                  "Gestion des tentatives", "Nombre de tentatives", "Évaluation des tentatives",
+                  "Tentative la plus haute", "Forcer une nouvelle tentative",
+                  "score de maîtrise", "Le score de maîtrise remplace le statut", "Rapports",
+                  "Prévisualiser", "casier"}
 EXPRESSION = re.compile(r"^[-−–+0-9x²()a-d=, ]+$")
 
 # The files each picture shows, besides the script that takes it.
 PAGE = ["web/index.html", "web/style.css", "web/main.js", "web/dialog.js", "web/typing.js",
         "web/vocabulary.js", "web/inview.js", "web/record.js"]
 WINDOW = ["window/*.cpp", "window/*.h", "tests/window_screenshots.cpp",
-          "tests/scripted_history.h", "tests/scripted_random.h"]
+          "tests/scripted_history.h", "tests/scripted_random.h", "tests/scripted_class.h"]
 PAGE_SHOTS = ["tests/web/screenshots.py"]
 PICTURES = {
     "web-wide.png": PAGE + PAGE_SHOTS,
@@ -55,7 +61,7 @@ PICTURES = {
 }
 for name in ("screenshot", "screenshot-hint", "screenshot-correction", "screenshot-level3-hint",
              "screenshot-zoom200", "screenshot-zoom300-hint", "screenshot-hint-hidpi",
-             "screenshot-bilan"):
+             "screenshot-bilan", "screenshot-classe"):
     PICTURES[name + ".png"] = WINDOW
 
 
