@@ -66,12 +66,12 @@ void PutJson(std::string &out, std::string_view text) {
   out += '"';
 }
 
-void PutNumber(std::string &out, double value) {
+// A mean to one decimal, "4.2".
+void PutTenths(std::string &out, double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
+  std::snprintf(text, sizeof text, "%.1f", value);
   out += text;
 }
-
 // {pupil, class, values: [the columns' values], shades: [-2..2 each]}.
 void PutLine(std::string &out, const ClassSummary &summary, const PupilLine &line, bool shaded) {
   out += "{\"pupil\":";
@@ -127,7 +127,7 @@ std::string SummaryJson(const ClassRead &read, const ClassFilter &filter) {
   for (int column = 0; column < kClassColumns; ++column) {
     if (column)
       out += ',';
-    PutNumber(out, summary.Means[std::size_t(column)]);
+    PutTenths(out, summary.Means[std::size_t(column)]);
   }
   out += "],\"rows\":[";
   for (std::size_t row = 0; row < 3; ++row)
@@ -142,9 +142,9 @@ std::string SummaryJson(const ClassRead &read, const ClassFilter &filter) {
     PutJson(out, FamilyName(slip.Family));
     out += ",\"text\":";
     PutJson(out, slip.Text);
-    out += ",\"pupils\":" + std::to_string(slip.Pupils) + ",\"count\":" +
-           std::to_string(slip.Count) + ",\"row\":" + std::to_string(slip.ExampleRow) +
-           ",\"example\":";
+    out += ",\"pupils\":" + std::to_string(slip.Pupils) +
+           ",\"count\":" + std::to_string(slip.Count) +
+           ",\"row\":" + std::to_string(slip.ExampleRow) + ",\"example\":";
     PutJson(out, slip.Example);
     out += '}';
   }
@@ -221,9 +221,8 @@ EMSCRIPTEN_KEEPALIVE void ClassCsvBytes(int period, int levels, double now, doub
   const ClassFilter filter = Filter(period, levels, now, utcOffset);
   std::vector<ClassExercise> kept;
   for (const ClassExercise &exercise : read.Exercises)
-    if (exercise.Started >= filter.From && exercise.Started <= filter.To &&
-        exercise.Level >= 1 && exercise.Level <= 3 &&
-        filter.Levels[std::size_t(exercise.Level - 1)])
+    if (exercise.Started >= filter.From && exercise.Started <= filter.To && exercise.Level >= 1 &&
+        exercise.Level <= 3 && filter.Levels[std::size_t(exercise.Level - 1)])
       kept.push_back(exercise);
   TheState().result = ClassCsv(kept, Seconds(utcOffset));
 }

@@ -64,10 +64,13 @@ function share(part, whole) {
   return whole > 0 ? Math.round((100 * part) / whole) : 0;
 }
 
+// The engine's memory as bytes, seen afresh: it may have grown.
+const memory = () => new Uint8Array(wasm.memory.buffer);
+
 // The bytes of the engine's last result.
 function resultBytes() {
-  const start = wasm._ClassResult();
-  return wasm.HEAPU8.slice(start, start + wasm._ClassResultSize());
+  const start = wasm.ClassResult();
+  return memory().slice(start, start + wasm.ClassResultSize());
 }
 
 function resultText() {
@@ -75,8 +78,8 @@ function resultText() {
 }
 
 function give(bytes) {
-  const start = wasm._ClassBuffer(bytes.length);
-  wasm.HEAPU8.set(bytes, start);
+  const start = wasm.ClassBuffer(bytes.length);
+  memory().set(bytes, start);
 }
 
 function chosenPeriod() {
@@ -96,7 +99,7 @@ function choices() {
 
 // Reads every file given so far with the view's choices, and draws it.
 function summarize() {
-  wasm._ClassSummaryJson(...choices());
+  wasm.ClassSummaryJson(...choices());
   summary = JSON.parse(resultText());
   draw();
 }
@@ -120,9 +123,9 @@ async function addFiles(files) {
       continue;
     }
     give(encoder.encode(file.name));
-    wasm._ClassAddName();
+    wasm.ClassAddName();
     give(bytes);
-    wasm._ClassAddText();
+    wasm.ClassAddText();
   }
   summarize();
 }
@@ -331,9 +334,9 @@ function draw(focusId = document.activeElement?.id) {
 }
 
 function download() {
-  wasm._ClassFileName(now(), utcOffset());
+  wasm.ClassFileName(now(), utcOffset());
   const name = resultText();
-  wasm._ClassCsvBytes(...choices());
+  wasm.ClassCsvBytes(...choices());
   const link = element('a', {
     href: URL.createObjectURL(new Blob([resultBytes()], { type: 'text/csv;charset=utf-8' })),
     download: name,
@@ -347,7 +350,7 @@ function download() {
 // Closing forgets the class: the engine's copy of the files, the figures,
 // the file input's choice.
 function close() {
-  wasm._ClassClear();
+  wasm.ClassClear();
   summary = null;
   tooLarge = [];
   sort = { column: -1, descending: false };
