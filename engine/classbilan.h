@@ -51,6 +51,9 @@ struct ClassExercise {
   std::int64_t Duration = 0;
 };
 
+// An exercise of the record as a pupil's CSV gives it back.
+ClassExercise ClassExerciseOf(const Sitting &sitting, const ExerciseRecord &exercise);
+
 // A typed text kept from a file is cut to this many bytes (at a character's
 // start), and an exercise keeps at most kClassDetailsKept failed validations.
 inline constexpr std::size_t kClassTypedLength = 200;

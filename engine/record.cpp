@@ -1,5 +1,7 @@
 #include "record.h"
 
+#include "classbilan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -49,23 +51,62 @@ CivilDate CivilFromDays(std::int64_t days) {
   return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-// CSV: a field with the separator, a quote or a line end goes between
-// quotes, its quotes doubled. A text a spreadsheet would take for a formula
-// («=», «+», «-», «@» first) is kept as text with a leading apostrophe.
-std::string CsvField(std::string_view text) {
-  std::string field;
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
-    field += '\'';
-  field += text;
-  if (field.find_first_of(";\"\r\n") == std::string::npos)
-    return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"')
-      quoted += '"';
-    quoted += c;
+// The count of days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = FloorDiv(year, 400);
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// Reads a date and time laid out as `form`, where each run of a letter is
+// that many digits (D day, M month, Y year, h hours, m minutes, s seconds)
+// and any other character stands for itself; the seconds since 1970 of that
+// date as UTC, or nothing for another text or a date that does not exist.
+std::optional<std::int64_t> ReadTime(std::string_view text, std::string_view form) {
+  if (text.size() != form.size())
+    return std::nullopt;
+  std::int64_t year = 0;
+  int month = 0, day = 0, hours = 0, minutes = 0, seconds = 0;
+  for (std::size_t k = 0; k < form.size(); ++k) {
+    int *part = nullptr;
+    switch (form[k]) {
+    case 'D':
+      part = &day;
+      break;
+    case 'M':
+      part = &month;
+      break;
+    case 'h':
+      part = &hours;
+      break;
+    case 'm':
+      part = &minutes;
+      break;
+    case 's':
+      part = &seconds;
+      break;
+    case 'Y':
+      break;
+    default:
+      if (text[k] != form[k])
+        return std::nullopt;
+      continue;
+    }
+    if (text[k] < '0' || text[k] > '9')
+      return std::nullopt;
+    if (part)
+      *part = *part * 10 + (text[k] - '0');
+    else
+      year = year * 10 + (text[k] - '0');
   }
-  return quoted + '"';
+  const CivilDate date = CivilFromDays(DaysFromCivil(year, month, day));
+  if (year < 1 || month < 1 || month > 12 || day < 1 || date.Day != day || date.Month != month ||
+      hours > 23 || minutes > 59 || seconds > 59)
+    return std::nullopt;
+  return DaysFromCivil(year, month, day) * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
 // The text form's strings: a leading «'», then the bytes, with «%», spaces,
@@ -589,38 +630,35 @@ std::string DateText(std::int64_t time, std::int64_t utcOffset) {
   return text;
 }
 
+std::optional<std::int64_t> ReadDateText(std::string_view text, std::int64_t utcOffset) {
+  const std::optional<std::int64_t> local = ReadTime(text, "DD/MM/YYYY hh:mm");
+  if (!local)
+    return std::nullopt;
+  return InRange(*local - std::max<std::int64_t>(-86400, std::min<std::int64_t>(86400, utcOffset)));
+}
+
+std::string UtcText(std::int64_t time) {
+  const std::int64_t utc = InRange(time);
+  const std::int64_t days = FloorDiv(utc, 86400);
+  const std::int64_t seconds = utc - days * 86400;
+  const CivilDate date = CivilFromDays(days);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ",
+                static_cast<long long>(date.Year), date.Month, date.Day, int(seconds / 3600),
+                int(seconds / 60 % 60), int(seconds % 60));
+  return text;
+}
+
+std::optional<std::int64_t> ReadUtcText(std::string_view text) {
+  return ReadTime(text, "YYYY-MM-DDThh:mm:ssZ");
+}
+
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset) {
-  std::string csv = "\xEF\xBB\xBF";
-  csv += "Date;Élève;Classe;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3";
-  for (int f = 0; f < kSlipFamilies; ++f) {
-    csv += ';';
-    csv += CsvField(FamilyName(SlipFamily(f)));
-  }
-  csv += ";Issue;Durée (s)\r\n";
-  for (const Sitting &sitting : history) {
-    for (std::size_t e = 0; e < sitting.Exercises.size(); ++e) {
-      const ExerciseRecord &exercise = sitting.Exercises[e];
-      csv += DateText(exercise.Started, utcOffset);
-      csv += ';' + CsvField(sitting.Pupil);
-      csv += ';' + CsvField(sitting.Class);
-      csv += ';' + std::to_string(exercise.Level);
-      csv += ';' + CsvField(exercise.Product);
-      for (const auto &row : exercise.Rows)
-        csv += ';' + std::to_string(row.size());
-      // This exercise's slips, family by family.
-      std::array<int, kSlipFamilies> slips{};
-      for (const auto &row : exercise.Rows)
-        for (const Validation &validation : row)
-          if (!validation.Passed && validation.Hint)
-            ++slips[std::size_t(FamilyOf(*validation.Hint))];
-      for (int count : slips)
-        csv += ';' + std::to_string(count);
-      csv += ';' + CsvField(OutcomeText(OutcomeOf(exercise)));
-      csv += ';' + std::to_string(DurationOf(exercise));
-      csv += "\r\n";
-    }
-  }
-  return csv;
+  std::vector<ClassExercise> exercises;
+  for (const Sitting &sitting : history)
+    for (const ExerciseRecord &exercise : sitting.Exercises)
+      exercises.push_back(ClassExerciseOf(sitting, exercise));
+  return ClassCsv(exercises, utcOffset);
 }
 
 // The text form, one record a line:

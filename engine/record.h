@@ -152,16 +152,23 @@ std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercis
 // The history for LibreOffice and Excel in French: UTF-8 with a BOM, «;» as
 // separator, CRLF line ends, a French header, then one line per exercise:
 // date, name, level, product, tries for each row, slips for each family, how
-// it ended, duration in seconds. Texts are quoted where they need it. The
-// header:
+// it ended, duration in seconds, then (added later, at the end, so that what
+// read the first columns still reads them) the exercise's and the sitting's
+// exact starts in UTC and the detail of its failed validations. Texts are
+// quoted where they need it. The header:
 //   Date;Élève;Classe;Niveau;Produit;Essais ligne 1;Essais ligne 2;Essais ligne 3;
 //   Produits oubliés ou en trop;Règle des signes;x × x;Multiplier ou additionner;
 //   Réduire : termes semblables;Identités remarquables;Écriture (notation);
-//   Issue;Durée (s)
+//   Issue;Durée (s);Début (UTC);Séance (UTC);Détail des erreurs
 // (one line, «Classe» after «Élève»), e.g. the line
-//   15/12/2026 19:45;Lou;3e B;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95
-// A name a spreadsheet would read as a formula («=», «+», «-», «@» first)
-// gets a leading «'».
+//   15/12/2026 19:45;Lou;3e B;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95;
+//   2026-12-15T18:45:00Z;2026-12-15T18:40:12Z;1.1 Sign : 6x² | 35x² | 10 | (-21x)
+// The detail holds one line per failed validation (CRLF between them): the row and the
+// validation's rank in it, the hint's kind (HintKindName, «-» without a hint),
+// « : », then the fields as typed, separated by « | », where «%», «|» and
+// control characters are written %XX. A text a spreadsheet would read as a
+// formula («=», «+», «-», «@» first), or one starting with «'», gets a
+// leading «'».
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset);
 
 // The name an export of the history is proposed under:
@@ -175,6 +182,13 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
 // A date and time in the caller's local time, e.g. "15/12/2026 19:45".
 // A time outside the record's range gives the range's first or last minute.
 std::string DateText(std::int64_t time, std::int64_t utcOffset);
+// The time a DateText gives back, to its minute; nothing for another text.
+std::optional<std::int64_t> ReadDateText(std::string_view text, std::int64_t utcOffset);
+
+// A time in UTC to the second, in ISO 8601: "2026-12-15T18:45:12Z" (within
+// the record's range), and back; nothing for another text.
+std::string UtcText(std::int64_t time);
+std::optional<std::int64_t> ReadUtcText(std::string_view text);
 
 // A versioned text form of the whole history, for storage that keeps texts
 // (the page's). LoadHistory gives back exactly what SaveHistory was given,

@@ -422,6 +422,7 @@ TEST(Record, HistoryCsv) {
        Pass(3, 1797363995)},
       {New(1797364000, 3)},
   }));
+  lou.Started = 1797363600;
   lou.Pupil = "Lou";
   lou.Class = "3e B";
   Sitting odd = Play(Clean(1797370000));
@@ -456,24 +457,99 @@ TEST(Record, HistoryCsv) {
                                            "Identités remarquables",
                                            "Écriture (notation)",
                                            "Issue",
-                                           "Durée (s)"};
+                                           "Durée (s)",
+                                           "Début (UTC)",
+                                           "Séance (UTC)",
+                                           "Détail des erreurs"};
   EXPECT_EQ(lines[0], header);
   const struct {
     const char *Name;
     std::vector<std::string> Fields;
   } rows[] = {
       {"solved after tries",
-       {"15/12/2026 20:45", "Lou", "3e B", "2", "(3x+5)(2-7x)", "3", "1", "2", "0", "2", "0", "0",
-        "0", "0", "1", "réussi après des essais", "95"}},
+       {"15/12/2026 20:45",
+        "Lou",
+        "3e B",
+        "2",
+        "(3x+5)(2-7x)",
+        "3",
+        "1",
+        "2",
+        "0",
+        "2",
+        "0",
+        "0",
+        "0",
+        "0",
+        "1",
+        "réussi après des essais",
+        "95",
+        "2026-12-15T19:45:00Z",
+        "2026-12-15T19:40:00Z",
+        "1.1 Sign : 6x² | (-21x)\r\n1.2 Sign : 6x² | (-21x)\r\n3.1 CapitalX : 6x² | (-21x)"}},
       {"left unfinished",
-       {"15/12/2026 20:46", "Lou", "3e B", "3", "(3x+2)²", "0", "0", "0", "0", "0", "0", "0", "0",
-        "0", "0", "non terminé", "0"}},
+       {"15/12/2026 20:46",
+        "Lou",
+        "3e B",
+        "3",
+        "(3x+2)²",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "non terminé",
+        "0",
+        "2026-12-15T19:46:40Z",
+        "2026-12-15T19:40:00Z",
+        ""}},
       {"a name with a separator and quotes",
-       {"15/12/2026 22:26", "Martin; \"le grand\"", "", "1", "(3x+5)(2-7x)", "1", "1", "1", "0",
-        "0", "0", "0", "0", "0", "0", "réussi du premier coup", "30"}},
+       {"15/12/2026 22:26",
+        "Martin; \"le grand\"",
+        "",
+        "1",
+        "(3x+5)(2-7x)",
+        "1",
+        "1",
+        "1",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "réussi du premier coup",
+        "30",
+        "2026-12-15T21:26:40Z",
+        "1970-01-01T00:00:00Z",
+        ""}},
       {"a name that reads as a formula",
-       {"16/12/2026 01:13", "'=1+1", "", "1", "(3x+5)(2-7x)", "1", "1", "1", "0", "0", "0", "0",
-        "0", "0", "0", "réussi du premier coup", "30"}},
+       {"16/12/2026 01:13",
+        "'=1+1",
+        "",
+        "1",
+        "(3x+5)(2-7x)",
+        "1",
+        "1",
+        "1",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "réussi du premier coup",
+        "30",
+        "2026-12-16T00:13:20Z",
+        "1970-01-01T00:00:00Z",
+        ""}},
   };
   for (std::size_t k = 0; k < std::size(rows); ++k) {
     SCOPED_TRACE(rows[k].Name);
@@ -495,6 +571,7 @@ TEST(Record, CsvKeepsNamesAsText) {
       {"a minus sign", "-2+3", "", "'-2+3", ""},
       {"a plus sign", "+33 6 12", "", "'+33 6 12", ""},
       {"an at sign", "@SOMME(A1:A9)", "", "'@SOMME(A1:A9)", ""},
+      {"an apostrophe, so that reading strips only the guard", "'=1", "'3e", "''=1", "''3e"},
       {"a formula in the class", "Lou", "=HYPERLINK(\"x\")", "Lou", "'=HYPERLINK(\"x\")"},
       {"a sign inside the name", "Marie-Anne +1", "3e-B", "Marie-Anne +1", "3e-B"},
       {"a line break", "Lou\nDupont", "3e\r\nB", "Lou\nDupont", "3e\r\nB"},
@@ -508,7 +585,7 @@ TEST(Record, CsvKeepsNamesAsText) {
     const auto lines = ReadCsv(HistoryCsv({sitting, sitting}, 0).substr(3));
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t k = 1; k < 3; ++k) {
-      ASSERT_EQ(lines[k].size(), 17u);
+      ASSERT_EQ(lines[k].size(), 20u);
       EXPECT_EQ(lines[k][1], c.Read);
       EXPECT_EQ(lines[k][2], c.ReadClass);
       EXPECT_EQ(lines[k][16], "30");
@@ -539,7 +616,7 @@ TEST(Record, CsvOfTimesAtTheLimits) {
     sitting.Exercises[0].Ended = c.Ended;
     const auto lines = ReadCsv(HistoryCsv({sitting}, 0).substr(3));
     ASSERT_EQ(lines.size(), 2u);
-    ASSERT_EQ(lines[1].size(), 17u);
+    ASSERT_EQ(lines[1].size(), 20u);
     EXPECT_EQ(lines[1][0], c.Date);
     EXPECT_EQ(lines[1][16], c.Duration);
   }
