@@ -10,8 +10,10 @@ a view of the one file: index.html the default one, any other NAME.html the
 view that the address names with «?NAME» (fiche.html: torvelle.html?fiche&…).
 Each page's body goes into a template, its style sheets into style elements,
 and every JavaScript module that the pages reach, statically or through
-import(), into one module bundled by esbuild; an Emscripten engine (X.js
-beside X.wasm) gets its WebAssembly inlined, so that nothing is fetched.
+import(), into one module bundled by esbuild, kept gzip-compressed and
+unpacked by a small loader when the file opens; an Emscripten engine (X.js
+beside X.wasm, or a loader of one's own that takes {wasmBinary}) gets its
+WebAssembly inlined, so that nothing is fetched.
 Links to the site's other files become data: addresses that download them.
 
 The build fails, saying why, when something would still be fetched: a module
@@ -205,6 +207,21 @@ def engine_wrapper(stem, wasm):
             "  factory({ wasmBinary: await unpack(), ...settings });\n")
 
 
+def packed(code):
+    """A small module that unpacks `code`, kept gzip-compressed, and runs it.
+
+    The modules, minified, are a third of their size compressed, which keeps
+    the file light as the site grows; the browser's own DecompressionStream
+    unpacks them, and they run as an inline module that the policy allows
+    by its hash, as it allows this one."""
+    encoded = base64.b64encode(gzip.compress(code.encode(), compresslevel=9, mtime=0)).decode()
+    return ("const packed=Uint8Array.from(atob('" + encoded + "'),(c)=>c.charCodeAt(0));"
+            "new Response(new Blob([packed]).stream().pipeThrough("
+            "new DecompressionStream('gzip'))).text().then((code)=>{"
+            "const script=document.createElement('script');script.type='module';"
+            "script.textContent=code;document.head.append(script);});")
+
+
 def bundle(site, boot, pages, work):
     """One module: the start module and every module the pages reach."""
     shutil.rmtree(work, ignore_errors=True)
@@ -310,9 +327,10 @@ def single_file(site_dir, boot, out, work, files=None):
                 raise Refused(f"{name} holds «</style»")
             sheets.append((css, name))
 
+    loader = packed(code)
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {csp_hash(code)} 'wasm-unsafe-eval'",
+        f"script-src {csp_hash(loader)} {csp_hash(code)} 'wasm-unsafe-eval'",
         "style-src " + " ".join(csp_hash(css) for css, _ in style_elements + sheets),
         "img-src data:",
         "object-src 'none'",
@@ -333,7 +351,7 @@ def single_file(site_dir, boot, out, work, files=None):
         head.append(f'<style data-views="{views}" media="not all">{css}</style>')
     for css, name in sheets:
         head.append(f'<style data-sheet="{html.escape(name)}" media="not all">{css}</style>')
-    head.append(f'<script type="module">{code}</script>')
+    head.append(f'<script type="module">{loader}</script>')
 
     body = []
     for page, found in pages:
