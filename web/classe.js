@@ -32,7 +32,10 @@ const SHADES = {
 };
 // A pupil's file is a few hundred kilobytes at most; a file far larger is
 // not read, so that a wrong file dropped cannot exhaust the page's memory.
-const LARGEST_FILE = 50 * 1024 * 1024;
+const LARGEST_FILE = 20 * 1024 * 1024;
+const UNREAD =
+  "Ces fichiers n'ont pas pu être lus ensemble (trop gros pour ce navigateur) : " +
+  'donnez-en moins à la fois.';
 
 let wasm = null;
 let view = null;
@@ -122,11 +125,28 @@ async function addFiles(files) {
       tooLarge.push(`${file.name} : ce fichier n'a pas pu être lu.`);
       continue;
     }
-    give(encoder.encode(file.name));
-    wasm.ClassAddName();
-    give(bytes);
-    wasm.ClassAddText();
+    try {
+      give(encoder.encode(file.name));
+      wasm.ClassAddName();
+      give(bytes);
+      wasm.ClassAddText();
+    } catch (error) {
+      await startAfresh(error);
+      return;
+    }
   }
+  try {
+    summarize();
+  } catch (error) {
+    await startAfresh(error);
+  }
+}
+
+// The engine stopped (out of memory): a new one, with no file, says so.
+async function startAfresh(error) {
+  console.warn(error);
+  wasm = await createClassEngine();
+  tooLarge = [UNREAD];
   summarize();
 }
 
@@ -309,6 +329,16 @@ function content() {
         `(${summary.read} en tout dans les fichiers).`,
     }),
   );
+  // What the filters chose, for the printed sheet, which leaves them out.
+  const levels = [1, 2, 3].filter((level) => chosenLevels() & (1 << (level - 1)));
+  parts.push(
+    element('p', {
+      id: 'classeChoix',
+      textContent:
+        `Dates : ${PERIODS[Math.max(chosenPeriod(), 0)][1]} · ` +
+        `niveau${levels.length > 1 ? 'x' : ''} ${levels.join(', ') || 'aucun'}`,
+    }),
+  );
   if (!summary.pupils.length) {
     parts.push(element('p', { textContent: 'Aucun exercice avec ces choix de dates et de niveaux.' }));
     return parts;
@@ -370,7 +400,7 @@ function choicesBox() {
     ...PERIODS.map(([id, text], k) => {
       const radio = element('input', { type: 'radio', name: 'classePeriode', id, checked: k === 0 });
       radio.addEventListener('change', summarize);
-      return element('label', {}, [radio, ` ${text}`]);
+      return element('label', {}, [radio, text]);
     }),
   ]);
   const levels = element('fieldset', { id: 'classeNiveaux', className: 'choices' }, [
@@ -378,7 +408,7 @@ function choicesBox() {
     ...[1, 2, 3].map((level) => {
       const box = element('input', { type: 'checkbox', id: `classeNiveau${level}`, checked: true });
       box.addEventListener('change', summarize);
-      return element('label', {}, [box, ` Niveau ${level}`]);
+      return element('label', {}, [box, `Niveau ${level}`]);
     }),
   ]);
   return element('div', { className: 'filters' }, [periods, levels]);
