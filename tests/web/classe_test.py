@@ -10,9 +10,10 @@ figures each pupil's own bilan showed, the bad file named in one line;
 sorting by a column's header, with the mouse and the keyboard; the dates and
 levels chosen; the groups' «Fiche…» set for their family; the class's CSV
 read back; the print on A4 landscape read back with poppler-utils; nothing
-kept once the view closes. A phone's width, the single file opened from disk
-with no network, and the pupil's choice of what the CSV holds are checked
-too. Any error in the browser's console fails the test that caused it.
+kept once the view closes; its code fetched only when it opens, and from the
+service worker with no server. A phone's width, the single file opened from
+disk with no network, and the pupil's choice of what the CSV holds are
+checked too. Any error in the browser's console fails the test that caused it.
 """
 import csv
 import glob
@@ -463,12 +464,28 @@ def test_single_file(site, pupils, folder):
         check(not errors, f"browser console: {errors}")
 
 
+def test_offline(site, pupils, folder):
+    """Once the service worker holds the site, the class's bilan opens with no server."""
+    with browser.chromium(1280, 800) as driver:
+        with browser.served(site) as url:
+            page = ClassPage(driver, url)
+            page.load(seed=59)
+            page.wait_for(lambda: page.js("return !!navigator.serviceWorker.controller"),
+                          "the service worker", timeout=20)
+        page.load(seed=59)
+        page.open_class()
+        page.give([p["path"] for p in pupils])
+        equal(len(page.table()["rows"]), 3, "the table, offline")
+        errors = console_errors(driver)
+        check(not errors, f"browser console: {errors}")
+
+
 # ---------------------------------------------------------------- the runner
 
 WIDE = [test_class_view, test_sorting, test_choices_and_groups, test_class_csv, test_print,
         test_dropped_files, test_pupil_csv_choice, test_loaded_when_opened]
 PHONE = [test_on_a_phone]
-ALONE = [test_single_file]
+ALONE = [test_single_file, test_offline]
 
 
 def run_one(test, run, results):
