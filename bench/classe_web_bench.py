@@ -116,7 +116,8 @@ def main():
             if pupils != FILES:
                 raise SystemExit(f"{pupils} pupils in the table, not {FILES}")
             refused = driver.execute_script(
-                "const r = document.getElementById('classeRefus'); return r.hidden ? '' : r.innerText")
+                "const r = document.getElementById('classeRefus');"
+                "return r.hidden ? '' : r.innerText")
             if refused:
                 raise SystemExit(f"files refused: {refused}")
             sorted_.append(driver.execute_async_script(SORT))

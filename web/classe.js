@@ -45,6 +45,9 @@ let summary = null;
 let tooLarge = [];
 let sort = { column: -1, descending: false };
 let title = '';
+// Counts the openings, so that files still being read when the view closes
+// are dropped rather than kept for the next opening.
+let opening = 0;
 
 // The browser's offset from UTC now, in seconds east.
 const utcOffset = () => -new Date().getTimezoneOffset() * 60;
@@ -110,10 +113,12 @@ function summarize() {
 async function addFiles(files) {
   const list = [...files];
   if (!list.length) return;
+  const reading = opening;
   const status = document.getElementById('classeStatus');
   status.textContent = `Lecture de ${list.length} fichier${list.length > 1 ? 's' : ''}…`;
   const encoder = new TextEncoder();
   for (const file of list) {
+    if (reading !== opening) return;
     if (file.size > LARGEST_FILE) {
       tooLarge.push(`${file.name} : trop gros pour un fichier d'élève, il n'est pas lu.`);
       continue;
@@ -122,9 +127,10 @@ async function addFiles(files) {
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch {
-      tooLarge.push(`${file.name} : ce fichier n'a pas pu être lu.`);
+      if (reading === opening) tooLarge.push(`${file.name} : ce fichier n'a pas pu être lu.`);
       continue;
     }
+    if (reading !== opening) return;
     try {
       give(encoder.encode(file.name));
       wasm.ClassAddName();
@@ -150,8 +156,8 @@ async function startAfresh(error) {
   summarize();
 }
 
-function heading(text, id) {
-  return element('h2', { id, textContent: text });
+function heading(text) {
+  return element('h2', { textContent: text });
 }
 
 // The pupils in the order chosen by a column's header, the engine's order
@@ -244,7 +250,8 @@ function rowsList() {
       element('li', {
         textContent:
           reached > 0
-            ? `${ROWS[k]} : ${share(firstTry, reached)} % du premier coup (${firstTry} sur ${reached})`
+            ? `${ROWS[k]} : ${share(firstTry, reached)} % du premier coup ` +
+              `(${firstTry} sur ${reached})`
             : `${ROWS[k]} : pas encore atteinte`,
       }),
     ),
@@ -253,7 +260,8 @@ function rowsList() {
 
 // Each slip as text: what a pupil typed is never read as markup.
 function slipsList() {
-  if (!summary.slips.length) return element('p', { id: 'classeErreurs', textContent: 'Aucune erreur repérée.' });
+  if (!summary.slips.length)
+    return element('p', { id: 'classeErreurs', textContent: 'Aucune erreur repérée.' });
   return element(
     'ol',
     { id: 'classeErreurs' },
@@ -275,16 +283,21 @@ function slipsList() {
 
 function groupsList() {
   if (!summary.groups.length)
-    return element('p', { id: 'classeGroupes', textContent: 'Aucun groupe : aucune erreur repérée.' });
+    return element('p', {
+      id: 'classeGroupes',
+      textContent: 'Aucun groupe : aucune erreur repérée.',
+    });
   return element(
     'ul',
     { id: 'classeGroupes' },
     summary.groups.map((group, k) => {
       const names = group.pupils.map((index) => {
         const pupil = summary.pupils[index];
-        return pupil.class ? `${pupil.pupil || '(sans nom)'} (${pupil.class})` : pupil.pupil || '(sans nom)';
+        const name = pupil.pupil || '(sans nom)';
+        return pupil.class ? `${name} (${pupil.class})` : name;
       });
-      const levels = group.levels.split(',').join(', ');
+      const levelsText =
+        `niveau${group.levels.includes(',') ? 'x' : ''} ` + group.levels.split(',').join(', ');
       const sheet = button(`classeFiche${k}`, 'Fiche…', () =>
         openWorksheetForm(
           { level: group.levels, forms: group.forms },
@@ -294,11 +307,11 @@ function groupsList() {
       sheet.setAttribute('aria-haspopup', 'dialog');
       sheet.setAttribute(
         'aria-description',
-        `Une fiche et son code de séance pour ce groupe : niveau${group.levels.includes(',') ? 'x' : ''} ${levels}`,
+        `Une fiche et son code de séance pour ce groupe : ${levelsText}`,
       );
       return element('li', {}, [
         element('strong', { textContent: group.family }),
-        ` : ${names.join(', ')} · niveau${group.levels.includes(',') ? 'x' : ''} ${levels} `,
+        ` : ${names.join(', ')} · ${levelsText} `,
         sheet,
       ]);
     }),
@@ -307,7 +320,8 @@ function groupsList() {
 
 function problemsList() {
   const lines = [...tooLarge, ...(summary?.problems ?? [])];
-  const list = element('ul', { id: 'classeRefus' }, lines.map((line) => element('li', { textContent: line })));
+  const items = lines.map((line) => element('li', { textContent: line }));
+  const list = element('ul', { id: 'classeRefus' }, items);
   list.hidden = lines.length === 0;
   return list;
 }
@@ -340,7 +354,9 @@ function content() {
     }),
   );
   if (!summary.pupils.length) {
-    parts.push(element('p', { textContent: 'Aucun exercice avec ces choix de dates et de niveaux.' }));
+    parts.push(
+      element('p', { textContent: 'Aucun exercice avec ces choix de dates et de niveaux.' }),
+    );
     return parts;
   }
   parts.push(
@@ -380,6 +396,7 @@ function download() {
 // Closing forgets the class: the engine's copy of the files, the figures,
 // the file input's choice.
 function close() {
+  opening += 1;
   wasm.ClassClear();
   summary = null;
   tooLarge = [];
@@ -398,7 +415,12 @@ function choicesBox() {
   const periods = element('fieldset', { id: 'classePeriode', className: 'choices' }, [
     element('legend', { textContent: 'Dates :' }),
     ...PERIODS.map(([id, text], k) => {
-      const radio = element('input', { type: 'radio', name: 'classePeriode', id, checked: k === 0 });
+      const radio = element('input', {
+        type: 'radio',
+        name: 'classePeriode',
+        id,
+        checked: k === 0,
+      });
       radio.addEventListener('change', summarize);
       return element('label', {}, [radio, text]);
     }),
@@ -435,7 +457,11 @@ function makeView() {
     element('p', { textContent: 'ou déposez-les ici, plusieurs à la fois.' }),
   ]);
   const sheet = element('div', { className: 'sheet' }, [
-    element('h1', { id: 'classeTitle', tabIndex: -1, textContent: 'Bilan de la classe — Torvelle' }),
+    element('h1', {
+      id: 'classeTitle',
+      tabIndex: -1,
+      textContent: 'Bilan de la classe — Torvelle',
+    }),
     drop,
     choicesBox(),
     element('p', { id: 'classeStatus', role: 'status' }),

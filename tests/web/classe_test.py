@@ -15,6 +15,7 @@ service worker with no server. A phone's width, the single file opened from
 disk with no network, and the pupil's choice of what the CSV holds are
 checked too. Any error in the browser's console fails the test that caused it.
 """
+import base64
 import csv
 import glob
 import io
@@ -29,7 +30,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
-from page_test import Failure, check, console_errors, equal, pdf_info, pdf_pages, play_exercise  # noqa: E402
+from page_test import (Failure, check, console_errors, equal, pdf_info, pdf_pages,  # noqa: E402
+                       play_exercise)
 from record_test import FAMILIES, RecordPage, flipped_square  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from single_file_test import offline  # noqa: E402
@@ -340,7 +342,6 @@ def test_print(page, pupils, folder):
     page.give([p["path"] for p in pupils])
     printed = page.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})
     pdf = os.path.join(folder, "classe.pdf")
-    import base64
     with open(pdf, "wb") as out:
         out.write(base64.b64decode(printed["data"]))
     info = pdf_info(pdf)
