@@ -366,6 +366,13 @@ def test_dropped_files(page, pupils, folder):
     page.load(seed=55)
     page.open_class()
     texts = [open(p["path"], "rb").read().decode("utf-8") for p in pupils]
+    # What Léa and Zoé typed on their slips of signs, as markup: shown as typed.
+    typed = "<img src=x onerror=window.hit=1>"
+    found = 0
+    for k in (0, 2):
+        texts[k], count = re.subn(r"Sign : [^|;\r\n]*", lambda _: f"Sign : {typed} ", texts[k])
+        found += count
+    check(found == 3, f"Léa's and Zoé's slips of signs in their files: {found}")
     page.js("""
         const transfer = new DataTransfer();
         arguments[0].forEach((text, k) =>
@@ -382,6 +389,10 @@ def test_dropped_files(page, pupils, folder):
     check(refused and "<b>x</b>.png" in refused, f"the dropped picture named as text: {refused!r}")
     check(not page.js("return window.hit || document.querySelector('#classeRefus b')"),
           "a file's name is never markup")
+    slips = page.shown_text("classeErreurs")
+    check(typed in slips, f"the example as typed: {slips!r}")
+    check(not page.js("return document.querySelector('#classeView img')"),
+          "what a pupil typed is never markup")
     page.close_class()
     page.close_bilan()
 
