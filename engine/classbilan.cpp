@@ -112,7 +112,7 @@ std::string DetailsText(const std::vector<ClassExercise::Slip> &details) {
   std::string text;
   for (const ClassExercise::Slip &slip : details) {
     if (!text.empty())
-      text += "\r\n";
+      text += " || ";
     text += std::to_string(slip.Row) + '.' + std::to_string(slip.Try) + ' ';
     text += slip.Kind ? HintKindName(*slip.Kind) : "-";
     text += " :";
@@ -168,7 +168,8 @@ public:
   explicit CsvReader(std::string_view text) : text_(text) {}
 
   // The next record that is not empty; false at the end. Cut is set when the
-  // text ends inside a quoted cell.
+  // text ends inside a quoted cell. Records are counted as a spreadsheet
+  // numbers its rows, empty ones included.
   bool next(std::vector<std::string> &cells, bool &cut) {
     cut = false;
     while (pos_ < text_.size()) {
@@ -184,10 +185,8 @@ public:
             *cell += text_[++pos_];
           else if (c == '"')
             quoted = false;
-          else {
-            line_ += c == '\n' ? 1 : 0;
+          else
             *cell += c;
-          }
         } else if (c == '"') {
           quoted = true;
         } else if (c == ';') {
@@ -238,8 +237,6 @@ constexpr int kMostTries = 1000000;
 
 // The detail's line back: «1.2 Sign : 6x² | 35x²».
 bool ReadSlip(std::string_view line, ClassExercise::Slip &slip) {
-  if (!line.empty() && line.back() == '\r')
-    line.remove_suffix(1);
   const std::size_t dot = line.find('.'), space = line.find(' '), colon = line.find(" :");
   if (dot == std::string_view::npos || space == std::string_view::npos || dot > space ||
       colon == std::string_view::npos || colon < space ||
@@ -331,11 +328,12 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
     return false;
   exercise.Result = *result;
 
-  // The exact starts, or the «Date» minute and its local day.
+  // The exact starts, or the «Date» minute and its local day (the sitting's
+  // start read only with the exercise's, as they are written).
   std::optional<std::int64_t> started, sitting;
   if (!cell(kStart).empty() && !(started = ReadUtcText(cell(kStart))))
     return false;
-  if (!cell(kSitting).empty() && !(sitting = ReadUtcText(cell(kSitting))))
+  if (started && !cell(kSitting).empty() && !(sitting = ReadUtcText(cell(kSitting))))
     return false;
   exercise.Exact = started.has_value();
   if (!started && !(started = ReadDateText(cell(kDate), utcOffset)))
@@ -352,9 +350,10 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
   // start, names every failed one; without it, a row validated once that the
   // next row (or the solution) followed.
   std::array<bool, 3> firstFailed{};
+  constexpr std::string_view kBetween = " || ";
   std::string_view details = cell(kDetails);
   while (!details.empty()) {
-    const std::size_t end = details.find('\n');
+    const std::size_t end = details.find(kBetween);
     ClassExercise::Slip slip;
     if (!ReadSlip(details.substr(0, end), slip))
       return false;
@@ -362,7 +361,8 @@ bool ReadExercise(const std::vector<std::string> &cells, const std::array<int, k
       firstFailed[std::size_t(slip.Row - 1)] = true;
     if (exercise.Details.size() < kClassDetailsKept)
       exercise.Details.push_back(std::move(slip));
-    details = end == std::string_view::npos ? std::string_view() : details.substr(end + 1);
+    details =
+        end == std::string_view::npos ? std::string_view() : details.substr(end + kBetween.size());
   }
   for (std::size_t r = 0; r < 3; ++r) {
     const bool followed =
@@ -453,7 +453,13 @@ std::optional<std::string> ReadFile(const ClassFile &file, std::int64_t utcOffse
   return std::nullopt;
 }
 
+// An exercise is known by its pupil, start and product; the class tells two
+// pupils of one name apart, a copy without a class being either's (one
+// exported before the class was given).
 auto KeyOf(const ClassExercise &e) {
+  return std::tie(e.Pupil, e.Started, e.Product);
+}
+auto Order(const ClassExercise &e) {
   return std::tie(e.Class, e.Pupil, e.Started, e.Product);
 }
 
@@ -470,18 +476,36 @@ ClassRead ReadClassFiles(const std::vector<ClassFile> &files, std::int64_t utcOf
   for (const ClassFile &file : files)
     if (std::optional<std::string> problem = ReadFile(file, utcOffset, read.Exercises))
       read.Problems.push_back(std::move(*problem));
-  // Each exercise once: the copy that went furthest first, the others dropped.
+  // Each exercise once: of the copies of one class (with those without a
+  // class), the one that went furthest, in that class.
   std::vector<ClassExercise> &all = read.Exercises;
   std::sort(all.begin(), all.end(), [](const ClassExercise &a, const ClassExercise &b) {
     if (KeyOf(a) != KeyOf(b))
       return KeyOf(a) < KeyOf(b);
     return Progress(a) > Progress(b);
   });
-  all.erase(std::unique(all.begin(), all.end(),
-                        [](const ClassExercise &a, const ClassExercise &b) {
-                          return KeyOf(a) == KeyOf(b);
-                        }),
-            all.end());
+  std::vector<ClassExercise> merged;
+  for (std::size_t first = 0, last = 0; first < all.size(); first = last) {
+    std::set<std::string> classes;
+    for (last = first; last < all.size() && KeyOf(all[last]) == KeyOf(all[first]); ++last)
+      if (!all[last].Class.empty())
+        classes.insert(all[last].Class);
+    if (classes.empty())
+      classes.insert(std::string());
+    for (const std::string &name : classes) {
+      // The furthest copy of this class or without one: the first, as sorted.
+      for (std::size_t k = first; k < last; ++k) {
+        if (all[k].Class == name || all[k].Class.empty()) {
+          merged.push_back(all[k]);
+          merged.back().Class = name;
+          break;
+        }
+      }
+    }
+  }
+  std::sort(merged.begin(), merged.end(),
+            [](const ClassExercise &a, const ClassExercise &b) { return Order(a) < Order(b); });
+  all = std::move(merged);
   return read;
 }
 
@@ -579,7 +603,10 @@ std::string TypedRow(const std::vector<std::string> &fields) {
 // The series for a group: the levels and forms of the exercises on which its
 // pupils made the family's slips; signs at level 2, the identities at level 3.
 SeriesRequest SeriesFor(SlipFamily family, const std::vector<const ClassExercise *> &slipped) {
-  SeriesRequest series;
+  // Copied from one made once: GCC 12 at -O3 takes the default forms, an
+  // initializer list built in place, for memory read uninitialized.
+  static const SeriesRequest kDefault;
+  SeriesRequest series = kDefault;
   std::set<int> levels;
   std::set<Identity> forms;
   for (const ClassExercise *exercise : slipped) {

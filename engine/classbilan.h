@@ -60,8 +60,9 @@ inline constexpr std::size_t kClassTypedLength = 200;
 inline constexpr std::size_t kClassDetailsKept = 200;
 
 struct ClassRead {
-  // Merged: an exercise (pupil and class, start, product) once, the copy
-  // that went furthest kept; in order of class, pupil, then start.
+  // Merged: an exercise (pupil, start, product) once a class, the copy that
+  // went furthest kept, one without a class taking the class of the copies
+  // that give one; in order of class, pupil, then start.
   std::vector<ClassExercise> Exercises;
   // One French line per file refused, naming it, e.g.
   // «notes.txt : ce n'est pas un fichier de Torvelle.»

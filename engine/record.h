@@ -163,12 +163,12 @@ std::vector<FamilyCount> SlipFamilies(const std::vector<ExerciseRecord> &exercis
 // (one line, «Classe» after «Élève»), e.g. the line
 //   15/12/2026 19:45;Lou;3e B;2;(3x+5)(2-7x);2;1;1;0;1;0;0;0;0;0;réussi après des essais;95;
 //   2026-12-15T18:45:00Z;2026-12-15T18:40:12Z;1.1 Sign : 6x² | 35x² | 10 | (-21x)
-// The detail holds one line per failed validation (CRLF between them): the row and the
-// validation's rank in it, the hint's kind (HintKindName, «-» without a hint),
-// « : », then the fields as typed, separated by « | », where «%», «|» and
-// control characters are written %XX. A text a spreadsheet would read as a
-// formula («=», «+», «-», «@» first), or one starting with «'», gets a
-// leading «'».
+// The detail holds each failed validation, « || » between them: the row and
+// the validation's rank in it, the hint's kind (HintKindName, «-» without a
+// hint), « : », then the fields as typed, « | » between them, where «%», «|»
+// and control characters are written %XX; so no line end is ever inside a
+// cell. A text a spreadsheet would read as a formula («=», «+», «-», «@»
+// first), or one starting with «'», gets a leading «'».
 std::string HistoryCsv(const std::vector<Sitting> &history, std::int64_t utcOffset);
 
 // The name an export of the history is proposed under:

@@ -70,7 +70,7 @@ def numbers(name, scale=1.0):
 
 # Engine, worksheet and history: one row per benchmark.
 rows = []
-for file in ("engine.json", "worksheet.json", "history.json"):
+for file in ("engine.json", "classbilan.json", "worksheet.json", "history.json"):
     for name, runs in google_benchmark(file).items():
         figure = Figure([r["real_time"] for r in runs])
         allocs = runs[0].get("allocs")

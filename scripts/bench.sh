@@ -37,7 +37,7 @@ baseline=$build/bench/qt_baseline
 export QT_QPA_PLATFORM=offscreen
 
 # Google Benchmark: ten repetitions of each, every repetition kept.
-for bench in engine worksheet history window; do
+for bench in engine classbilan worksheet history window; do
   if [ -x "$build/bench/${bench}_bench" ]; then
     logged "$build/bench/${bench}_bench" --benchmark_repetitions=10 \
       --benchmark_out="$out/$bench.json" --benchmark_out_format=json

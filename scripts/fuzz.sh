@@ -6,8 +6,8 @@
 # Builds the fuzzers in build-fuzz/ (clang++, AddressSanitizer and
 # UndefinedBehaviorSanitizer, the engine instrumented for coverage), then runs
 # each harness named (all of them by default: fuzz_engine, fuzz_record,
-# fuzz_page, fuzz_command_line) for SECONDS (default 3600) with N processes
-# (default 1), from its kept corpus. What a run finds goes to
+# fuzz_page, fuzz_classbilan, fuzz_command_line) for SECONDS (default 3600)
+# with N processes (default 1), from its kept corpus. What a run finds goes to
 # build-fuzz/fuzz-long/HARNESS/, a crash to build-fuzz/fuzz-long/HARNESS-crash-…;
 # the kept corpus is never written to. With --merge, the inputs found that
 # reach something the kept corpus does not are added to it, minimised
@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     --merge) merge=1 ;;
-    fuzz_engine | fuzz_record | fuzz_page | fuzz_command_line) harnesses+=("$1") ;;
+    fuzz_engine | fuzz_record | fuzz_page | fuzz_classbilan | fuzz_command_line) harnesses+=("$1") ;;
     *)
       echo "usage: bash scripts/fuzz.sh [--time SECONDS] [--jobs N] [--merge] [HARNESS ...]" >&2
       exit 2
@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_engine fuzz_record fuzz_page fuzz_command_line)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_engine fuzz_record fuzz_page fuzz_classbilan fuzz_command_line)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DBUILD_TESTING=ON -DTORVELLE_WINDOW=ON -DTORVELLE_SANITIZE=ON -DTORVELLE_FUZZ=ON >/dev/null

@@ -486,7 +486,7 @@ TEST(Record, HistoryCsv) {
         "95",
         "2026-12-15T19:45:00Z",
         "2026-12-15T19:40:00Z",
-        "1.1 Sign : 6x² | (-21x)\r\n1.2 Sign : 6x² | (-21x)\r\n3.1 CapitalX : 6x² | (-21x)"}},
+        "1.1 Sign : 6x² | (-21x) || 1.2 Sign : 6x² | (-21x) || 3.1 CapitalX : 6x² | (-21x)"}},
       {"left unfinished",
        {"15/12/2026 20:46",
         "Lou",

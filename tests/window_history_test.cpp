@@ -656,7 +656,20 @@ private slots:
     const std::string full = csvOf(History::Detail::Full);
     QVERIFY(full.find(";Lou;;2;(3x+5)(2-7x);1;0;0;0;1;") != std::string::npos);
     QVERIFY(full.find(";réussi après des essais;") != std::string::npos);
-    QCOMPARE(csvOf(History::Detail::Figures), full);
+    // The figures alone keep neither what was typed nor the times: the CSV
+    // from them is the full one without the typed texts.
+    const auto withoutTyped = [&] {
+      Sitting none;
+      std::vector<Sitting> sittings = History(none, StorePath()).sittings(History::Detail::Full);
+      for (Sitting &sitting : sittings)
+        for (ExerciseRecord &exercise : sitting.Exercises)
+          for (auto &row : exercise.Rows)
+            for (Validation &validation : row)
+              validation.Fields.clear();
+      return HistoryCsv(sittings, 3600);
+    };
+    const std::string figures = withoutTyped();
+    QCOMPARE(csvOf(History::Detail::Figures), figures);
 
     for (const char *tampered : {"P/P/P/P", "Q", "F:NoSuchHint/P/P", ""}) {
       {
@@ -670,7 +683,7 @@ private slots:
         db.close();
       }
       QSqlDatabase::removeDatabase("tamper");
-      QVERIFY2(csvOf(History::Detail::Figures) == full, tampered);
+      QVERIFY2(csvOf(History::Detail::Figures) == figures, tampered);
     }
   }
 
@@ -841,8 +854,10 @@ private slots:
                            "Date;Élève;Classe;Niveau;Produit;"));
     const QList<QByteArray> lines = csv.split('\n');
     QCOMPARE(lines.size(), 3); // header, one exercise, the empty end
-    QVERIFY(lines[1].endsWith(";non terminé;10\r"));
+    QVERIFY(lines[1].contains(";non terminé;10;"));
     QVERIFY(lines[1].contains(";\"Lou; \"\"B\"\"\";;2;(3x+5)(2-7x);1;0;0;0;1;"));
+    // The slip with what was typed, read from the validations kept.
+    QVERIFY2(lines[1].contains(";1.1 Sign : 6x | (-35x²) | 10 | (-21x)"), lines[1].constData());
 
     QVERIFY(run({"--help"}).first == 0);
 

@@ -382,7 +382,7 @@ void BilanDialog::exportCsvClick() {
     return;
   QString error;
   const QString path = CsvFileName(chosen, &error);
-  if (!error.isEmpty() || !WriteHistoryCsv(path, history_, &error)) {
+  if (!error.isEmpty() || !WriteHistoryCsv(path, fullHistory ? fullHistory() : history_, &error)) {
     showMessage(error);
     return;
   }
@@ -415,6 +415,8 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     // A new pupil may have begun a new sitting.
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
   };
+  // The CSV carries what was typed with each slip, for the class's bilan.
+  dialog.fullHistory = [&] { return history.sittings(History::Detail::Full); };
   dialog.clearHistory = [&] {
     const bool cleared = history.clear();
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());

@@ -53,6 +53,9 @@ public:
   std::function<bool()> clearHistory;
   // Told the pupil's name when it is edited (already kept in the settings).
   std::function<void(const QString &)> pupilChanged;
+  // The history with what was typed, for «Exporter (CSV)…» (the bilan shows
+  // the figures alone); unset, the export writes the history on show.
+  std::function<std::vector<Sitting>()> fullHistory;
 
   // The dialogs it asks through; tests put their own here.
   using FileChooser =
