@@ -107,8 +107,10 @@ std::string_view ClassColumnTitle(int column);
 int ClassColumnValue(const PupilLine &line, int column);
 
 // A slip made in the class: its kind, how many pupils made it and how often,
-// one example as a pupil typed it (the row's fields joined by « + ») and what
-// the slip is, in French.
+// one example as a pupil typed it (the row's fields joined by « + », an empty
+// one shown «…») and what the slip is, in French. Counted from the detail of
+// the failed validations: a file written before it counts in the families
+// alone.
 struct FrequentSlip {
   HintKind Kind = HintKind::NotAProduct;
   SlipFamily Family = SlipFamily::Products;
