@@ -198,11 +198,18 @@ def engine_wrapper(stem, wasm):
     return (f"// {stem}.js with {stem}.wasm inside, compressed: the factory gets the bytes and "
             "fetches nothing.\n"
             f"import factory from './{stem}.emscripten.js';\n\n"
-            f"const packed = Uint8Array.from(atob('{encoded}'), (c) => c.charCodeAt(0));\n\n"
+            "// Decoded only when the engine starts: an engine never used costs nothing.\n"
             "const unpack = () =>\n"
-            "  new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))\n"
+            f"  new Response(new Blob([bytesOf('{encoded}')]).stream()\n"
+            "    .pipeThrough(new DecompressionStream('gzip')))\n"
             "    .arrayBuffer()\n"
             "    .then((bytes) => new Uint8Array(bytes));\n\n"
+            "function bytesOf(text) {\n"
+            "  const binary = atob(text);\n"
+            "  const bytes = new Uint8Array(binary.length);\n"
+            "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);\n"
+            "  return bytes;\n"
+            "}\n\n"
             "export default async (settings = {}) =>\n"
             "  factory({ wasmBinary: await unpack(), ...settings });\n")
 
@@ -215,7 +222,9 @@ def packed(code):
     unpacks them, and they run as an inline module that the policy allows
     by its hash, as it allows this one."""
     encoded = base64.b64encode(gzip.compress(code.encode(), compresslevel=9, mtime=0)).decode()
-    return ("const packed=Uint8Array.from(atob('" + encoded + "'),(c)=>c.charCodeAt(0));"
+    return ("const binary=atob('" + encoded + "');"
+            "const packed=new Uint8Array(binary.length);"
+            "for(let k=0;k<binary.length;++k)packed[k]=binary.charCodeAt(k);"
             "new Response(new Blob([packed]).stream().pipeThrough("
             "new DecompressionStream('gzip'))).text().then((code)=>{"
             "const script=document.createElement('script');script.type='module';"
