@@ -238,7 +238,10 @@ def test_class_view(page, pupils, folder):
           f"the group of signs: {groups!r}")
     # Nothing of the class kept in the browser.
     equal(page.stored_keys(), keys_before, "the storage as before")
-    page.close_class()
+    # Échap closes it as «Fermer» does.
+    page.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+    page.wait_for(lambda: page.shown("bilanView"), "the pupil's bilan again")
+    equal(page.focused(), "classe", "focus back on «Bilan de la classe…»")
     page.open_class()
     check(page.table() is None and page.shown("classeVide"), "the class forgotten once closed")
     equal(page.value("classeFichiers"), "", "the files' choice forgotten")
@@ -331,6 +334,9 @@ def test_class_csv(page, pupils, folder):
     page.open_class()
     page.give([path])
     equal(page.table()["rows"], table["rows"], "the class's CSV read back")
+    # The pupils' files added later: each exercise still counted once.
+    page.give([p["path"] for p in pupils[:2]])
+    equal(page.table()["rows"], table["rows"], "the class's CSV and two pupils' files")
     page.close_class()
     page.close_bilan()
 
