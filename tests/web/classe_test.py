@@ -311,6 +311,33 @@ def test_choices_and_groups(page, pupils, folder):
     check(page.text("ficheCode"), "a séance code for the group")
     page.click("ficheCancel")
     equal(page.focused(), signs[0], "the focus back on the group's «Fiche…»")
+    # A pupil who slipped on (a+b)² alone: level 3 with that identity alone.
+    header, first = read_csv(pupils[1]["path"])[:2]
+    cells = list(first)
+    cells[1:5] = ["Yanis", "3e C", "3", "(x+3)²"]
+    cells[5:15] = ["2", "1", "1", "0", "0", "0", "0", "0", "2", "0"]
+    cells[15] = "réussi après des essais"
+    cells[header.index("Détail des erreurs")] = (
+        "1.1 DoubleProductMissing : x² | 9\r\n1.2 DoubleProductMissing : x² | 3x | 9")
+    yanis = os.path.join(folder, "yanis.csv")
+    with open(yanis, "w", encoding="utf-8-sig", newline="") as f:
+        csv.writer(f, delimiter=";", lineterminator="\r\n").writerows([header, cells])
+    page.give([yanis])
+    equal(page.shown_text("classeRefus"), None, "Yanis's file read")
+    groups = page.js("return [...document.querySelectorAll('#classeGroupes li')]"
+                     ".map((li) => [li.querySelector('strong').textContent,"
+                     " li.querySelector('button').id])")
+    identities = [button for family, button in groups if family == "Identités remarquables"]
+    check(identities, f"a group of identities: {groups}")
+    page.click(identities[0])
+    page.wait_for(lambda: page.js("return document.getElementById('ficheDialog').open"),
+                  "the sheet's form")
+    equal(page.js("return [1, 2, 3].map((n) => document.getElementById('ficheLevel' + n)"
+                  ".checked)"), [False, False, True], "level 3 for the identities")
+    equal(page.js("return ['sum', 'difference', 'conjugates'].map((f) => "
+                  "document.getElementById('ficheForm-' + f).checked)"), [True, False, False],
+          "the identity slipped on, alone")
+    page.click("ficheCancel")
     page.close_class()
     page.close_bilan()
 
