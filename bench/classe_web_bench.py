@@ -57,7 +57,7 @@ def pupil_file(k, rng):
             when, f"Élève {k:02d}", "3e B" if k % 2 else "3e A", str(1 + e % 3),
             f"({2 + e % 7}x-{1 + e % 5})(3x+{1 + e % 9})", str(1 + len(slips)), "1", "1",
             *map(str, families), outcome, "42", iso, sitting_iso,
-            '"' + "\r\n".join(text for text, _ in slips) + '"' if slips else ""]))
+            " || ".join(text for text, _ in slips)]))
     return "\r\n".join(lines) + "\r\n"
 
 

@@ -318,7 +318,7 @@ def test_choices_and_groups(page, pupils, folder):
     cells[5:15] = ["2", "1", "1", "0", "0", "0", "0", "0", "2", "0"]
     cells[15] = "réussi après des essais"
     cells[header.index("Détail des erreurs")] = (
-        "1.1 DoubleProductMissing : x² | 9\r\n1.2 DoubleProductMissing : x² | 3x | 9")
+        "1.1 DoubleProductMissing : x² | 9 || 1.2 DoubleProductMissing : x² | 3x | 9")
     yanis = os.path.join(folder, "yanis.csv")
     with open(yanis, "w", encoding="utf-8-sig", newline="") as f:
         csv.writer(f, delimiter=";", lineterminator="\r\n").writerows([header, cells])
