@@ -7,7 +7,9 @@ service worker caches them all, the larger icons included), raw and
 gzip-compressed (level 9, as a
 static host would send them), split into the engine (engine.js and
 engine.wasm) and the page (the rest); the bilan's code (bilan.js, bilan.css),
-which only «Bilan» loads, is counted apart and must not be in a first visit.
+which only «Bilan» loads, and the class's bilan (classe.js, classe.css and its
+own engine, classe-engine.js and .wasm), which only «Bilan de la classe…»
+loads, are counted apart and must not be in a first visit.
 
 Time: headless Chromium, a fresh profile for each run, served from the local
 loopback server. "Interactive" is the moment the engine is loaded and the
@@ -38,6 +40,8 @@ ENGINE = ("engine.js", "engine.wasm")
 SINGLE = "torvelle.html"
 # Loaded only when «Bilan» is pressed, never by a first visit.
 BILAN = ("bilan.js", "bilan.css")
+# Loaded only when «Bilan de la classe…» opens: its view and its own engine.
+CLASSE = ("classe.js", "classe.css", "classe-engine.js", "classe-engine.wasm")
 
 
 def wait_ready(driver):
@@ -111,6 +115,9 @@ def main():
             single_ready.append(wait_ready(driver)["ready"])
     if fetched & set(BILAN):
         raise RuntimeError(f"a first visit fetched the bilan's code: {sorted(fetched & set(BILAN))}")
+    if fetched & set(CLASSE):
+        raise RuntimeError("a first visit fetched the class's bilan: "
+                           f"{sorted(fetched & set(CLASSE))}")
 
     rows = []
     for name in sorted(fetched):
@@ -133,6 +140,10 @@ def main():
     bilan = [(len(data), len(gzip.compress(data, 9)))
              for data in (open(os.path.join(site, name), "rb").read() for name in BILAN)]
     print(f"{'bilan (when opened)':<24}{sum(b[0] for b in bilan):>10}{sum(b[1] for b in bilan):>10}")
+    classe = [(len(data), len(gzip.compress(data, 9)))
+              for data in (open(os.path.join(site, name), "rb").read() for name in CLASSE)]
+    print(f"{'class bilan (opened)':<24}{sum(c[0] for c in classe):>10}"
+          f"{sum(c[1] for c in classe):>10}")
     cached = [n for n in sorted(os.listdir(site)) if not n.startswith(".") and n != SINGLE]
     cached_raw = sum(os.path.getsize(os.path.join(site, n)) for n in cached)
     cached_gzip = sum(len(gzip.compress(open(os.path.join(site, n), "rb").read(), 9))

@@ -394,9 +394,11 @@ function refresh(focusId = null) {
   if (focusId) document.getElementById(focusId)?.focus();
 }
 
-// The engine's CSV bytes, as they are.
+// The engine's CSV bytes, as they are: all sittings, or this one, as the
+// chooser beside the tools says.
 function download() {
-  const csv = record.engine.recordCsv(utcOffset());
+  const sittingOnly = document.getElementById('bilanCsvScope').value === 'seance';
+  const csv = record.engine.recordCsv(utcOffset(), sittingOnly);
   const link = element('a', {
     href: URL.createObjectURL(new Blob([csv], { type: 'text/csv;charset=utf-8' })),
     // torvelle-<élève>-<date>.csv, as the engine makes it safe for a file.
@@ -450,12 +452,28 @@ function close() {
   document.getElementById('bilan').focus();
 }
 
+function openClass() {
+  import('./classe.js')
+    .then(({ openClasse }) => openClasse(view))
+    .catch((error) => console.error(error));
+}
+
 function makeView() {
   const tools = element('div', { className: 'tools' }, [
     button('bilanPrint', 'Imprimer', () => window.print()),
     button('bilanCsv', 'Télécharger (CSV)', download),
     button('bilanClear', "Effacer l'historique", askToClear),
     button('bilanClose', 'Fermer', close),
+    // On a line of their own, after the tools of old: what the CSV holds,
+    // and the class's bilan, whose code loads when it opens.
+    element('div', { className: 'more' }, [
+      element('label', { htmlFor: 'bilanCsvScope', textContent: 'Le CSV contient : ' }),
+      element('select', { id: 'bilanCsvScope' }, [
+        element('option', { value: 'tout', textContent: 'toutes les séances' }),
+        element('option', { value: 'seance', textContent: 'cette séance' }),
+      ]),
+      button('classe', 'Bilan de la classe…', openClass),
+    ]),
   ]);
   const sheet = element('div', { className: 'sheet' }, [
     element('h1', { id: 'bilanTitle', tabIndex: -1, textContent: 'Bilan — Torvelle' }),

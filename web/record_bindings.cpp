@@ -396,8 +396,11 @@ void ClearHistory(double now, bool onScreen) {
 
 // The CSV's bytes as they are: a string would lose its BOM on the way to
 // JavaScript, whose UTF-8 decoder drops it.
-val Csv(double utcOffset) {
-  const std::string csv = HistoryCsv(History(), Seconds(utcOffset));
+// The whole history's, or with `sittingOnly` this sitting's alone (every
+// tab's exercises of it), as the bilan's chooser says.
+val Csv(double utcOffset, bool sittingOnly) {
+  const std::string csv = sittingOnly ? HistoryCsv({CurrentSitting()}, Seconds(utcOffset))
+                                      : HistoryCsv(History(), Seconds(utcOffset));
   val bytes = val::global("Uint8Array").new_(csv.size());
   bytes.call<void>("set", val(emscripten::typed_memory_view(
                               csv.size(), reinterpret_cast<const unsigned char *>(csv.data()))));

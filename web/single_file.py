@@ -10,8 +10,10 @@ a view of the one file: index.html the default one, any other NAME.html the
 view that the address names with «?NAME» (fiche.html: torvelle.html?fiche&…).
 Each page's body goes into a template, its style sheets into style elements,
 and every JavaScript module that the pages reach, statically or through
-import(), into one module bundled by esbuild; an Emscripten engine (X.js
-beside X.wasm) gets its WebAssembly inlined, so that nothing is fetched.
+import(), into one module bundled by esbuild, kept gzip-compressed and
+unpacked by a small loader when the file opens; an Emscripten engine (X.js
+beside X.wasm, or a loader of one's own that takes {wasmBinary}) gets its
+WebAssembly inlined, so that nothing is fetched.
 Links to the site's other files become data: addresses that download them.
 
 The build fails, saying why, when something would still be fetched: a module
@@ -196,13 +198,37 @@ def engine_wrapper(stem, wasm):
     return (f"// {stem}.js with {stem}.wasm inside, compressed: the factory gets the bytes and "
             "fetches nothing.\n"
             f"import factory from './{stem}.emscripten.js';\n\n"
-            f"const packed = Uint8Array.from(atob('{encoded}'), (c) => c.charCodeAt(0));\n\n"
+            "// Decoded only when the engine starts: an engine never used costs nothing.\n"
             "const unpack = () =>\n"
-            "  new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))\n"
+            f"  new Response(new Blob([bytesOf('{encoded}')]).stream()\n"
+            "    .pipeThrough(new DecompressionStream('gzip')))\n"
             "    .arrayBuffer()\n"
             "    .then((bytes) => new Uint8Array(bytes));\n\n"
+            "function bytesOf(text) {\n"
+            "  const binary = atob(text);\n"
+            "  const bytes = new Uint8Array(binary.length);\n"
+            "  for (let k = 0; k < binary.length; ++k) bytes[k] = binary.charCodeAt(k);\n"
+            "  return bytes;\n"
+            "}\n\n"
             "export default async (settings = {}) =>\n"
             "  factory({ wasmBinary: await unpack(), ...settings });\n")
+
+
+def packed(code):
+    """A small module that unpacks `code`, kept gzip-compressed, and runs it.
+
+    The modules, minified, are a third of their size compressed, which keeps
+    the file light as the site grows; the browser's own DecompressionStream
+    unpacks them, and they run as an inline module that the policy allows
+    by its hash, as it allows this one."""
+    encoded = base64.b64encode(gzip.compress(code.encode(), compresslevel=9, mtime=0)).decode()
+    return ("const binary=atob('" + encoded + "');"
+            "const packed=new Uint8Array(binary.length);"
+            "for(let k=0;k<binary.length;++k)packed[k]=binary.charCodeAt(k);"
+            "new Response(new Blob([packed]).stream().pipeThrough("
+            "new DecompressionStream('gzip'))).text().then((code)=>{"
+            "const script=document.createElement('script');script.type='module';"
+            "script.textContent=code;document.head.append(script);});")
 
 
 def bundle(site, boot, pages, work):
@@ -310,9 +336,10 @@ def single_file(site_dir, boot, out, work, files=None):
                 raise Refused(f"{name} holds «</style»")
             sheets.append((css, name))
 
+    loader = packed(code)
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {csp_hash(code)} 'wasm-unsafe-eval'",
+        f"script-src {csp_hash(loader)} {csp_hash(code)} 'wasm-unsafe-eval'",
         "style-src " + " ".join(csp_hash(css) for css, _ in style_elements + sheets),
         "img-src data:",
         "object-src 'none'",
@@ -333,7 +360,7 @@ def single_file(site_dir, boot, out, work, files=None):
         head.append(f'<style data-views="{views}" media="not all">{css}</style>')
     for css, name in sheets:
         head.append(f'<style data-sheet="{html.escape(name)}" media="not all">{css}</style>')
-    head.append(f'<script type="module">{code}</script>')
+    head.append(f'<script type="module">{loader}</script>')
 
     body = []
     for page, found in pages:

@@ -38,6 +38,10 @@ const status = $('ficheStatus');
 
 let levelBoxes = [];
 let formBoxes = [];
+// The form's engine once set up, and the control the focus goes back to
+// when the form was opened from elsewhere than «Fiche…».
+let formEngine = null;
+let returnTo = null;
 
 // An address's query with the lists' commas as they are.
 function query(parameters) {
@@ -179,7 +183,34 @@ function checked(engine) {
 
 function close() {
   dialog.close();
-  button.focus();
+  (returnTo ?? button).focus();
+  returnTo = null;
+}
+
+// The form keeps its choices from one sheet to the next; the seed is new
+// at each opening.
+function openForm() {
+  clearError();
+  seed.value = String(freshSeed());
+  showCode(formEngine);
+  dialog.showModal();
+  levelBoxes[0].focus();
+}
+
+// Opens the form with levels and forms chosen (texts as in an address,
+// "2" or "1,3" and "sum,conjugates"), e.g. for a group of pupils; the focus
+// goes back to `from` when it closes.
+export function openWorksheetForm({ level, forms = '' }, from) {
+  if (!formEngine) return;
+  const levels = level.split(',');
+  if (levelBoxes.some((box) => levels.includes(box.value)))
+    for (const box of levelBoxes) box.checked = levels.includes(box.value);
+  const chosenForms = forms.split(',');
+  if (formBoxes.some((box) => chosenForms.includes(box.value)))
+    for (const box of formBoxes) box.checked = chosenForms.includes(box.value);
+  followLevels();
+  returnTo = from ?? null;
+  openForm();
 }
 
 function create(engine) {
@@ -279,15 +310,8 @@ export function setUpWorksheetForm(limits, engine) {
   keepOne(levelBoxes);
   keepOne(formBoxes);
 
-  // The form keeps its choices from one sheet to the next; the seed is new
-  // at each opening.
-  button.addEventListener('click', () => {
-    clearError();
-    seed.value = String(freshSeed());
-    showCode(engine);
-    dialog.showModal();
-    levelBoxes[0].focus();
-  });
+  formEngine = engine;
+  button.addEventListener('click', openForm);
   $('ficheNewSeed').addEventListener('click', () => {
     seed.value = String(freshSeed());
     showCode(engine);

@@ -199,7 +199,8 @@ def test_policy_refuses_injected_code(page, site):
         check(sources and all(s.startswith("'sha256-") or s == "'wasm-unsafe-eval'"
                               for s in sources), f"{name}: {sources}")
     check("'unsafe-inline'" not in policy and "'unsafe-eval'" not in policy, policy)
-    equal(directives.get("script-src").count("'sha256-"), 1, "one script allowed")
+    # The file's small loader, and the modules it unpacks.
+    equal(directives.get("script-src").count("'sha256-"), 2, "two scripts allowed")
     page.js("""
         window.refused = [];
         document.addEventListener('securitypolicyviolation',
