@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "Fonts.h"
+#include "SaveFile.h"
 
 namespace {
 
@@ -337,30 +338,6 @@ QPageLayout BilanLayout() {
                      QPageLayout::Millimeter);
 }
 
-bool Fail(QString *error, const QString &message) {
-  if (error)
-    *error = message;
-  return false;
-}
-
-// The checks before writing `path`, with the worksheet's messages.
-bool CanWrite(const QString &path, QString *error) {
-  if (path.isEmpty())
-    return Fail(error, QStringLiteral("Il manque le nom du fichier."));
-  const QFileInfo target(path);
-  if (!target.absoluteDir().exists())
-    return Fail(error, QStringLiteral("Le dossier « %1 » n'existe pas.")
-                           .arg(QDir::toNativeSeparators(target.absolutePath())));
-  if (target.isDir())
-    return Fail(error, QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
-  return true;
-}
-
-QString CannotWrite(const QString &path) {
-  return QStringLiteral("Impossible d'écrire dans le dossier « %1 ».")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-}
-
 } // namespace
 
 bool PaintBilan(QPagedPaintDevice &device, const BilanContent &bilan) {
@@ -383,24 +360,17 @@ void SetUpBilanPrinter(QPrinter &printer, const BilanContent &bilan) {
 }
 
 bool WriteBilanPdf(const QString &path, const BilanContent &bilan, QString *error) {
-  if (!CanWrite(path, error))
-    return false;
-  // QSaveFile writes beside the target and renames only on commit; dropped
-  // unfinished, it removes its temporary file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(error, CannotWrite(path));
-  {
-    QPdfWriter writer(&file);
-    writer.setTitle(BilanTitle(bilan));
-    writer.setCreator(QStringLiteral("Torvelle"));
-    writer.setPageLayout(BilanLayout());
-    if (!PaintBilan(writer, bilan)) {
-      file.cancelWriting();
-      return Fail(error, QStringLiteral("Impossible de préparer le bilan « %1 ».").arg(path));
-    }
-  }
-  if (!file.commit())
-    return Fail(error, QStringLiteral("Impossible d'enregistrer le bilan « %1 ».").arg(path));
-  return true;
+  return SaveFile(
+      path, QStringLiteral("Il manque le nom du fichier."),
+      QStringLiteral("Impossible d'enregistrer le bilan « %1 »."),
+      [&](QSaveFile &file) {
+        QPdfWriter writer(&file);
+        writer.setTitle(BilanTitle(bilan));
+        writer.setCreator(QStringLiteral("Torvelle"));
+        writer.setPageLayout(BilanLayout());
+        return PaintBilan(writer, bilan)
+                   ? QString()
+                   : QStringLiteral("Impossible de préparer le bilan « %1 ».").arg(path);
+      },
+      error);
 }

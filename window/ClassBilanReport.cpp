@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "Fonts.h"
+#include "SaveFile.h"
 
 namespace {
 
@@ -465,30 +466,6 @@ private:
   std::vector<Item> items_;
 };
 
-bool Fail(QString *error, const QString &message) {
-  if (error)
-    *error = message;
-  return false;
-}
-
-// The checks before writing `path`, with the bilan's messages.
-bool CanWrite(const QString &path, QString *error) {
-  if (path.isEmpty())
-    return Fail(error, QStringLiteral("Il manque le nom du fichier."));
-  const QFileInfo target(path);
-  if (!target.absoluteDir().exists())
-    return Fail(error, QStringLiteral("Le dossier « %1 » n'existe pas.")
-                           .arg(QDir::toNativeSeparators(target.absolutePath())));
-  if (target.isDir())
-    return Fail(error, QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
-  return true;
-}
-
-QString CannotWrite(const QString &path) {
-  return QStringLiteral("Impossible d'écrire dans le dossier « %1 ».")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-}
-
 } // namespace
 
 bool ClassBilanLandscape(const ClassBilanContent &bilan) {
@@ -513,35 +490,22 @@ void SetUpClassBilanPrinter(QPrinter &printer, const ClassBilanContent &bilan) {
 }
 
 bool WriteClassBilanPdf(const QString &path, const ClassBilanContent &bilan, QString *error) {
-  if (!CanWrite(path, error))
-    return false;
-  // QSaveFile writes beside the target and renames only on commit; dropped
-  // unfinished, it removes its temporary file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(error, CannotWrite(path));
-  {
-    QPdfWriter writer(&file);
-    writer.setTitle(QStringLiteral("Bilan de la classe"));
-    writer.setCreator(QStringLiteral("Torvelle"));
-    writer.setPageLayout(ClassLayout(bilan));
-    if (!PaintClassBilan(writer, bilan)) {
-      file.cancelWriting();
-      return Fail(error, QStringLiteral("Impossible de préparer le bilan « %1 ».").arg(path));
-    }
-  }
-  if (!file.commit())
-    return Fail(error, QStringLiteral("Impossible d'enregistrer le bilan « %1 ».").arg(path));
-  return true;
+  return SaveFile(
+      path, QStringLiteral("Il manque le nom du fichier."),
+      QStringLiteral("Impossible d'enregistrer le bilan « %1 »."),
+      [&](QSaveFile &file) {
+        QPdfWriter writer(&file);
+        writer.setTitle(QStringLiteral("Bilan de la classe"));
+        writer.setCreator(QStringLiteral("Torvelle"));
+        writer.setPageLayout(ClassLayout(bilan));
+        return PaintClassBilan(writer, bilan)
+                   ? QString()
+                   : QStringLiteral("Impossible de préparer le bilan « %1 ».").arg(path);
+      },
+      error);
 }
 
 bool WriteClassCsv(const QString &path, const std::string &bytes, QString *error) {
-  if (!CanWrite(path, error))
-    return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(error, CannotWrite(path));
-  if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-    return Fail(error, QStringLiteral("Impossible d'enregistrer le fichier « %1 ».").arg(path));
-  return true;
+  return SaveBytes(path, bytes, QStringLiteral("Il manque le nom du fichier."),
+                   QStringLiteral("Impossible d'enregistrer le fichier « %1 »."), error);
 }

@@ -1,4 +1,5 @@
 #include "History.h"
+#include "SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -737,25 +738,7 @@ QString CsvFileName(const QString &path, QString *error) {
 }
 
 bool WriteHistoryCsv(const QString &path, const std::vector<Sitting> &history, QString *error) {
-  const auto fail = [error](const QString &message) {
-    if (error)
-      *error = message;
-    return false;
-  };
-  if (path.isEmpty())
-    return fail(QStringLiteral("Il manque le nom du fichier CSV."));
-  const QFileInfo target(path);
-  const QString folder = QDir::toNativeSeparators(target.absolutePath());
-  if (!target.absoluteDir().exists())
-    return fail(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(folder));
-  if (target.isDir())
-    return fail(QStringLiteral("« %1 » est un dossier, pas un fichier.").arg(path));
-  const std::string csv = HistoryCsv(history, QDateTime::currentDateTime().offsetFromUtc());
-  // QSaveFile writes beside the target and renames only on commit.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(QStringLiteral("Impossible d'écrire dans le dossier « %1 ».").arg(folder));
-  if (file.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !file.commit())
-    return fail(QStringLiteral("Impossible d'enregistrer l'historique « %1 ».").arg(path));
-  return true;
+  return SaveBytes(path, HistoryCsv(history, QDateTime::currentDateTime().offsetFromUtc()),
+                   QStringLiteral("Il manque le nom du fichier CSV."),
+                   QStringLiteral("Impossible d'enregistrer l'historique « %1 »."), error);
 }
