@@ -628,14 +628,27 @@ SeriesRequest SeriesFor(SlipFamily family, const std::vector<const ClassExercise
 
 } // namespace
 
+bool Keeps(const ClassFilter &filter, const ClassExercise &exercise) {
+  return exercise.Started >= filter.From && exercise.Started <= filter.To && exercise.Level >= 1 &&
+         exercise.Level <= 3 && filter.Levels[std::size_t(exercise.Level - 1)];
+}
+
+std::vector<ClassExercise> Kept(const std::vector<ClassExercise> &exercises,
+                                const ClassFilter &filter) {
+  std::vector<ClassExercise> kept;
+  for (const ClassExercise &exercise : exercises)
+    if (Keeps(filter, exercise))
+      kept.push_back(exercise);
+  return kept;
+}
+
 ClassSummary SummarizeClass(const std::vector<ClassExercise> &exercises,
                             const ClassFilter &filter) {
   ClassSummary summary;
   // The pupils in order of class, then name, with their exercises.
   std::map<std::pair<std::string, std::string>, std::vector<const ClassExercise *>> pupils;
   for (const ClassExercise &exercise : exercises) {
-    if (exercise.Started < filter.From || exercise.Started > filter.To || exercise.Level < 1 ||
-        exercise.Level > 3 || !filter.Levels[std::size_t(exercise.Level - 1)])
+    if (!Keeps(filter, exercise))
       continue;
     pupils[{exercise.Class, exercise.Pupil}].push_back(&exercise);
   }

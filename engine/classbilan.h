@@ -80,6 +80,11 @@ struct ClassFilter {
 // Today / this week (from Monday) / all, as local days in the caller's time.
 enum class ClassPeriod { Today, Week, All };
 ClassFilter PeriodFilter(ClassPeriod period, std::int64_t now, std::int64_t utcOffset);
+// Whether the filter keeps an exercise; and the exercises it keeps, in order
+// (what the class's CSV holds of the table's choices).
+bool Keeps(const ClassFilter &filter, const ClassExercise &exercise);
+std::vector<ClassExercise> Kept(const std::vector<ClassExercise> &exercises,
+                                const ClassFilter &filter);
 
 // One pupil's row of the table, or the class's total.
 struct PupilLine {

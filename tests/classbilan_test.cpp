@@ -503,6 +503,28 @@ TEST(ClassBilan, PeriodsAreLocalDaysAndWeeks) {
   }
 }
 
+// The filter's bounds are inclusive; a level left out, or one no draw has, is
+// not kept; the kept exercises stay in their order.
+TEST(ClassBilan, FilterKeepsWithinItsBoundsAndLevels) {
+  const auto exercise = [](std::int64_t started, std::int8_t level) {
+    ClassExercise e;
+    e.Started = started;
+    e.Level = level;
+    return e;
+  };
+  ClassFilter filter;
+  filter.From = 100;
+  filter.To = 200;
+  filter.Levels = {true, false, true};
+  const std::vector<ClassExercise> exercises = {
+      exercise(99, 1),  exercise(100, 3), exercise(150, 2), exercise(200, 1),
+      exercise(201, 1), exercise(150, 0), exercise(150, 4)};
+  const std::vector<ClassExercise> kept = Kept(exercises, filter);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].Started, 100);
+  EXPECT_EQ(kept[1].Started, 200);
+}
+
 // What no pupil's file holds but a file may: huge cells and lines, a great
 // many separators, bytes that are not UTF-8. Read without a crash, capped.
 TEST(ClassBilan, HostileFilesAreCapped) {

@@ -219,12 +219,7 @@ EMSCRIPTEN_KEEPALIVE void ClassSummaryJson(int period, int levels, double now, d
 EMSCRIPTEN_KEEPALIVE void ClassCsvBytes(int period, int levels, double now, double utcOffset) {
   const ClassRead &read = Read(Seconds(utcOffset));
   const ClassFilter filter = Filter(period, levels, now, utcOffset);
-  std::vector<ClassExercise> kept;
-  for (const ClassExercise &exercise : read.Exercises)
-    if (exercise.Started >= filter.From && exercise.Started <= filter.To && exercise.Level >= 1 &&
-        exercise.Level <= 3 && filter.Levels[std::size_t(exercise.Level - 1)])
-      kept.push_back(exercise);
-  TheState().result = ClassCsv(kept, Seconds(utcOffset));
+  TheState().result = ClassCsv(Kept(read.Exercises, filter), Seconds(utcOffset));
 }
 
 // The name the class's CSV is proposed under: torvelle-classe-2026-12-31.csv.

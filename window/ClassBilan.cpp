@@ -527,13 +527,7 @@ void ClassBilanDialog::exportCsvClick() {
   // The exercises the period and the levels keep, as the table counts them.
   ClassFilter filter = PeriodFilter(ChosenPeriod(), now(), utcOffset());
   filter.Levels = ChosenLevels();
-  std::vector<ClassExercise> kept;
-  for (const ClassExercise &exercise : read_.Exercises) {
-    if (exercise.Started >= filter.From && exercise.Started <= filter.To && exercise.Level >= 1 &&
-        exercise.Level <= 3 && filter.Levels[std::size_t(exercise.Level - 1)])
-      kept.push_back(exercise);
-  }
-  if (!WriteClassCsv(path, ClassCsv(kept, utcOffset()), &error)) {
+  if (!WriteClassCsv(path, ClassCsv(Kept(read_.Exercises, filter), utcOffset()), &error)) {
     showMessage(error);
     return;
   }
