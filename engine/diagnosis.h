@@ -25,16 +25,24 @@ struct Exercise;
 // Row 2's is the first field that does not match; row 3's is its one field.
 //
 // The first try at a computing slip names the rule and the product or sum by
-// its parts without its result; a slip of writing shows the right writing.
-// When `attempts` says these same texts have failed twice in a row or more
-// (NoteFailedRow is called first), a computing slip gets the line that works
-// that product or sum out instead, and Detailed is set.
+// its parts without its result; a slip of writing of a right value begins
+// with "La valeur est juste : " and shows the right writing. Row 1's hint at
+// a typed field, when another field is empty, ends with the products that no
+// field stands for: " Il manque aussi le produit de 1 par (-8).".
+//
+// When the validation of the row before this one (kept by NoteFailedRow,
+// called first) gave the same kind of hint at the same field, which held the
+// same text, the hint says more and Detailed is set: a computing slip gets the
+// line that works its product or sum out, ending with what was typed; another
+// slip adds what was typed beside the right writing, or what is missing.
 //
 // For «(-3x+2)(5-x)», row 1 «3x²», «-15x», «(-2x)», «10» gives field 1 and
-// "Un terme négatif s'écrit entre parenthèses : (-15x)."; row 1 «3x²», «15x»,
-// «(-2x)», «10» gives field 1 and "(-3x) × 5 : règle des signes, le produit
-// d'un nombre négatif par un nombre positif est négatif.", then, the second
-// time, "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).".
+// "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x).",
+// then, the second time, the same followed by " Vous avez écrit -15x ; on
+// écrit (-15x)."; row 1 «3x²», «15x», «(-2x)», «10» gives field 1 and
+// "(-3x) × 5 : règle des signes, (-3) × 5 est négatif.", then, the second
+// time, "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x), et non 15x.".
+// On a touch screen (setting.Touch) «x2» names the «x²» button beside the row.
 //
 // No hint when the row has no field at fault: a row that passes, row 2 before
 // row 1 has passed, row 3 before row 2 has passed, a row outside 1..3 or a
@@ -42,7 +50,8 @@ struct Exercise;
 // draw, not from the flags the check left behind. Only reads the exercise;
 // any text, however long or strange, gives a hint or none.
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,
-                             const std::vector<std::string_view> &fields, const Attempts &attempts);
+                             const std::vector<std::string_view> &fields, const Attempts &attempts,
+                             HintSetting setting = {});
 
 // The same for a first try.
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,

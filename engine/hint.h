@@ -81,5 +81,10 @@ struct Hint {
   int Field = 0;    // 0-based index of the field at fault within the row (row 3: always 0)
   std::string Text; // the hint, from the fixed table, with its terms and values filled in
   HintKind Kind = HintKind::NotAProduct;
-  bool Detailed = false; // Text works the product or the sum out: the same slip came again
+  bool Detailed = false; // Text says more than a first try's: the same slip came again
+};
+
+// What the diagnosis knows of the screen its hints are shown on.
+struct HintSetting {
+  bool Touch = false; // a touch screen: x² is typed with the «x²» button beside the row
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -65,15 +66,31 @@ void PlaySlips(const Exercise &drawn, const std::array<Fields, 3> &right,
 
 constexpr const char *kEmpty =
     "Chaque case attend un terme : le développement a quatre termes, la réduction trois.";
-constexpr const char *kSpace = "Écrivez chaque terme sans espace.";
-constexpr const char *kSpaceRowThree = "Écrivez l'expression sans espace.";
-constexpr const char *kCapital = "La lettre est un x minuscule.";
-constexpr const char *kTwo = "Le carré s'écrit x² : tapez x^2 ou la touche ².";
-constexpr const char *kPlus = "Un terme positif s'écrit sans signe + devant.";
+// The rules on characters, said of a right value.
+constexpr const char *kSpace = "La valeur est juste : écrivez chaque terme sans espace.";
+constexpr const char *kSpaceRowThree = "La valeur est juste : écrivez l'expression sans espace.";
+constexpr const char *kCapital = "La valeur est juste : la lettre est un x minuscule.";
+constexpr const char *kTwo = "La valeur est juste : le carré s'écrit x², tapez x^2 ou la touche ².";
+constexpr const char *kPlus = "La valeur est juste : un terme positif s'écrit sans signe + devant.";
 constexpr const char *kRepeatedTerm = "Ce terme est déjà écrit dans une autre case.";
-constexpr const char *kLeadingPlus = "Pas de signe + devant le premier terme.";
-constexpr const char *kParentheses =
-    "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x).";
+constexpr const char *kLeadingPlus =
+    "La valeur est juste : pas de signe + devant le premier terme.";
+// A rule on characters said of a right value: "La valeur est juste : " first.
+std::string Right(HintKind kind) {
+  std::string text(HintTemplate(kind));
+  const std::string capitalE = "É";
+  if (text.compare(0, capitalE.size(), capitalE) == 0)
+    text.replace(0, capitalE.size(), "é");
+  else
+    text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return "La valeur est juste : " + text;
+}
+
+// Row 3's parentheses: the learner's own expression without them.
+std::string Parentheses(const std::string &typed, const std::string &plain) {
+  return "La valeur est juste : dans l'expression réduite, pas de parenthèses ; " + typed +
+         " s'écrit " + plain + ".";
+}
 constexpr const char *kOrder =
     "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre.";
 constexpr const char *kNotReduced = "Votre expression est égale au produit, mais elle doit être "
@@ -114,17 +131,17 @@ TEST(HintTable, WorkedExercise) {
            1,
            {"3x²", "-15x", "(-2x)", "10"},
            1,
-           "Un terme négatif s'écrit entre parenthèses : (-15x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x)."},
           {"row 1 one parenthesis",
            1,
            {"3x²", "(-15x)", "(-2x", "10"},
            2,
-           "Un terme négatif s'écrit entre parenthèses : (-2x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-2x)."},
           {"row 2 no parentheses",
            2,
            {"3x²", "-17x", "10"},
            1,
-           "Un terme négatif s'écrit entre parenthèses : (-17x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-17x)."},
           {"row 2 a row-1 x-term",
            2,
            {"3x²", "(-15x)", "10"},
@@ -163,7 +180,11 @@ TEST(HintTable, WorkedExercise) {
           {"row 2 repeated", 2, {"3x²", "3x²", "10"}, 1, kRepeatedTerm},
           {"row 2 repeated x-term", 2, {"3x²", "(-17x)", "(-17x)"}, 2, kRepeatedTerm},
           {"row 3 plus", 3, {"+3x²-17x+10"}, 0, kLeadingPlus},
-          {"row 3 parentheses", 3, {"3x²+(-17x)+10"}, 0, kParentheses},
+          {"row 3 parentheses",
+           3,
+           {"3x²+(-17x)+10"},
+           0,
+           Parentheses("3x²+(-17x)+10", "3x²-17x+10")},
           {"row 3 order", 3, {"10-17x+3x²"}, 0, kOrder},
           {"row 3 order, x-term first", 3, {"-17x+3x²+10"}, 0, kOrder},
           {"row 3 not reduced", 3, {"3x²-15x-2x+10"}, 0, kNotReduced},
@@ -217,18 +238,17 @@ TEST(HintTable, EqualXTerms) {
            1,
            {"x²", "1x", "x", "1"},
            1,
-           "Le coefficient 1 ne s'écrit pas "
-           "devant x : x."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x."},
           {"row 1 written 1 on the square",
            1,
            {"1x²", "x", "x", "1"},
            0,
-           "Le coefficient 1 ne s'écrit pas devant x : x²."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²."},
           {"row 2 written 1 on the square",
            2,
            {"1x²", "2x", "1"},
            0,
-           "Le coefficient 1 ne s'écrit pas devant x : x²."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²."},
           {"row 2 a row-1 x-term",
            2,
            {"x²", "x", "1"},
@@ -248,7 +268,7 @@ TEST(HintTable, EqualXTerms) {
            {"(x+1)²"},
            0,
            "C'est le produit de départ : écrivez l'expression réduite de la deuxième ligne."},
-          {"row 3 parentheses", 3, {"x²+(2x)+1"}, 0, kParentheses},
+          {"row 3 parentheses", 3, {"x²+(2x)+1"}, 0, Parentheses("x²+(2x)+1", "x²+2x+1")},
           {"row 3 order", 3, {"1+2x+x²"}, 0, kOrder},
           {"row 3 not reduced", 3, {"x²+x+x+1"}, 0, kNotReduced},
           {"row 3 a term left out", 3, {"x²+2x"}, 0, hints::MissingTerm({1, 0})},
@@ -370,7 +390,7 @@ TEST(HintTemplate, EveryKindHasItsOwnText) {
   EXPECT_EQ(texts.count(""), 0u);
   EXPECT_EQ(HintTemplate(HintKind::EmptyField), kEmpty);
   EXPECT_EQ(HintTemplate(HintKind::MissingParentheses),
-            "Un terme négatif s'écrit entre parenthèses : {}.");
+            "La valeur est juste : un terme négatif s'écrit entre parenthèses, {}.");
   EXPECT_EQ(HintTemplate(HintKind::CopyRowTwo), kCopyRowTwo);
 }
 
@@ -501,21 +521,20 @@ private:
     const std::string &power = powers[k];
     if (value < 0)
       Expect(1, With(rowOne_, k, Stripped(term)),
-             {k, HintKind::MissingParentheses,
-              "Un terme négatif s'écrit entre parenthèses : " + term + "."},
-             "parentheses removed");
+             {k, HintKind::MissingParentheses, hints::Parenthesised(term)}, "parentheses removed");
     if ((value == 1 || value == -1) && !power.empty())
       Expect(1, With(rowOne_, k, Replace(term, "x", "1x")),
-             {k, HintKind::WrittenOne, "Le coefficient 1 ne s'écrit pas devant x : " + term + "."},
-             "written 1");
+             {k, HintKind::WrittenOne, hints::WrittenOne(term)}, "written 1");
 
     k = field(1);
     Expect(1, With(rowOne_, k, answers::RowTerm(-values[k], powers[k])),
            {k, HintKind::Sign, hints::Sign(factors_[k].first, factors_[k].second)}, "sign flipped");
     k = field(2);
-    Expect(1, With(rowOne_, k, "+" + rowOne_[k]), {k, HintKind::PlusSign, ""}, "plus added");
+    Expect(1, With(rowOne_, k, "+" + rowOne_[k]),
+           {k, HintKind::PlusSign, Right(HintKind::PlusSign)}, "plus added");
     k = field(3);
-    Expect(1, With(rowOne_, k, rowOne_[k] + " "), {k, HintKind::Space, ""}, "space");
+    Expect(1, With(rowOne_, k, rowOne_[k] + " "), {k, HintKind::Space, Right(HintKind::Space)},
+           "space");
     Expect(
         1, With(rowOne_, (k + 1) % 4, ""),
         {(k + 1) % 4, HintKind::MissingProducts, hints::MissingProducts({factors_[(k + 1) % 4]})},
@@ -525,9 +544,9 @@ private:
     const int square = int(std::find(powers.begin(), powers.end(), "x²") - powers.begin());
     const int xTerm = int(std::find(powers.begin(), powers.end(), "x") - powers.begin());
     Expect(1, With(rowOne_, square, Replace(rowOne_[square], "x²", "x2")),
-           {square, HintKind::DigitTwo, ""}, "x2");
+           {square, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
     Expect(1, With(rowOne_, xTerm, Replace(rowOne_[xTerm], "x", "X")),
-           {xTerm, HintKind::CapitalX, ""}, "capital X");
+           {xTerm, HintKind::CapitalX, Right(HintKind::CapitalX)}, "capital X");
 
     // The power changed: the same number as another power of x. It may then
     // be another expected term or the opposite of one; either way it is what
@@ -583,14 +602,11 @@ private:
     for (int k = 0; k < 3; ++k) {
       if (values[k] < 0)
         Expect(2, With(rowTwo_, k, Stripped(rowTwo_[k])),
-               {k, HintKind::MissingParentheses,
-                "Un terme négatif s'écrit entre parenthèses : " + rowTwo_[k] + "."},
+               {k, HintKind::MissingParentheses, hints::Parenthesised(rowTwo_[k])},
                "parentheses removed");
       if ((values[k] == 1 || values[k] == -1) && !powers[k].empty())
         Expect(2, With(rowTwo_, k, Replace(rowTwo_[k], "x", "1x")),
-               {k, HintKind::WrittenOne,
-                "Le coefficient 1 ne s'écrit pas devant x : " + rowTwo_[k] + "."},
-               "written 1");
+               {k, HintKind::WrittenOne, hints::WrittenOne(rowTwo_[k])}, "written 1");
     }
 
     // A flipped sign: the sign of a sum for the x-term (or one of row 1's
@@ -608,13 +624,15 @@ private:
     }
 
     k = field(1);
-    Expect(2, With(rowTwo_, k, "+" + rowTwo_[k]), {k, HintKind::PlusSign, ""}, "plus added");
-    Expect(2, With(rowTwo_, field(2), " " + rowTwo_[field(2)]), {field(2), HintKind::Space, ""},
-           "space");
+    Expect(2, With(rowTwo_, k, "+" + rowTwo_[k]),
+           {k, HintKind::PlusSign, Right(HintKind::PlusSign)}, "plus added");
+    Expect(2, With(rowTwo_, field(2), " " + rowTwo_[field(2)]),
+           {field(2), HintKind::Space, Right(HintKind::Space)}, "space");
     Expect(2, With(rowTwo_, k, ""), {k, HintKind::EmptyField, ""}, "empty");
-    Expect(2, With(rowTwo_, 0, Replace(rowTwo_[0], "x²", "x2")), {0, HintKind::DigitTwo, ""}, "x2");
-    Expect(2, With(rowTwo_, 1, Replace(rowTwo_[1], "x", "X")), {1, HintKind::CapitalX, ""},
-           "capital X");
+    Expect(2, With(rowTwo_, 0, Replace(rowTwo_[0], "x²", "x2")),
+           {0, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
+    Expect(2, With(rowTwo_, 1, Replace(rowTwo_[1], "x", "X")),
+           {1, HintKind::CapitalX, Right(HintKind::CapitalX)}, "capital X");
 
     // Row 1's x-terms where their sum belongs.
     Expect(2, With(rowTwo_, 1, xTerms_[turn_ % 2]), {1, HintKind::RowOneXTerms, sum},
@@ -649,13 +667,18 @@ private:
 
     const std::string square = SignedTerm(right_.square, "x²", true);
     const std::string constant = SignedTerm(right_.constant, "", false);
-    Expect(3, {square + "+(" + SignedTerm(right_.x, "x", true) + ")" + constant},
-           {0, HintKind::Parentheses, ""}, "parentheses");
-    Expect(3, {"+" + right_.final}, {0, HintKind::LeadingPlus, ""}, "plus added");
-    Expect(3, {Replace(right_.final, "x²", "x2")}, {0, HintKind::DigitTwo, ""}, "x2");
-    Expect(3, {Replace(right_.final, "x", "X")}, {0, HintKind::CapitalX, ""}, "capital X");
+    const std::string parenthesised =
+        square + "+(" + SignedTerm(right_.x, "x", true) + ")" + constant;
+    Expect(3, {parenthesised}, {0, HintKind::Parentheses, Parentheses(parenthesised, right_.final)},
+           "parentheses");
+    Expect(3, {"+" + right_.final}, {0, HintKind::LeadingPlus, Right(HintKind::LeadingPlus)},
+           "plus added");
+    Expect(3, {Replace(right_.final, "x²", "x2")},
+           {0, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
+    Expect(3, {Replace(right_.final, "x", "X")}, {0, HintKind::CapitalX, Right(HintKind::CapitalX)},
+           "capital X");
     Expect(3, {square + " " + right_.final.substr(square.size())},
-           {0, HintKind::SpaceInExpression, ""}, "space");
+           {0, HintKind::SpaceInExpression, Right(HintKind::SpaceInExpression)}, "space");
 
     // Row 1's two x-terms kept apart: equal to the product, not reduced.
     int x1 = 0, x2 = 0;
