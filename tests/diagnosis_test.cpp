@@ -17,6 +17,7 @@
 #include "drawn.h"
 #include "exercise.h"
 #include "hint_texts.h"
+#include "solution.h"
 
 namespace {
 
@@ -284,6 +285,270 @@ TEST(HintTable, EqualXTerms) {
           {"row 2 anything else", 2, {"x²", "2x", "5"}, 2, kNotAReducedTerm},
           {"row 3 anything else", 3, {"x²+2x+1."}, 0, kCopyRowTwo},
       });
+}
+
+// A level-3 product: (a+b)², (a-b)² or (a+b)(a-b), a the coefficient of x.
+Exercise IdentityExercise(Identity form, int a, int b, bool xFirst) {
+  Exercise e;
+  e.Level = 3;
+  SetIdentity(e, form, a, b, xFirst);
+  return e;
+}
+
+// The hints found untrue in play, and the others of the same kinds: each
+// validated twice in a row with the same texts, with the message the row's
+// check gives, the field at fault and both hints.
+TEST(HintTable, TheHintsFoundUntrueInPlay) {
+  const Exercise twoTwo = Drawn(2, -2, 6, 3, true, true); // (2x-2)(6x+3)
+  const Exercise fourNine = IdentityExercise(Identity::SquareOfDifference, 9, 4, false);
+  const Exercise oneThree = Drawn(1, -3, 7, -8, false, true); // (1-3x)(7x-8)
+  const Exercise sevenSix = IdentityExercise(Identity::Conjugates, 6, 7, false);
+  const Exercise fiveSeven = Drawn(5, 7, 7, 5, true, true); // (5x+7)(7x+5)
+  const Exercise tenOne = IdentityExercise(Identity::SquareOfDifference, 1, 10, false);
+  const Exercise oneConj = IdentityExercise(Identity::Conjugates, 3, 1, false);
+  const Exercise minusNine = Drawn(-9, 4, -9, 4, true, true); // (-9x+4)(-9x+4)
+  const Exercise opposite = Drawn(3, 1, -3, 2, true, true);   // (3x+1)(-3x+2)
+  ASSERT_EQ(fourNine.Product, "(4-9x)²");
+  ASSERT_EQ(sevenSix.Product, "(7+6x)(7-6x)");
+  ASSERT_EQ(tenOne.Product, "(10-x)²");
+  ASSERT_EQ(oneConj.Product, "(1+3x)(1-3x)");
+  const std::string valueRight = "La valeur est juste : ";
+  struct Case {
+    const char *name;
+    const Exercise &exercise;
+    int row;
+    Fields fields;
+    std::string message; // the check's own, which stays
+    int field;
+    std::string first, again;
+    bool touch = false;
+  } const cases[] = {
+      {"row 3 parentheses: the learner's own terms",
+       twoTwo,
+       3,
+       {"12x²+(-6x)+(-6)"},
+       "Erreur. Recommencez",
+       0,
+       valueRight +
+           "dans l'expression réduite, pas de parenthèses ; 12x²+(-6x)+(-6) s'écrit 12x²-6x-6.",
+       ""},
+      {"row 3 parentheses on a wrong value: not said right",
+       twoTwo,
+       3,
+       {"12x²+(-7x)+(-6)"},
+       "Erreur. Recommencez",
+       0,
+       "Dans l'expression réduite, pas de parenthèses ; 12x²+(-7x)+(-6) s'écrit 12x²-7x-6.",
+       "Dans l'expression réduite, pas de parenthèses ; 12x²+(-7x)+(-6) s'écrit 12x²-7x-6. "
+       "Vous avez écrit 12x²+(-7x)+(-6) ; on écrit 12x²-6x-6."},
+      {"(-9x) × (-9x) doubled, x squared",
+       fourNine,
+       1,
+       {"16", "(-36x)", "(-36x)", "18x²"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "(-9x) × (-9x) : on multiplie (-9x) par lui-même, on ne le double pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non 18x²."},
+      {"(-9x) × (-9x) doubled, x not squared",
+       minusNine,
+       1,
+       {"(-18x)", "(-36x)", "(-36x)", "16"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "(-9x) × (-9x) : on multiplie (-9x) par lui-même, on ne le double pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non (-18x)."},
+      {"(-9x) × (-9x): the numbers added",
+       minusNine,
+       1,
+       {"(-18x²)", "(-36x)", "(-36x)", "16"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "(-9x) × (-9x) : (-9) + (-9) = -18 ; on multiplie les nombres, on ne les additionne pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non "
+       "(-18x²)."},
+      {"a wrong sign beside an empty field: the sign, then the one missing",
+       oneThree,
+       1,
+       {"7x", "", "(-21x²)", "(-24x)"},
+       "Contenu de la deuxième fenêtre incorrect",
+       3,
+       "(-3x) × (-8) : règle des signes, (-3) × (-8) est positif. Il manque aussi le produit de 1 "
+       "par (-8).",
+       "(-3x) × (-8) : (-3) × (-8) = 24, donc le produit est 24x, et non (-24x). Il manque aussi "
+       "le produit de 1 par (-8)."},
+      {"row 2 a right number without its parentheses",
+       twoTwo,
+       2,
+       {"12x²", "(-6x)", "-6"},
+       "Terme numérique absent ou mal calculé",
+       2,
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-6).",
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-6). Vous avez écrit -6 ; on "
+                    "écrit (-6)."},
+      {"row 2 the x-terms' sum 0 written 0x",
+       sevenSix,
+       2,
+       {"(-36x²)", "0x", "49"},
+       "Termes en x absent ou mal calculé",
+       1,
+       valueRight + "ce terme s'écrit 0.",
+       valueRight + "ce terme s'écrit 0. Vous avez écrit 0x ; on écrit 0."},
+      {"row 1 a writing slip repeated",
+       twoTwo,
+       1,
+       {"12x²", "6x", "-12x", "(-6)"},
+       "Contenu de la troisième fenêtre incorrect",
+       2,
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-12x).",
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-12x). Vous avez écrit -12x ; "
+                    "on écrit (-12x)."},
+      {"x2 on a touch screen",
+       fiveSeven,
+       1,
+       {"35x2", "25x", "49x", "35"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne.",
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne. Vous avez "
+                    "écrit 35x2 ; on écrit 35x².",
+       true},
+      {"x2 with a keyboard",
+       fiveSeven,
+       1,
+       {"35x2", "25x", "49x", "35"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       valueRight + "le carré s'écrit x², tapez x^2 ou la touche ².",
+       valueRight + "le carré s'écrit x², tapez x^2 ou la touche ². Vous avez écrit 35x2 ; on "
+                    "écrit 35x²."},
+      {"row 3 x2 on a touch screen",
+       twoTwo,
+       3,
+       {"12x2-6x-6"},
+       "Erreur. Recommencez",
+       0,
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne.",
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne. Vous avez "
+                    "écrit 12x2-6x-6 ; on écrit 12x²-6x-6.",
+       true},
+      {"10 × 10 added",
+       tenOne,
+       1,
+       {"20", "(-10x)", "(-10x)", "x²"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "10 × 10 : 10 + 10 = 20 ; on multiplie les nombres, on ne les additionne pas.",
+       "10 × 10 : 10 × 10 = 100, donc le produit est 100, et non 20."},
+      {"(3x)² written 3x² in row 1 of conjugates",
+       oneConj,
+       1,
+       {"1", "(-3x)", "3x", "(-3x²)"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : 3 × (-3) = -9 et x × x = x², donc le produit est (-9x²), et non (-3x²)."},
+      {"(3x)² written 3x² in row 2 of conjugates",
+       oneConj,
+       2,
+       {"(-3x²)", "0", "1"},
+       "Terme en x² absent ou mal calculé",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3). Vous avez écrit "
+       "(-3x²) ; on écrit (-9x²)."},
+      {"(3x)² written 3x² in row 3 of conjugates",
+       oneConj,
+       3,
+       {"-3x²+1"},
+       "Erreur. Recommencez",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3). Vous avez écrit "
+       "-3x²+1 ; on écrit -9x²+1."},
+      {"opposite x-terms at level 2, the numbers not multiplied, the other sign",
+       opposite,
+       1,
+       {"3x²", "6x", "(-3x)", "2"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : 3 × (-3) = -9 et x × x = x², donc le produit est (-9x²), et non 3x²."},
+      {"a space in a wrong value: not said right",
+       twoTwo,
+       1,
+       {"12x²", "6x", "(-12x)", "(-7 )"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "Écrivez chaque terme sans espace.",
+       "Écrivez chaque terme sans espace. Vous avez écrit (-7 ) ; il manque le produit de (-2) par "
+       "3."},
+      {"row 3 two signs on right terms",
+       twoTwo,
+       3,
+       {"12x²+-6x-6"},
+       "Erreur. Recommencez",
+       0,
+       valueRight + "un seul signe, + ou -, entre deux termes.",
+       valueRight + "un seul signe, + ou -, entre deux termes. Vous avez écrit 12x²+-6x-6 ; on "
+                    "écrit 12x²-6x-6."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    // The rows before, passed with the engine's own answers.
+    const Solution right = SolutionOf(e);
+    if (c.row > 1) {
+      const auto &x = right.Expansion;
+      ASSERT_TRUE(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed);
+    }
+    if (c.row > 2) {
+      const auto &r = right.Reduction;
+      ASSERT_TRUE(CheckReduction(e, r[0], r[1], r[2]).Passed);
+    }
+    Attempts attempts;
+    const HintSetting setting{c.touch};
+    for (int time = 0; time < 2; ++time) {
+      CheckResult result;
+      if (c.row == 1)
+        result = CheckExpansion(e, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
+      else if (c.row == 2)
+        result = CheckReduction(e, c.fields[0], c.fields[1], c.fields[2]);
+      else
+        result = CheckFinalExpression(e, c.fields[0]);
+      ASSERT_FALSE(result.Passed);
+      ASSERT_FALSE(result.Messages.empty());
+      EXPECT_EQ(result.Messages[0], c.message);
+      NoteFailedRow(attempts, e, c.row, c.fields);
+      const std::optional<Hint> hint = Diagnose(e, c.row, c.fields, attempts, setting);
+      ASSERT_TRUE(hint);
+      EXPECT_EQ(hint->Field, c.field);
+      EXPECT_EQ(hint->Text, time == 0 ? c.first : c.again.empty() ? c.first : c.again);
+      EXPECT_EQ(hint->Detailed, time == 1 && !c.again.empty());
+    }
+  }
+}
+
+// A repeat is the same kind of hint at the same field holding the same text:
+// the other fields may change. A hint of another kind or at another field in
+// between starts again at the first line.
+TEST(HintTable, ARepeatIsTheSameSlipAtTheSameField) {
+  Exercise e = Drawn(2, -2, 6, 3, true, true); // (2x-2)(6x+3): 12x², 6x, (-12x), (-6)
+  const std::string first =
+      "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-12x).";
+  const std::string again = first + " Vous avez écrit -12x ; on écrit (-12x).";
+  Attempts attempts;
+  auto hint = [&](const Fields &fields) {
+    NoteFailedRow(attempts, e, 1, fields);
+    return Diagnose(e, 1, fields, attempts)->Text;
+  };
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "-6"}), again); // another field changed
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), again);
+  EXPECT_EQ(hint({"12x²", "6x", "12x", "(-6)"}), hints::Sign({-2, 0}, {6, 1}));
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
+  EXPECT_EQ(hint({"12x²", "6 x", "-12x", "(-6)"}),
+            "La valeur est juste : écrivez chaque terme sans espace.");
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
 }
 
 TEST(Diagnose, NoFieldAtFault) {
