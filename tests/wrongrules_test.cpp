@@ -1804,6 +1804,32 @@ TEST(WrongRulesOnRandomDraws, EachRuleGivesItsOwnHintAtItsOwnField) {
   }
 }
 
+// Products with a term times itself or times its opposite, of either sign,
+// x-terms and numbers: (-9x) × (-9x), 3x × (-3x), (-7) × (-7), every rule of
+// each at its field, as for any draw.
+TEST(WrongRulesOnRandomDraws, SquaresAndOppositesOfEitherSign) {
+  int draws = 0;
+  for (int a = -10; a <= 10; ++a)
+    for (int b : {-7, 3})
+      for (int d : {b, -b, 5})
+        for (int sign : {1, -1})
+          for (int orientation = 0; orientation < 4; ++orientation) {
+            if (a == 0)
+              continue;
+            const Exercise e = Drawn(a, b, sign * a, d, orientation & 1, orientation & 2);
+            if (answers::Solve(e).x == 0)
+              continue; // the x-terms cancel: no such draw
+            RulesOnADraw rules(e);
+            rules.RowOne();
+            rules.RowTwo();
+            rules.RowThree();
+            if (::testing::Test::HasFatalFailure())
+              return;
+            ++draws;
+          }
+  EXPECT_GT(draws, 700);
+}
+
 // Every level-3 draw: the identities' rules and all the others.
 TEST(WrongRulesOnRandomDraws, EveryLevelThreeDraw) {
   int draws = 0;
