@@ -112,14 +112,18 @@ std::vector<Candidate<Term>> SquareAsDouble(const Product &p) {
   return results;
 }
 
-// 3x × 5 written 8x: the numbers added.
+// 3x × 5 written 8x, 3x × 5x written 8x² or 8x: the numbers added, and the
+// x-terms added as terms (a term added to itself is SquareAsDouble).
 std::vector<Candidate<Term>> NumbersAdded(const Product &p) {
   const std::int64_t sum = p.Left.Coefficient + p.Right.Coefficient;
   std::vector<std::string> values = Factors(p);
   values.push_back(NumberText(p.Left.Coefficient));
   values.push_back(NumberText(p.Right.Coefficient));
   values.push_back(std::to_string(sum));
-  return {{{sum, p.Value().Degree}, values}};
+  std::vector<Candidate<Term>> results = {{{sum, p.Value().Degree}, values}};
+  if (p.Left.Degree == 1 && p.Right.Degree == 1 && !IsSquareProduct(p))
+    results.push_back({{sum, 1}, values}); // a square doubled is said as such
+  return results;
 }
 
 // 3x × 5 written 15x² or 15: the right number with another power of x.

@@ -269,6 +269,8 @@ inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
   for (const Slip &slip : NotSquaredSlips(l, r))
     slips.push_back(slip);
   slips.push_back({HintKind::NumbersAdded, {l.value + r.value, d}, NumbersAdded(l, r)});
+  if (l.degree == 1 && r.degree == 1 && l != r) // 3x × 5x as 3x + 5x
+    slips.push_back({HintKind::NumbersAdded, {l.value + r.value, 1}, NumbersAdded(l, r)});
   for (const Slip &slip : AsDoubleSlips(l, r, l.degree))
     slips.push_back(slip);
   for (int degree = 2; degree >= 0; --degree) {

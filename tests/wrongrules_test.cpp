@@ -278,13 +278,13 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   2,
                   HintKind::NumberAfterX,
                   "La valeur est juste : le nombre s'écrit devant x, 2x."},
-                 {"twice a product of x by a number is not x × x",
+                 {"twice a product of x by a number is not x × x, but (-3x) + (-x)",
                   kWorked,
                   {"(-15x)", "3x²", "10", "(-4x)"},
                   3,
-                  HintKind::NotAProduct,
-                  "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du "
-                  "premier facteur par chaque terme du second."},
+                  HintKind::NumbersAdded,
+                  "(-3x) × (-x) : (-3) + (-1) = -4 ; on multiplie les nombres, on ne les "
+                  "additionne pas."},
                  {"another writing",
                   kLarge,
                   {"036x²", "(-60x)", "(-54x)", "90"},
