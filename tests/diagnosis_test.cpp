@@ -308,6 +308,7 @@ TEST(HintTable, TheHintsFoundUntrueInPlay) {
   const Exercise oneConj = IdentityExercise(Identity::Conjugates, 3, 1, false);
   const Exercise minusNine = Drawn(-9, 4, -9, 4, true, true); // (-9x+4)(-9x+4)
   const Exercise opposite = Drawn(3, 1, -3, 2, true, true);   // (3x+1)(-3x+2)
+  const Exercise threeFive = Drawn(3, 1, 5, 2, true, true);   // (3x+1)(5x+2)
   ASSERT_EQ(fourNine.Product, "(4-9x)²");
   ASSERT_EQ(sevenSix.Product, "(7+6x)(7-6x)");
   ASSERT_EQ(tenOne.Product, "(10-x)²");
@@ -473,6 +474,14 @@ TEST(HintTable, TheHintsFoundUntrueInPlay) {
        0,
        "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
        "3x × (-3x) : 3 × (-3) = -9 et x × x = x², donc le produit est (-9x²), et non 3x²."},
+      {"3x × 5x: the x-terms added as terms",
+       threeFive,
+       1,
+       {"8x", "6x", "5x", "2"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "3x × 5x : 3 + 5 = 8 ; on multiplie les nombres, on ne les additionne pas.",
+       "3x × 5x : 3 × 5 = 15 et x × x = x², donc le produit est 15x², et non 8x."},
       {"a space in a wrong value: not said right",
        twoTwo,
        1,
