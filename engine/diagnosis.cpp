@@ -114,7 +114,8 @@ struct Found {
   std::string worked;  // the line that works its part out; empty when there is none
   bool quote = true;   // the worked line ends with what was typed: «…, et non 18x².»
   std::string missing; // what is missing, named, when the part it stands for is not known
-  std::string also;    // said after the hint every time: the products still missing
+  std::string also;    // said after the hint every time: the terms still missing
+  int part = -1;       // the part of the row it stands for; -1 when not known
 };
 
 Found Plain(const Hint &hint, std::string_view typed) {
@@ -354,6 +355,7 @@ bool IsSumSlip(HintKind kind) {
 Found SlipHint(int row, int field, std::string_view text, const WrongTerm &slip,
                const TermRow &parts) {
   Found found = Plain(Make(field, slip.Kind, slip.Values), text);
+  found.part = slip.Part;
   found.right = parts.texts[std::size_t(slip.Part)];
   if (row != 2 || IsSumSlip(slip.Kind))
     found.worked = parts.worked[std::size_t(slip.Part)];
@@ -443,8 +445,11 @@ std::optional<Found> TermHint(int row, int field, std::string_view text, const T
       valuePart = part;
       break;
     }
-    if (other && SameValue(right, *other))
-      return WritingHint(field, text, numberAfter, *other, parts.texts[std::size_t(part)]);
+    if (other && SameValue(right, *other)) {
+      Found found = WritingHint(field, text, numberAfter, *other, parts.texts[std::size_t(part)]);
+      found.part = part;
+      return found;
+    }
     if (!typed)
       continue;
     if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, {part}, *typed))
@@ -455,12 +460,15 @@ std::optional<Found> TermHint(int row, int field, std::string_view text, const T
     if (valuePart >= 0) {
       found.hint.Text = Bridged(found.hint.Text);
       found.right = parts.texts[std::size_t(valuePart)];
+      found.part = valuePart;
     }
     return found;
   }
-  if (valuePart >= 0)
-    return WritingHint(field, text, form, *typed, parts.texts[std::size_t(valuePart)]);
-  return std::nullopt;
+  if (valuePart < 0)
+    return std::nullopt;
+  Found found = WritingHint(field, text, form, *typed, parts.texts[std::size_t(valuePart)]);
+  found.part = valuePart;
+  return found;
 }
 
 // A repeated text that a wrong rule makes of a missing part: that rule, at
@@ -643,20 +651,47 @@ Found SideBySide(int field, std::string_view text, const RuleContext &c) {
       Make(field, HintKind::XTermsSideBySide, {RowText(c.XTerms[0]), RowText(c.XTerms[1])}), text);
   found.worked = WorkedSum(c.XTerms);
   found.quote = false;
+  found.part = 1;
   return found;
 }
+
+std::optional<Found> RowTwoFault(const RuleContext &c, const std::vector<std::string_view> &fields,
+                                 const TermRow &parts, const Coverage &cover, int fault,
+                                 bool touch);
 
 std::optional<Found> DiagnoseRowTwo(const RuleContext &c,
                                     const std::vector<std::string_view> &fields, bool touch) {
   const TermRow parts = RowTwoParts(c);
   const Coverage cover = Cover(fields, parts.texts);
-  int fault = -1;
+  // A typed field at fault before an empty one, as in row 1.
+  int fault = -1, typedFaults = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (cover.part[f] < 0 && !fields[f].empty())
+      fault = typedFaults++ == 0 ? int(f) : fault;
+  }
   for (std::size_t f = 0; f < fields.size() && fault < 0; ++f) {
     if (cover.part[f] < 0)
       fault = int(f);
   }
   if (fault < 0)
     return std::nullopt;
+  std::optional<Found> found = RowTwoFault(c, fields, parts, cover, fault, touch);
+  // The only typed field at fault beside an empty one: the terms still missing.
+  const bool empty =
+      std::any_of(fields.begin(), fields.end(), [](std::string_view t) { return t.empty(); });
+  if (found && typedFaults == 1 && empty && !fields[std::size_t(fault)].empty() &&
+      found->part >= 0) {
+    std::vector<int> left = cover.Missing();
+    left.erase(std::remove(left.begin(), left.end(), found->part), left.end());
+    if (!left.empty())
+      found->also = " Il manque aussi " + PartsNamed(left) + ".";
+  }
+  return found;
+}
+
+std::optional<Found> RowTwoFault(const RuleContext &c, const std::vector<std::string_view> &fields,
+                                 const TermRow &parts, const Coverage &cover, int fault,
+                                 bool touch) {
   const std::string_view text = fields[std::size_t(fault)];
   const std::string missing = PartsNamed(cover.Missing());
   if (text.empty()) {

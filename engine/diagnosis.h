@@ -26,9 +26,10 @@ struct Exercise;
 //
 // The first try at a computing slip names the rule and the product or sum by
 // its parts without its result; a slip of writing of a right value begins
-// with "La valeur est juste : " and shows the right writing. Row 1's hint at
-// a typed field, when another field is empty, ends with the products that no
-// field stands for: " Il manque aussi le produit de 1 par (-8).".
+// with "La valeur est juste : " and shows the right writing. A typed field at
+// fault comes before an empty one; its hint, when a field is empty, ends with
+// the products (row 2: the terms) that no field stands for: " Il manque aussi
+// le produit de 1 par (-8).".
 //
 // When the validation of the row before this one (kept by NoteFailedRow,
 // called first) gave the same kind of hint at the same field, which held the

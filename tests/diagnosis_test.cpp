@@ -482,6 +482,16 @@ TEST(HintTable, TheHintsFoundUntrueInPlay) {
        0,
        "3x × 5x : 3 + 5 = 8 ; on multiplie les nombres, on ne les additionne pas.",
        "3x × 5x : 3 × 5 = 15 et x × x = x², donc le produit est 15x², et non 8x."},
+      {"row 2 a copy's sign beside an empty field: the sign, then the one missing",
+       twoTwo,
+       2,
+       {"12x²", "", "6"},
+       "Termes en x absent ou mal calculé",
+       2,
+       "Le terme numérique de la première ligne se recopie avec son signe : (-6). Il manque "
+       "aussi le terme en x.",
+       "Le terme numérique de la première ligne se recopie avec son signe : (-6). Vous avez "
+       "écrit 6 ; on écrit (-6). Il manque aussi le terme en x."},
       {"a space in a wrong value: not said right",
        twoTwo,
        1,
