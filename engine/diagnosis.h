@@ -14,15 +14,15 @@ struct Exercise;
 // row's fields in screen order (4, 3 or 1 texts), on the exercise as the
 // failed check left it: the field at fault and its hint.
 //
-// Row 1's field at fault is the first that fails the per-field test or, when
-// all four matched but a product is missing, the field holding what a wrong
-// rule makes of that product (at that product's place when it is there), or
-// else the later of two equal texts. At level 3, row 1 typed as the identity
-// (as many terms as it has, the other fields empty) is read by the identity
-// when that accounts for the typed fields at least as well as the four
-// products do: its field at fault is then the first typed field that is none
-// of the identity's terms, e.g. «12x» in «9x²», «12x», «16», «» for (3x+4)².
-// Row 2's is the first field that does not match; row 3's is its one field.
+// Row 1's field at fault is the first typed field that fails the per-field
+// test, else the first empty one or, when all four matched but a product is
+// missing, the field holding what a wrong rule makes of that product (at that
+// product's place when it is there), or else the later of two equal texts. At level 3, row 1 typed
+// as the identity (as many terms as it has, the other fields empty) is read by the identity when
+// that accounts for the typed fields at least as well as the four products do: its field at fault
+// is then the first typed field that is none of the identity's terms, e.g. «12x» in «9x²», «12x»,
+// «16», «» for (3x+4)². Row 2's is the first typed field that does not match, else the first empty
+// one; row 3's is its one field.
 //
 // The first try at a computing slip names the rule and the product or sum by
 // its parts without its result; a slip of writing of a right value begins
