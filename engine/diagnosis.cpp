@@ -475,13 +475,18 @@ std::optional<Found> TermHint(int row, int field, std::string_view text, const T
 // the missing part's place when the text stands there.
 std::optional<Found> RepeatedSlip(int row, const std::vector<std::string_view> &fields,
                                   const Coverage &cover, const TermRow &parts) {
+  // Each repeated field read once.
+  std::vector<std::optional<Term>> repeated(fields.size());
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (cover.part[f] == kRepeat)
+      repeated[f] = ReadTerm(fields[f]);
+  }
   for (int m : cover.Missing()) {
     for (const WrongTerm &slip : parts.slips) {
       if (slip.Part != m)
         continue;
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        const std::optional<Term> repeated = ReadTerm(fields[f]);
-        if (cover.part[f] != kRepeat || !repeated || !SameValue(*repeated, slip.Result))
+        if (!repeated[f] || !SameValue(*repeated[f], slip.Result))
           continue;
         const bool atItsPlace =
             std::size_t(m) < fields.size() && fields[std::size_t(m)] == fields[f];
