@@ -430,7 +430,8 @@ Found WritingHint(int field, std::string_view text, const TermForm &form, const 
 // The catalogue, then the characters, then the writing of a right term. A
 // rule on the characters of a right value says first that the value is right.
 std::optional<Found> TermHint(int row, int field, std::string_view text, const TermRow &parts,
-                              const std::vector<int> &order, bool touch) {
+                              const std::vector<bool> &covered, bool touch) {
+  const std::vector<int> order = PartOrder(field, covered);
   TermForm form;
   const std::optional<Term> typed = ReadTerm(text, &form);
   // «x2» may also be a right term with its number after x: «x2» for 2x.
@@ -457,7 +458,8 @@ std::optional<Found> TermHint(int row, int field, std::string_view text, const T
   }
   if (std::optional<Hint> hint = CharacterHint(field, text, touch)) {
     Found found = Plain(*hint, text);
-    if (valuePart >= 0) {
+    // A right value no other field holds: only its characters are refused.
+    if (valuePart >= 0 && !covered[std::size_t(valuePart)]) {
       found.hint.Text = Bridged(found.hint.Text);
       found.right = parts.texts[std::size_t(valuePart)];
       found.part = valuePart;
@@ -574,8 +576,7 @@ std::optional<Found> IdentityRowOne(const RuleContext &c,
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (fields[f].empty() || cover.part[f] != kWrong)
       continue;
-    if (std::optional<Found> found =
-            TermHint(1, int(f), fields[f], identity, PartOrder(int(f), cover.covered), touch))
+    if (std::optional<Found> found = TermHint(1, int(f), fields[f], identity, cover.covered, touch))
       return found;
     // A right product is not blamed: the row is then read by the products.
     if (std::find(products.texts.begin(), products.texts.end(), fields[f]) != products.texts.end())
@@ -621,8 +622,7 @@ std::optional<Found> DiagnoseRowOne(const Exercise &e, const RuleContext &c,
   const std::string_view text = fields[std::size_t(fault)];
   if (text.empty())
     return MissingHint(fault, text, HintKind::MissingProducts, c, missing);
-  std::optional<Found> found =
-      TermHint(1, fault, text, parts, PartOrder(fault, cover.covered), touch);
+  std::optional<Found> found = TermHint(1, fault, text, parts, cover.covered, touch);
   if (found) {
     // An empty field beside it: the products no typed field stands for.
     const Accounted accounted = AccountFor(fields, parts, cover);
@@ -734,7 +734,7 @@ std::optional<Found> RowTwoFault(const RuleContext &c, const std::vector<std::st
       }
     }
   }
-  if (std::optional<Found> found = TermHint(2, fault, text, parts, order, touch)) {
+  if (std::optional<Found> found = TermHint(2, fault, text, parts, cover.covered, touch)) {
     if (found->right.empty())
       found->missing = missing;
     return found;

@@ -309,6 +309,7 @@ TEST(HintTable, TheHintsFoundUntrueInPlay) {
   const Exercise minusNine = Drawn(-9, 4, -9, 4, true, true); // (-9x+4)(-9x+4)
   const Exercise opposite = Drawn(3, 1, -3, 2, true, true);   // (3x+1)(-3x+2)
   const Exercise threeFive = Drawn(3, 1, 5, 2, true, true);   // (3x+1)(5x+2)
+  const Exercise worked = Drawn(-3, 2, 5, -1, true, false);   // (-3x+2)(5-x)
   ASSERT_EQ(fourNine.Product, "(4-9x)²");
   ASSERT_EQ(sevenSix.Product, "(7+6x)(7-6x)");
   ASSERT_EQ(tenOne.Product, "(10-x)²");
@@ -492,6 +493,15 @@ TEST(HintTable, TheHintsFoundUntrueInPlay) {
        "aussi le terme en x.",
        "Le terme numérique de la première ligne se recopie avec son signe : (-6). Vous avez "
        "écrit 6 ; on écrit (-6). Il manque aussi le terme en x."},
+      {"a space in a right term another field holds: not said right",
+       worked,
+       1,
+       {"3x²", "10 ", "(-2x)", "10"},
+       "Contenu de la deuxième fenêtre incorrect",
+       1,
+       "Écrivez chaque terme sans espace.",
+       "Écrivez chaque terme sans espace. Vous avez écrit 10  ; il manque le produit de (-3x) par "
+       "5."},
       {"a space in a wrong value: not said right",
        twoTwo,
        1,
