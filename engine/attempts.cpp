@@ -19,6 +19,8 @@ void NoteFailedRow(Attempts &attempts, const Exercise &exercise, int row,
   if ((row == 2 && !exercise.FirstLineValidated) || (row == 3 && !exercise.SecondLineValidated))
     return;
   FailedRow &failed = attempts.Rows[std::size_t(row - 1)];
+  if (failed.Times > 0)
+    failed.Previous = failed.Texts;
   if (failed.Times > 0 && SameTexts(failed.Texts, fields)) {
     ++failed.Times;
     return;

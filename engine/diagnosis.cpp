@@ -28,19 +28,20 @@ constexpr KindText kFormHints[] = {
     {HintKind::Space, "Écrivez chaque terme sans espace."},
     {HintKind::SpaceInExpression, "Écrivez l'expression sans espace."},
     {HintKind::CapitalX, "La lettre est un x minuscule."},
-    {HintKind::DigitTwo, "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+    {HintKind::DigitTwo, "Le carré s'écrit x², tapez x^2 ou la touche ²."},
     {HintKind::PlusSign, "Un terme positif s'écrit sans signe + devant."},
-    {HintKind::MissingParentheses, "Un terme négatif s'écrit entre parenthèses : {}."},
+    {HintKind::MissingParentheses,
+     "La valeur est juste : un terme négatif s'écrit entre parenthèses, {}."},
     {HintKind::PositiveParentheses,
-     "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : {}."},
-    {HintKind::WrittenOne, "Le coefficient 1 ne s'écrit pas devant x : {}."},
-    {HintKind::SquareWritten, "Ce terme est juste, mais x × x s'écrit x² : {}."},
-    {HintKind::UncomputedSquare, "{} est juste, mais il se calcule : {} × {}."},
+     "La valeur est juste : un terme positif s'écrit sans parenthèses, {}."},
+    {HintKind::WrittenOne, "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, {}."},
+    {HintKind::SquareWritten, "La valeur est juste : x × x s'écrit x², {}."},
+    {HintKind::UncomputedSquare, "La valeur est juste : {} se calcule, {} × {}."},
     {HintKind::ZeroXTerm,
      "{} : les termes en x, {} et {}, sont opposés ; leur somme, 0, s'écrit dans cette case."},
-    {HintKind::TimesSign, "Ce terme est juste, mais il s'écrit sans signe × : {}."},
-    {HintKind::NumberAfterX, "Ce terme est juste, mais le nombre s'écrit devant x : {}."},
-    {HintKind::OtherWriting, "Ce terme est juste, mais il s'écrit {}."},
+    {HintKind::TimesSign, "La valeur est juste : le terme s'écrit sans signe ×, {}."},
+    {HintKind::NumberAfterX, "La valeur est juste : le nombre s'écrit devant x, {}."},
+    {HintKind::OtherWriting, "La valeur est juste : ce terme s'écrit {}."},
     {HintKind::RepeatedProduct, "Ce terme est déjà écrit dans une autre case : il manque {}."},
     {HintKind::RepeatedTerm, "Ce terme est déjà écrit dans une autre case."},
     {HintKind::Equation,
@@ -48,11 +49,10 @@ constexpr KindText kFormHints[] = {
     {HintKind::ReturnToProduct,
      "C'est le produit de départ : écrivez l'expression réduite de la deuxième ligne."},
     {HintKind::LeadingPlus, "Pas de signe + devant le premier terme."},
-    {HintKind::Parentheses,
-     "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x)."},
+    {HintKind::Parentheses, "Dans l'expression réduite, pas de parenthèses ; {} s'écrit {}."},
     {HintKind::DoubleSign, "Un seul signe, + ou -, entre deux termes."},
     {HintKind::SignLost, "Chaque terme après le premier s'écrit avec son signe, + ou -."},
-    {HintKind::ZeroTermKept, "Un terme nul ne s'écrit pas : {}."},
+    {HintKind::ZeroTermKept, "La valeur est juste : un terme nul ne s'écrit pas, {}."},
     {HintKind::Order, "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre."},
     {HintKind::NotReduced,
      "Votre expression est égale au produit, mais elle doit être réduite : un seul terme de "
@@ -77,6 +77,17 @@ constexpr std::string_view kTimesSigns[] = {"*", "\u00D7", "\u00B7"};
 // The values of x at which a wrong row 3 is compared with the product.
 constexpr std::int64_t kTrialValues[] = {2, 3, 1, -1, -2, -3, 4, -4};
 
+// What a hint begins with when the value typed is right and only its writing
+// is refused: the row's message says the term is wrong or missing.
+constexpr std::string_view kValueRight = "La valeur est juste : ";
+constexpr std::string_view kCapitalE = "É";
+// On a touch screen x² is typed with the page's button beside the row.
+constexpr std::string_view kDigitTwoTouch =
+    "Le carré s'écrit x², touchez le bouton «x²» à côté de la ligne.";
+// The names of row 2's parts: the x² term, the x-term, the constant.
+constexpr std::string_view kPartNames[3] = {"le terme en x²", "le terme en x",
+                                            "le terme numérique"};
+
 Hint Make(int field, HintKind kind, const std::vector<std::string> &values = {}) {
   const std::string_view text = HintTemplate(kind);
   Hint hint{field, {}, kind};
@@ -91,6 +102,64 @@ Hint Make(int field, HintKind kind, const std::vector<std::string> &values = {})
   }
   hint.Text += text.substr(start);
   return hint;
+}
+
+// A hint as first found, with what it says more when the same slip comes
+// again: the line that works its part out, else what was typed beside the
+// right writing, else what is missing.
+struct Found {
+  Hint hint;
+  std::string typed;   // the text of the field at fault
+  std::string right;   // the right writing of what it stands for; empty when not known
+  std::string worked;  // the line that works its part out; empty when there is none
+  bool quote = true;   // the worked line ends with what was typed: «…, et non 18x².»
+  std::string missing; // what is missing, named, when the part it stands for is not known
+  std::string also;    // said after the hint every time: the terms still missing
+  int part = -1;       // the part of the row it stands for; -1 when not known
+};
+
+Found Plain(const Hint &hint, std::string_view typed) {
+  Found found;
+  found.hint = hint;
+  found.typed = std::string(typed);
+  return found;
+}
+
+// The hint for the same slip made again.
+Hint Elaborate(const Found &f) {
+  Hint hint = f.hint;
+  if (!f.worked.empty()) {
+    hint.Text = f.worked;
+    if (f.quote && !f.typed.empty() && hint.Text.back() == '.') {
+      hint.Text.pop_back();
+      hint.Text += ", et non " + f.typed + ".";
+    }
+  } else if (!f.right.empty()) {
+    hint.Text += f.typed.empty() ? " On écrit " + f.right + " dans cette case."
+                                 : " Vous avez écrit " + f.typed + " ; on écrit " + f.right + ".";
+  } else if (!f.missing.empty()) {
+    hint.Text +=
+        (f.typed.empty() ? " Il manque " : " Vous avez écrit " + f.typed + " ; il manque ") +
+        f.missing + ".";
+  } else {
+    return hint;
+  }
+  hint.Detailed = true;
+  return hint;
+}
+
+// A hint on the characters of a right value, after "La valeur est juste : ".
+std::string Bridged(std::string_view text) {
+  std::string out(kValueRight);
+  if (text.substr(0, kCapitalE.size()) == kCapitalE) {
+    out += "é";
+    text.remove_prefix(kCapitalE.size());
+  } else if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    out += char(text[0] - 'A' + 'a');
+    text.remove_prefix(1);
+  }
+  out += text;
+  return out;
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -110,6 +179,13 @@ bool HasDigitTwo(std::string_view text) {
 bool HasSpace(std::string_view text) {
   return std::any_of(std::begin(kSpaces), std::end(kSpaces),
                      [text](std::string_view space) { return Contains(text, space); });
+}
+
+Hint DigitTwoHint(int field, bool touch) {
+  Hint hint = Make(field, HintKind::DigitTwo);
+  if (touch)
+    hint.Text = kDigitTwoTouch;
+  return hint;
 }
 
 // What a field holds, as the row's check matches it.
@@ -244,6 +320,18 @@ std::vector<int> PartOrder(int field, const std::vector<bool> &covered) {
   return order;
 }
 
+// The parts row 2 lacks, named: "le terme en x² et le terme numérique".
+std::string PartsNamed(const std::vector<int> &parts, const std::vector<int> &reductionParts = {}) {
+  std::string text;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0)
+      text += k + 1 == parts.size() ? " et " : ", ";
+    const int part = reductionParts.empty() ? parts[k] : reductionParts[std::size_t(parts[k])];
+    text += kPartNames[part];
+  }
+  return text;
+}
+
 bool IsSumSlip(HintKind kind) {
   switch (kind) {
   case HintKind::RowOneXTerms:
@@ -262,41 +350,40 @@ bool IsSumSlip(HintKind kind) {
   }
 }
 
-// The hint of a wrong rule; the line that works its part out when the slip
-// came again. In row 2 only a slip of the sum has one.
-Hint SlipHint(int row, int field, const WrongTerm &slip, const TermRow &parts, bool again) {
-  Hint hint = Make(field, slip.Kind, slip.Values);
-  const std::string &worked = parts.worked[std::size_t(slip.Part)];
-  if (again && !worked.empty() && (row != 2 || IsSumSlip(slip.Kind))) {
-    hint.Text = worked;
-    hint.Detailed = true;
-  }
-  return hint;
+// The hint of a wrong rule, and the line that works its part out when the
+// slip comes again. In row 2 only a slip of the sum has one.
+Found SlipHint(int row, int field, std::string_view text, const WrongTerm &slip,
+               const TermRow &parts) {
+  Found found = Plain(Make(field, slip.Kind, slip.Values), text);
+  found.part = slip.Part;
+  found.right = parts.texts[std::size_t(slip.Part)];
+  if (row != 2 || IsSumSlip(slip.Kind))
+    found.worked = parts.worked[std::size_t(slip.Part)];
+  return found;
 }
 
-Hint MissingHint(int field, HintKind kind, const RuleContext &c, const std::vector<int> &missing,
-                 bool again) {
+Found MissingHint(int field, std::string_view text, HintKind kind, const RuleContext &c,
+                  const std::vector<int> &missing) {
   // A square (a±b)² with only a² and b²: the identity says why two are missing.
   const bool square = c.Form == Identity::SquareOfSum || c.Form == Identity::SquareOfDifference;
-  Hint hint = square && missing == std::vector<int>{1, 2}
-                  ? Make(field, HintKind::CrossProductsMissing,
-                         {c.ProductText, c.Factor, c.Factor, ProductsNamed(c, missing)})
-                  : Make(field, kind, {ProductsNamed(c, missing)});
-  if (again) {
-    hint.Text = WorkedProduct(c.Products[std::size_t(missing.front())]);
-    hint.Detailed = true;
-  }
-  return hint;
+  Found found = Plain(square && missing == std::vector<int>{1, 2}
+                          ? Make(field, HintKind::CrossProductsMissing,
+                                 {c.ProductText, c.Factor, c.Factor, ProductsNamed(c, missing)})
+                          : Make(field, kind, {ProductsNamed(c, missing)}),
+                      text);
+  found.worked = WorkedProduct(c.Products[std::size_t(missing.front())]);
+  found.quote = false;
+  return found;
 }
 
 // The rules on the characters of a term, before its value is looked at.
-std::optional<Hint> CharacterHint(int field, std::string_view text) {
+std::optional<Hint> CharacterHint(int field, std::string_view text, bool touch) {
   if (HasSpace(text))
     return Make(field, HintKind::Space);
   if (Contains(text, "X"))
     return Make(field, HintKind::CapitalX);
   if (HasDigitTwo(text))
-    return Make(field, HintKind::DigitTwo);
+    return DigitTwoHint(field, touch);
   if (text.front() == '+')
     return Make(field, HintKind::PlusSign);
   return std::nullopt;
@@ -311,16 +398,16 @@ std::string SquareText(const Term &base) {
 
 // A right term written another way: shows how it is written. A square left
 // to work out is said first, and worked out when it comes again.
-Hint WritingHint(int field, const TermForm &form, const Term &value, const std::string &right,
-                 bool again = false) {
+Found WritingHint(int field, std::string_view text, const TermForm &form, const Term &value,
+                  const std::string &right) {
   if (form.Uncomputed) {
     const std::string base = RowText(form.Base);
-    Hint hint = Make(field, HintKind::UncomputedSquare, {SquareText(form.Base), base, base});
-    if (again) {
-      hint.Text = SquareText(form.Base) + " = " + base + " × " + base + " = " + right + ".";
-      hint.Detailed = true;
-    }
-    return hint;
+    Found found =
+        Plain(Make(field, HintKind::UncomputedSquare, {SquareText(form.Base), base, base}), text);
+    found.right = right;
+    found.worked = SquareText(form.Base) + " = " + base + " × " + base + " = " + right + ".";
+    found.quote = false;
+    return found;
   }
   HintKind kind = HintKind::OtherWriting;
   if (value.Coefficient < 0 && !form.Enclosed)
@@ -335,12 +422,16 @@ Hint WritingHint(int field, const TermForm &form, const Term &value, const std::
     kind = HintKind::TimesSign;
   else if (form.NumberAfterX)
     kind = HintKind::NumberAfterX;
-  return Make(field, kind, {right});
+  Found found = Plain(Make(field, kind, {right}), text);
+  found.right = right;
+  return found;
 }
 
-// The catalogue, then the characters, then the writing of a right term.
-std::optional<Hint> TermHint(int row, int field, std::string_view text, const TermRow &parts,
-                             const std::vector<int> &order, bool again) {
+// The catalogue, then the characters, then the writing of a right term. A
+// rule on the characters of a right value says first that the value is right.
+std::optional<Found> TermHint(int row, int field, std::string_view text, const TermRow &parts,
+                              const std::vector<bool> &covered, bool touch) {
+  const std::vector<int> order = PartOrder(field, covered);
   TermForm form;
   const std::optional<Term> typed = ReadTerm(text, &form);
   // «x2» may also be a right term with its number after x: «x2» for 2x.
@@ -348,84 +439,106 @@ std::optional<Hint> TermHint(int row, int field, std::string_view text, const Te
   const std::optional<Term> other =
       HasDigitTwo(text) ? ReadTerm(text, &numberAfter, false) : std::nullopt;
   // Part by part, most likely first: a writing of the part, or a wrong rule's result.
+  int valuePart = -1;
   for (int part : order) {
     const Term &right = parts.values[std::size_t(part)];
-    if (typed && SameValue(right, *typed))
+    if (typed && SameValue(right, *typed)) {
+      valuePart = part;
       break;
-    if (other && SameValue(right, *other))
-      return WritingHint(field, numberAfter, *other, parts.texts[std::size_t(part)]);
+    }
+    if (other && SameValue(right, *other)) {
+      Found found = WritingHint(field, text, numberAfter, *other, parts.texts[std::size_t(part)]);
+      found.part = part;
+      return found;
+    }
     if (!typed)
       continue;
     if (const WrongTerm *slip = FindSlip(parts.slips, parts.values, {part}, *typed))
-      return SlipHint(row, field, *slip, parts, again);
+      return SlipHint(row, field, text, *slip, parts);
   }
-  if (std::optional<Hint> hint = CharacterHint(field, text))
-    return hint;
-  if (typed) {
-    for (int part : order) {
-      if (SameValue(parts.values[std::size_t(part)], *typed))
-        return WritingHint(field, form, *typed, parts.texts[std::size_t(part)], again);
+  if (std::optional<Hint> hint = CharacterHint(field, text, touch)) {
+    Found found = Plain(*hint, text);
+    // A right value no other field holds: only its characters are refused.
+    if (valuePart >= 0 && !covered[std::size_t(valuePart)]) {
+      found.hint.Text = Bridged(found.hint.Text);
+      found.right = parts.texts[std::size_t(valuePart)];
+      found.part = valuePart;
     }
+    return found;
   }
-  return std::nullopt;
+  if (valuePart < 0)
+    return std::nullopt;
+  Found found = WritingHint(field, text, form, *typed, parts.texts[std::size_t(valuePart)]);
+  found.part = valuePart;
+  return found;
 }
 
 // A repeated text that a wrong rule makes of a missing part: that rule, at
 // the missing part's place when the text stands there.
-std::optional<Hint> RepeatedSlip(int row, const std::vector<std::string_view> &fields,
-                                 const Coverage &cover, const TermRow &parts, bool again) {
+std::optional<Found> RepeatedSlip(int row, const std::vector<std::string_view> &fields,
+                                  const Coverage &cover, const TermRow &parts) {
+  // Each repeated field read once.
+  std::vector<std::optional<Term>> repeated(fields.size());
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (cover.part[f] == kRepeat)
+      repeated[f] = ReadTerm(fields[f]);
+  }
   for (int m : cover.Missing()) {
     for (const WrongTerm &slip : parts.slips) {
       if (slip.Part != m)
         continue;
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        const std::optional<Term> repeated = ReadTerm(fields[f]);
-        if (cover.part[f] != kRepeat || !repeated || !SameValue(*repeated, slip.Result))
+        if (!repeated[f] || !SameValue(*repeated[f], slip.Result))
           continue;
         const bool atItsPlace =
             std::size_t(m) < fields.size() && fields[std::size_t(m)] == fields[f];
-        return SlipHint(row, atItsPlace ? m : int(f), slip, parts, again);
+        return SlipHint(row, atItsPlace ? m : int(f), fields[f], slip, parts);
       }
     }
   }
   return std::nullopt;
 }
 
-// How many typed fields a reading of row 1 accounts for: those that hold one
-// of its parts, each part once, then those that a slip or a writing of a part
-// still free stands for, each part once.
-int Explained(const std::vector<std::string_view> &fields, const TermRow &parts,
-              const Coverage &cover) {
-  int explained = 0;
-  std::vector<bool> taken = cover.covered;
+// The parts of row 1 that its typed fields account for: those they hold, each
+// part once, then those that a slip or a writing of a part still free stands
+// for, each part once; and how many typed fields that reading accounts for.
+struct Accounted {
+  std::vector<bool> taken;
+  int fields = 0;
+};
+
+Accounted AccountFor(const std::vector<std::string_view> &fields, const TermRow &parts,
+                     const Coverage &cover) {
+  Accounted a;
+  a.taken = cover.covered;
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (cover.part[f] >= 0) {
-      ++explained;
+      ++a.fields;
       continue;
     }
     const std::optional<Term> value = ReadTerm(fields[f]);
     if (cover.part[f] == kRepeat || !value)
       continue;
-    for (int part : PartOrder(int(f), taken)) {
-      if (taken[std::size_t(part)])
+    for (int part : PartOrder(int(f), a.taken)) {
+      if (a.taken[std::size_t(part)])
         break;
       if (SameValue(parts.values[std::size_t(part)], *value) ||
           FindSlip(parts.slips, parts.values, {part}, *value)) {
-        taken[std::size_t(part)] = true;
-        ++explained;
+        a.taken[std::size_t(part)] = true;
+        ++a.fields;
         break;
       }
     }
   }
-  return explained;
+  return a;
 }
 
 // Row 1 at level 3 read by the identity, when what was typed says so: the row
 // as a whole (a² + b² for a square, a² - b² for (a-b)²), or as many typed
 // fields as the identity has terms, which it accounts for at least as well as
 // the four products do. None when the row is to be read by the products.
-std::optional<Hint> IdentityRowOne(const RuleContext &c,
-                                   const std::vector<std::string_view> &fields, bool again) {
+std::optional<Found> IdentityRowOne(const RuleContext &c,
+                                    const std::vector<std::string_view> &fields, bool touch) {
   std::vector<Term> typed;
   int firstEmpty = -1;
   bool allRead = true;
@@ -441,12 +554,10 @@ std::optional<Hint> IdentityRowOne(const RuleContext &c,
   const std::vector<WrongExpression> whole = IdentityRowOneWholeSlips(c);
   if (allRead && firstEmpty >= 0) {
     if (const WrongExpression *slip = FindSlip(whole, typed)) {
-      Hint hint = Make(firstEmpty, slip->Kind, slip->Values);
-      if (again) {
-        hint.Text = WorkedProduct(c.Products[1]);
-        hint.Detailed = true;
-      }
-      return hint;
+      Found found = Plain(Make(firstEmpty, slip->Kind, slip->Values), "");
+      found.worked = WorkedProduct(c.Products[1]);
+      found.quote = false;
+      return found;
     }
   }
 
@@ -459,49 +570,77 @@ std::optional<Hint> IdentityRowOne(const RuleContext &c,
   if (cover.First(kRepeat) >= 0)
     return std::nullopt;
   const TermRow products = RowOneParts(c);
-  if (Explained(fields, identity, cover) <
-      Explained(fields, products, Cover(fields, products.texts)))
+  if (AccountFor(fields, identity, cover).fields <
+      AccountFor(fields, products, Cover(fields, products.texts)).fields)
     return std::nullopt;
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (fields[f].empty() || cover.part[f] != kWrong)
       continue;
-    if (std::optional<Hint> hint =
-            TermHint(1, int(f), fields[f], identity, PartOrder(int(f), cover.covered), again))
-      return hint;
+    if (std::optional<Found> found = TermHint(1, int(f), fields[f], identity, cover.covered, touch))
+      return found;
     // A right product is not blamed: the row is then read by the products.
     if (std::find(products.texts.begin(), products.texts.end(), fields[f]) != products.texts.end())
       return std::nullopt;
-    return Make(int(f), HintKind::NotAnIdentityTerm, {std::string(IdentityFormula(c.Form))});
+    Found found =
+        Plain(Make(int(f), HintKind::NotAnIdentityTerm, {std::string(IdentityFormula(c.Form))}),
+              fields[f]);
+    found.missing = PartsNamed(cover.Missing(), identity.reductionParts);
+    return found;
   }
   return std::nullopt;
 }
 
-std::optional<Hint> DiagnoseRowOne(const Exercise &e, const RuleContext &c,
-                                   const std::vector<std::string_view> &fields, bool again) {
+std::optional<Found> DiagnoseRowOne(const Exercise &e, const RuleContext &c,
+                                    const std::vector<std::string_view> &fields, bool touch) {
   if (c.Form != Identity::None) {
     if (IsIdentityExpansion(e, fields))
       return std::nullopt; // the row passes
-    if (std::optional<Hint> hint = IdentityRowOne(c, fields, again))
-      return hint;
+    if (std::optional<Found> found = IdentityRowOne(c, fields, touch))
+      return found;
   }
   const TermRow parts = RowOneParts(c);
   const Coverage cover = Cover(fields, parts.texts);
   const std::vector<int> missing = cover.Missing();
-  const int fault = cover.First(kWrong);
+  // A typed field at fault before an empty one: what was typed for a missing
+  // product is named before the product is said to be missing.
+  int fault = -1;
+  for (std::size_t f = 0; f < fields.size() && fault < 0; ++f) {
+    if (cover.part[f] == kWrong && !fields[f].empty())
+      fault = int(f);
+  }
+  if (fault < 0)
+    fault = cover.First(kWrong);
   if (fault < 0) {
     if (missing.empty())
       return std::nullopt;
-    if (std::optional<Hint> hint = RepeatedSlip(1, fields, cover, parts, again))
-      return hint;
-    return MissingHint(cover.First(kRepeat), HintKind::RepeatedProduct, c, missing, again);
+    if (std::optional<Found> found = RepeatedSlip(1, fields, cover, parts))
+      return found;
+    const int repeated = cover.First(kRepeat);
+    return MissingHint(repeated, fields[std::size_t(repeated)], HintKind::RepeatedProduct, c,
+                       missing);
   }
   const std::string_view text = fields[std::size_t(fault)];
   if (text.empty())
-    return MissingHint(fault, HintKind::MissingProducts, c, missing, again);
-  if (std::optional<Hint> hint =
-          TermHint(1, fault, text, parts, PartOrder(fault, cover.covered), again))
-    return hint;
-  return Make(fault, HintKind::NotAProduct);
+    return MissingHint(fault, text, HintKind::MissingProducts, c, missing);
+  std::optional<Found> found = TermHint(1, fault, text, parts, cover.covered, touch);
+  if (found) {
+    // An empty field beside it: the products no typed field stands for.
+    const Accounted accounted = AccountFor(fields, parts, cover);
+    std::vector<int> left;
+    for (std::size_t k = 0; k < accounted.taken.size(); ++k) {
+      if (!accounted.taken[k])
+        left.push_back(int(k));
+    }
+    const bool empty =
+        std::any_of(fields.begin(), fields.end(), [](std::string_view t) { return t.empty(); });
+    if (empty && !left.empty())
+      found->also = " Il manque aussi " + ProductsNamed(c, left) + ".";
+  } else {
+    found = Plain(Make(fault, HintKind::NotAProduct), text);
+  }
+  if (found->right.empty() && found->worked.empty())
+    found->missing = ProductsNamed(c, missing);
+  return found;
 }
 
 // Row 1's two x-terms, in any order.
@@ -512,41 +651,76 @@ bool AreTheXTerms(std::vector<Term> terms, const std::array<Term, 2> &x) {
   return terms == both;
 }
 
-Hint SideBySide(int field, const RuleContext &c, bool again) {
-  Hint hint = Make(field, HintKind::XTermsSideBySide, {RowText(c.XTerms[0]), RowText(c.XTerms[1])});
-  if (again) {
-    hint.Text = WorkedSum(c.XTerms);
-    hint.Detailed = true;
-  }
-  return hint;
+Found SideBySide(int field, std::string_view text, const RuleContext &c) {
+  Found found = Plain(
+      Make(field, HintKind::XTermsSideBySide, {RowText(c.XTerms[0]), RowText(c.XTerms[1])}), text);
+  found.worked = WorkedSum(c.XTerms);
+  found.quote = false;
+  found.part = 1;
+  return found;
 }
 
-std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
-                                   const std::vector<std::string_view> &fields, bool again) {
+std::optional<Found> RowTwoFault(const RuleContext &c, const std::vector<std::string_view> &fields,
+                                 const TermRow &parts, const Coverage &cover, int fault,
+                                 bool touch);
+
+std::optional<Found> DiagnoseRowTwo(const RuleContext &c,
+                                    const std::vector<std::string_view> &fields, bool touch) {
   const TermRow parts = RowTwoParts(c);
   const Coverage cover = Cover(fields, parts.texts);
-  int fault = -1;
+  // A typed field at fault before an empty one, as in row 1.
+  int fault = -1, typedFaults = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (cover.part[f] < 0 && !fields[f].empty())
+      fault = typedFaults++ == 0 ? int(f) : fault;
+  }
   for (std::size_t f = 0; f < fields.size() && fault < 0; ++f) {
     if (cover.part[f] < 0)
       fault = int(f);
   }
   if (fault < 0)
     return std::nullopt;
+  std::optional<Found> found = RowTwoFault(c, fields, parts, cover, fault, touch);
+  // The only typed field at fault beside an empty one: the terms still missing.
+  const bool empty =
+      std::any_of(fields.begin(), fields.end(), [](std::string_view t) { return t.empty(); });
+  if (found && typedFaults == 1 && empty && !fields[std::size_t(fault)].empty() &&
+      found->part >= 0) {
+    std::vector<int> left = cover.Missing();
+    left.erase(std::remove(left.begin(), left.end(), found->part), left.end());
+    if (!left.empty())
+      found->also = " Il manque aussi " + PartsNamed(left) + ".";
+  }
+  return found;
+}
+
+std::optional<Found> RowTwoFault(const RuleContext &c, const std::vector<std::string_view> &fields,
+                                 const TermRow &parts, const Coverage &cover, int fault,
+                                 bool touch) {
   const std::string_view text = fields[std::size_t(fault)];
+  const std::string missing = PartsNamed(cover.Missing());
   if (text.empty()) {
     // Conjugates: the x-term left empty, as if nothing stood there.
-    if (c.Form == Identity::Conjugates && cover.Missing() == std::vector<int>{1})
-      return Make(fault, HintKind::ZeroXTerm,
-                  {c.ProductText, RowText(c.XTerms[0]), RowText(c.XTerms[1])});
-    return Make(fault, HintKind::EmptyField);
+    if (c.Form == Identity::Conjugates && cover.Missing() == std::vector<int>{1}) {
+      Found found = Plain(Make(fault, HintKind::ZeroXTerm,
+                               {c.ProductText, RowText(c.XTerms[0]), RowText(c.XTerms[1])}),
+                          text);
+      found.right = parts.texts[1];
+      return found;
+    }
+    Found found = Plain(Make(fault, HintKind::EmptyField), text);
+    found.missing = missing;
+    return found;
   }
   if (cover.part[std::size_t(fault)] == kRepeat) {
-    if (std::optional<Hint> hint = RepeatedSlip(2, fields, cover, parts, again))
-      return hint;
-    return Make(fault, HintKind::RepeatedTerm);
+    if (std::optional<Found> found = RepeatedSlip(2, fields, cover, parts))
+      return found;
+    Found found = Plain(Make(fault, HintKind::RepeatedTerm), text);
+    found.missing = missing;
+    return found;
   }
   if (const auto terms = ReadExpression(text); terms && AreTheXTerms(*terms, c.XTerms))
-    return SideBySide(fault, c, again);
+    return SideBySide(fault, text, c);
 
   const std::vector<int> order = PartOrder(fault, cover.covered);
   if (const std::optional<Term> typed = ReadTerm(text)) {
@@ -556,13 +730,18 @@ std::optional<Hint> DiagnoseRowTwo(const RuleContext &c,
       const Term &other = *typed == c.XTerms[0] ? c.XTerms[1] : c.XTerms[0];
       for (std::size_t f = 0; f < fields.size(); ++f) {
         if (int(f) != fault && ReadTerm(fields[f]) == other)
-          return SideBySide(fault, c, again);
+          return SideBySide(fault, text, c);
       }
     }
   }
-  if (std::optional<Hint> hint = TermHint(2, fault, text, parts, order, again))
-    return hint;
-  return Make(fault, HintKind::NotAReducedTerm);
+  if (std::optional<Found> found = TermHint(2, fault, text, parts, cover.covered, touch)) {
+    if (found->right.empty())
+      found->missing = missing;
+    return found;
+  }
+  Found found = Plain(Make(fault, HintKind::NotAReducedTerm), text);
+  found.missing = missing;
+  return found;
 }
 
 // The product as the statement writes it, its factors the other way round, or
@@ -598,30 +777,86 @@ std::int64_t ValueAt(const std::array<std::int64_t, 3> &p, std::int64_t x) {
   return p[2] * x * x + p[1] * x + p[0];
 }
 
-Hint DiagnoseRowThree(const Exercise &e, const RuleContext &c, std::string_view text,
-                      const std::string &final) {
+// An expression as row 3 writes it: «3x²-17x+10».
+std::string Written(const std::vector<Term> &terms) {
+  std::string text;
+  for (std::size_t k = 0; k < terms.size(); ++k)
+    text += SignedText(terms[k], k == 0);
+  return text;
+}
+
+// Two signs in a row made one, as the learner meant them: «+-» is «-».
+std::string OneSign(std::string_view text) {
+  std::string s(text);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto [twice, once] : {std::pair<std::string_view, std::string_view>{"+-", "-"},
+                               {"-+", "-"},
+                               {"++", "+"},
+                               {"--", "+"}}) {
+      if (const std::size_t at = s.find(twice); at != std::string::npos) {
+        s.replace(at, twice.size(), once);
+        changed = true;
+      }
+    }
+  }
+  return s;
+}
+
+// Whether the expression holds the right terms, however written or ordered.
+bool RightTerms(std::string_view text, const RuleContext &c) {
+  std::optional<std::vector<Term>> terms = ReadExpression(OneSign(text));
+  if (!terms)
+    return false;
+  std::vector<Term> typed;
+  std::copy_if(terms->begin(), terms->end(), std::back_inserter(typed),
+               [](const Term &t) { return t.Coefficient != 0; });
+  std::vector<Term> right = c.Expression;
+  std::sort(typed.begin(), typed.end());
+  std::sort(right.begin(), right.end());
+  return typed == right;
+}
+
+Hint RowThreeHint(const Exercise &e, const RuleContext &c, std::string_view text,
+                  const std::string &final, bool touch) {
   const std::vector<WrongExpression> slips = RowThreeSlips(c);
   if (const auto typed = ReadExpression(text)) {
     if (const WrongExpression *slip = FindSlip(slips, *typed))
       return Make(0, slip->Kind, slip->Values);
   }
+  // The rules on characters, said of right terms after "La valeur est juste".
+  const bool right = RightTerms(text, c);
+  auto said = [right](Hint hint) {
+    if (right)
+      hint.Text = Bridged(hint.Text);
+    return hint;
+  };
   if (HasSpace(text))
-    return Make(0, HintKind::SpaceInExpression);
+    return said(Make(0, HintKind::SpaceInExpression));
   if (Contains(text, "X"))
-    return Make(0, HintKind::CapitalX);
+    return said(Make(0, HintKind::CapitalX));
   if (HasDigitTwo(text))
-    return Make(0, HintKind::DigitTwo);
+    return said(DigitTwoHint(0, touch));
   if (Contains(text, "="))
     return Make(0, HintKind::Equation);
   if (IsTheProduct(text, e))
     return Make(0, HintKind::ReturnToProduct);
   if (!text.empty() && text.front() == '+')
-    return Make(0, HintKind::LeadingPlus);
-  if (Contains(text, "(") || Contains(text, ")"))
-    return Make(0, HintKind::Parentheses);
+    return said(Make(0, HintKind::LeadingPlus));
+  if (Contains(text, "(") || Contains(text, ")")) {
+    // The learner's own terms without their parentheses, beside what was typed.
+    std::string plain;
+    if (const auto terms = ReadExpression(text)) {
+      plain = Written(*terms);
+    } else {
+      std::copy_if(text.begin(), text.end(), std::back_inserter(plain),
+                   [](char ch) { return ch != '(' && ch != ')'; });
+    }
+    return said(Make(0, HintKind::Parentheses, {std::string(text), plain}));
+  }
   for (std::string_view twice : {"++", "+-", "-+", "--"}) {
     if (Contains(text, twice))
-      return Make(0, HintKind::DoubleSign);
+      return said(Make(0, HintKind::DoubleSign));
   }
 
   ExpressionForm form;
@@ -631,24 +866,24 @@ Hint DiagnoseRowThree(const Exercise &e, const RuleContext &c, std::string_view 
   if (form.SignMissing)
     return Make(0, HintKind::SignLost);
 
-  const std::vector<Term> &right = c.Expression; // from x² down, no term 0
+  const std::vector<Term> &expected = c.Expression; // from x² down, no term 0
   std::vector<Term> typed = *terms;
   std::sort(typed.begin(), typed.end());
   std::vector<Term> nonZero;
   std::copy_if(typed.begin(), typed.end(), std::back_inserter(nonZero),
                [](const Term &t) { return t.Coefficient != 0; });
-  if (nonZero.size() < typed.size() && nonZero == right)
+  if (nonZero.size() < typed.size() && nonZero == expected)
     return Make(0, HintKind::ZeroTermKept, {final});
-  if (typed == right) {
+  if (typed == expected) {
     // Sorted, the terms go from x² down: the typed ones are in order when they were already.
-    if (*terms != right)
+    if (*terms != expected)
       return Make(0, HintKind::Order);
     if (form.WrittenOne)
       return Make(0, HintKind::WrittenOne, {final});
     return Make(0, HintKind::CopyRowTwo);
   }
 
-  const auto product = Polynomial(right);
+  const auto product = Polynomial(expected);
   const auto typedSum = Polynomial(*terms);
   if (typedSum == product)
     return Make(0, HintKind::NotReduced);
@@ -667,28 +902,67 @@ bool RowSize(int row, std::size_t size) {
   return row >= 1 && row <= 3 && size == sizes[row - 1];
 }
 
-} // namespace
-
-std::optional<Hint> Diagnose(const Exercise &exercise, int row,
-                             const std::vector<std::string_view> &fields,
-                             const Attempts &attempts) {
-  if (!RowSize(row, fields.size()))
-    return std::nullopt;
-  const RuleContext context = ContextOf(exercise);
-  const bool again = FailedAgain(attempts, row, fields);
+// The hint of a first try, with what it says more when the slip comes again.
+std::optional<Found> FirstHint(const Exercise &exercise, const RuleContext &context, int row,
+                               const std::vector<std::string_view> &fields, bool touch) {
   if (row == 1)
-    return DiagnoseRowOne(exercise, context, fields, again);
+    return DiagnoseRowOne(exercise, context, fields, touch);
   if (row == 2) {
     if (!exercise.FirstLineValidated)
       return std::nullopt;
-    return DiagnoseRowTwo(context, fields, again);
+    return DiagnoseRowTwo(context, fields, touch);
   }
   if (!exercise.SecondLineValidated)
     return std::nullopt;
   const std::string final = SolutionOf(exercise).Final;
   if (fields[0] == final)
     return std::nullopt;
-  return DiagnoseRowThree(exercise, context, fields[0], final);
+  Found found = Plain(RowThreeHint(exercise, context, fields[0], final, touch), fields[0]);
+  // A hint that already shows the right expression has nothing to add.
+  if (!Contains(found.hint.Text, final))
+    found.right = final;
+  return found;
+}
+
+// Whether the validation before this one of the row gave the same kind of
+// hint at the same field, which held the same text.
+bool SameSlipAgain(const Exercise &exercise, const RuleContext &context, int row,
+                   const std::vector<std::string_view> &fields, const Attempts &attempts,
+                   const Found &found, bool touch) {
+  const FailedRow &failed = attempts.Rows[std::size_t(row - 1)];
+  if (failed.Times == 0)
+    return false;
+  // NoteFailedRow has kept these texts: the ones before are those it kept earlier.
+  const bool noted =
+      std::equal(failed.Texts.begin(), failed.Texts.end(), fields.begin(), fields.end());
+  const std::vector<std::string> &before = noted ? failed.Previous : failed.Texts;
+  if (before.size() != fields.size())
+    return false;
+  const std::size_t field = std::size_t(found.hint.Field);
+  if (field >= fields.size() || before[field] != fields[field])
+    return false;
+  const std::vector<std::string_view> texts(before.begin(), before.end());
+  const std::optional<Found> earlier = FirstHint(exercise, context, row, texts, touch);
+  return earlier && earlier->hint.Field == found.hint.Field &&
+         earlier->hint.Kind == found.hint.Kind;
+}
+
+} // namespace
+
+std::optional<Hint> Diagnose(const Exercise &exercise, int row,
+                             const std::vector<std::string_view> &fields, const Attempts &attempts,
+                             HintSetting setting) {
+  if (!RowSize(row, fields.size()))
+    return std::nullopt;
+  const RuleContext context = ContextOf(exercise);
+  const std::optional<Found> found = FirstHint(exercise, context, row, fields, setting.Touch);
+  if (!found)
+    return std::nullopt;
+  Hint hint = SameSlipAgain(exercise, context, row, fields, attempts, *found, setting.Touch)
+                  ? Elaborate(*found)
+                  : found->hint;
+  hint.Text += found->also;
+  return hint;
 }
 
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,

@@ -14,27 +14,36 @@ struct Exercise;
 // row's fields in screen order (4, 3 or 1 texts), on the exercise as the
 // failed check left it: the field at fault and its hint.
 //
-// Row 1's field at fault is the first that fails the per-field test or, when
-// all four matched but a product is missing, the field holding what a wrong
-// rule makes of that product (at that product's place when it is there), or
-// else the later of two equal texts. At level 3, row 1 typed as the identity
-// (as many terms as it has, the other fields empty) is read by the identity
-// when that accounts for the typed fields at least as well as the four
-// products do: its field at fault is then the first typed field that is none
-// of the identity's terms, e.g. «12x» in «9x²», «12x», «16», «» for (3x+4)².
-// Row 2's is the first field that does not match; row 3's is its one field.
+// Row 1's field at fault is the first typed field that fails the per-field
+// test, else the first empty one or, when all four matched but a product is
+// missing, the field holding what a wrong rule makes of that product (at that
+// product's place when it is there), or else the later of two equal texts. At level 3, row 1 typed
+// as the identity (as many terms as it has, the other fields empty) is read by the identity when
+// that accounts for the typed fields at least as well as the four products do: its field at fault
+// is then the first typed field that is none of the identity's terms, e.g. «12x» in «9x²», «12x»,
+// «16», «» for (3x+4)². Row 2's is the first typed field that does not match, else the first empty
+// one; row 3's is its one field.
 //
 // The first try at a computing slip names the rule and the product or sum by
-// its parts without its result; a slip of writing shows the right writing.
-// When `attempts` says these same texts have failed twice in a row or more
-// (NoteFailedRow is called first), a computing slip gets the line that works
-// that product or sum out instead, and Detailed is set.
+// its parts without its result; a slip of writing of a right value begins
+// with "La valeur est juste : " and shows the right writing. A typed field at
+// fault comes before an empty one; its hint, when a field is empty, ends with
+// the products (row 2: the terms) that no field stands for: " Il manque aussi
+// le produit de 1 par (-8).".
+//
+// When the validation of the row before this one (kept by NoteFailedRow,
+// called first) gave the same kind of hint at the same field, which held the
+// same text, the hint says more and Detailed is set: a computing slip gets the
+// line that works its product or sum out, ending with what was typed; another
+// slip adds what was typed beside the right writing, or what is missing.
 //
 // For «(-3x+2)(5-x)», row 1 «3x²», «-15x», «(-2x)», «10» gives field 1 and
-// "Un terme négatif s'écrit entre parenthèses : (-15x)."; row 1 «3x²», «15x»,
-// «(-2x)», «10» gives field 1 and "(-3x) × 5 : règle des signes, le produit
-// d'un nombre négatif par un nombre positif est négatif.", then, the second
-// time, "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).".
+// "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x).",
+// then, the second time, the same followed by " Vous avez écrit -15x ; on
+// écrit (-15x)."; row 1 «3x²», «15x», «(-2x)», «10» gives field 1 and
+// "(-3x) × 5 : règle des signes, (-3) × 5 est négatif.", then, the second
+// time, "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x), et non 15x.".
+// On a touch screen (setting.Touch) «x2» names the «x²» button beside the row.
 //
 // No hint when the row has no field at fault: a row that passes, row 2 before
 // row 1 has passed, row 3 before row 2 has passed, a row outside 1..3 or a
@@ -42,7 +51,8 @@ struct Exercise;
 // draw, not from the flags the check left behind. Only reads the exercise;
 // any text, however long or strange, gives a hint or none.
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,
-                             const std::vector<std::string_view> &fields, const Attempts &attempts);
+                             const std::vector<std::string_view> &fields, const Attempts &attempts,
+                             HintSetting setting = {});
 
 // The same for a first try.
 std::optional<Hint> Diagnose(const Exercise &exercise, int row,

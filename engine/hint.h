@@ -27,11 +27,11 @@ enum class HintKind {
   Sign,                 // row 1: a product with the opposite sign
   SquareAsX,            // row 1: x × x written x
   SquareAsTwoX,         // row 1: x × x written 2x
-  SquareNotSquared,     // rows 1-3: a term times itself, its number not squared: 4x × 4x as 4x²
-  NumbersAdded,         // row 1: the two numbers added instead of multiplied
-  SquareAsDouble,     // rows 1-3: a term times itself doubled: 8x × 8x as 16x, (-5) × (-5) as 10
-  Power,              // row 1: the right number with another power of x
-  RowOneXTerms,       // row 2: one of row 1's two x-terms kept instead of their sum
+  SquareNotSquared, // rows 1-3: x × x = x² but not the numbers: 4x × 4x as 4x², 3x × (-3x) as 3x²
+  NumbersAdded,     // row 1: the two numbers added instead of multiplied
+  SquareAsDouble, // rows 1-3: a term times itself doubled: 8x × 8x as 16x, (-9x) × (-9x) as 18x²
+  Power,          // row 1: the right number with another power of x
+  RowOneXTerms,   // row 2: one of row 1's two x-terms kept instead of their sum
   XTermsSideBySide,   // row 2: row 1's two x-terms both kept, in one field or two
   SumSign,            // row 2: the sum of the x-terms with the opposite sign
   SumSizesAdded,      // row 2: opposite signs, the numbers added instead of subtracted
@@ -79,7 +79,12 @@ enum class HintKind {
 
 struct Hint {
   int Field = 0;    // 0-based index of the field at fault within the row (row 3: always 0)
-  std::string Text; // the hint, from the fixed table, with its terms and values filled in
+  std::string Text; // the hint, from the fixed table, with the exercise's and the typed terms
   HintKind Kind = HintKind::NotAProduct;
-  bool Detailed = false; // Text works the product or the sum out: the same slip came again
+  bool Detailed = false; // Text says more than a first try's: the same slip came again
+};
+
+// What the diagnosis knows of the screen its hints are shown on.
+struct HintSetting {
+  bool Touch = false; // a touch screen: x² is typed with the «x²» button beside the row
 };

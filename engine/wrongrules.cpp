@@ -78,34 +78,52 @@ bool IsSquareProduct(const Product &p) {
   return p.Left == p.Right;
 }
 
-// 4x × 4x written 4x² (or 2x² for (-2x) × (-2x)): x squared, not its number.
-std::vector<Candidate<Term>> SquareNotSquared(const Product &p) {
-  const std::int64_t c = p.Left.Coefficient;
-  if (!IsSquareProduct(p) || p.Left.Degree != 1 || Magnitude(c) == 1)
-    return {};
-  std::vector<std::string> values = Factors(p);
-  values.push_back(NumberText(c));
-  values.push_back(NumberText(c));
-  std::vector<Candidate<Term>> results = {{{c, 2}, values}};
-  if (c < 0)
-    results.push_back({{-c, 2}, values});
-  return results;
+// Two x-terms whose numbers are equal or opposite: 4x × 4x, 3x × (-3x).
+bool SameSizeXTerms(const Product &p) {
+  return p.Left.Degree == 1 && p.Right.Degree == 1 &&
+         Magnitude(p.Left.Coefficient) == Magnitude(p.Right.Coefficient);
 }
 
-// 8x × 8x written 16x, 3 × 3 written 6, (-5) × (-5) written 10: doubled.
+// 4x × 4x written 4x², (-2x) × (-2x) as 2x² or (-2x²), 3x × (-3x) as (-3x²)
+// or 3x²: x squared, not the numbers.
+std::vector<Candidate<Term>> SquareNotSquared(const Product &p) {
+  const std::int64_t size = Magnitude(p.Left.Coefficient);
+  if (!SameSizeXTerms(p) || size == 1)
+    return {};
+  const std::int64_t sign = p.Value().Coefficient < 0 ? -1 : 1;
+  std::vector<std::string> values = Factors(p);
+  values.push_back(NumberText(p.Left.Coefficient));
+  values.push_back(NumberText(p.Right.Coefficient));
+  return {{{sign * size, 2}, values}, {{-sign * size, 2}, values}};
+}
+
+// 8x × 8x written 16x or 16x², 3 × 3 written 6, (-5) × (-5) written 10,
+// (-9x) × (-9x) written 18x²: doubled, with or without its sign, x squared or not.
 std::vector<Candidate<Term>> SquareAsDouble(const Product &p) {
   if (!IsSquareProduct(p))
     return {};
   const std::string term = RowText(p.Left);
-  return {{{2 * Magnitude(p.Left.Coefficient), p.Left.Degree}, {term, term, term}}};
+  const std::int64_t twice = 2 * Magnitude(p.Left.Coefficient);
+  const int degree = p.Left.Degree;
+  std::vector<Candidate<Term>> results;
+  for (const Term &t : {Term{twice, degree}, Term{-twice, degree}, Term{twice, 2 * degree},
+                        Term{-twice, 2 * degree}})
+    results.push_back({t, {term, term, term}});
+  return results;
 }
 
-// 3x × 5 written 8x: the numbers added.
+// 3x × 5 written 8x, 3x × 5x written 8x² or 8x: the numbers added, and the
+// x-terms added as terms (a term added to itself is SquareAsDouble).
 std::vector<Candidate<Term>> NumbersAdded(const Product &p) {
+  const std::int64_t sum = p.Left.Coefficient + p.Right.Coefficient;
   std::vector<std::string> values = Factors(p);
   values.push_back(NumberText(p.Left.Coefficient));
   values.push_back(NumberText(p.Right.Coefficient));
-  return {{{p.Left.Coefficient + p.Right.Coefficient, p.Value().Degree}, values}};
+  values.push_back(std::to_string(sum));
+  std::vector<Candidate<Term>> results = {{{sum, p.Value().Degree}, values}};
+  if (p.Left.Degree == 1 && p.Right.Degree == 1 && !IsSquareProduct(p))
+    results.push_back({{sum, 1}, values}); // a square doubled is said as such
+  return results;
 }
 
 // 3x × 5 written 15x² or 15: the right number with another power of x.
@@ -127,7 +145,7 @@ std::vector<Candidate<Term>> OtherPower(const Product &p) {
 }
 
 constexpr std::string_view kSquareNotSquared =
-    "{} × {} : x × x = x², et le nombre aussi se multiplie par lui-même, {} × {}.";
+    "{} × {} : x × x = x², et les nombres aussi se multiplient, {} × {}.";
 constexpr std::string_view kSquareAsDouble =
     "{} × {} : on multiplie {} par lui-même, on ne le double pas.";
 
@@ -136,7 +154,8 @@ const Rule<Product, Term> kProductRules[] = {
     {HintKind::SquareAsX, "{} × {} : x × x = x², et non x.", SquareAsX},
     {HintKind::SquareAsTwoX, "{} × {} : x × x = x², et non 2x.", SquareAsTwoX},
     {HintKind::SquareNotSquared, kSquareNotSquared, SquareNotSquared},
-    {HintKind::NumbersAdded, "{} × {} : on multiplie les nombres, {} × {}.", NumbersAdded},
+    {HintKind::NumbersAdded,
+     "{} × {} : {} + {} = {} ; on multiplie les nombres, on ne les additionne pas.", NumbersAdded},
     {HintKind::SquareAsDouble, kSquareAsDouble, SquareAsDouble},
     {HintKind::Power, "{} × {} : le nombre est juste, pas la puissance de x ; {}.", OtherPower},
 };

@@ -12,7 +12,8 @@
 // For «(-3x+2)(5-x)», the product (-3x) × 5 = (-15x) gives, among others,
 //   Sign:         15x      "(-3x) × 5 : règle des signes, le produit d'un nombre négatif par
 //                          un nombre positif est négatif."
-//   NumbersAdded: 2x       "(-3x) × 5 : on multiplie les nombres, (-3) × 5."
+//   NumbersAdded: 2x       "(-3x) × 5 : (-3) + 5 = 2 ; on multiplie les nombres, on ne les
+//                          additionne pas."
 //   Power:        (-15x²)  "(-3x) × 5 : le nombre est juste, pas la puissance de x ; …"
 
 #include <array>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "drawn.h"
 #include "exercise.h"
 #include "hint_texts.h"
+#include "solution.h"
 
 namespace {
 
@@ -65,15 +67,31 @@ void PlaySlips(const Exercise &drawn, const std::array<Fields, 3> &right,
 
 constexpr const char *kEmpty =
     "Chaque case attend un terme : le développement a quatre termes, la réduction trois.";
-constexpr const char *kSpace = "Écrivez chaque terme sans espace.";
-constexpr const char *kSpaceRowThree = "Écrivez l'expression sans espace.";
-constexpr const char *kCapital = "La lettre est un x minuscule.";
-constexpr const char *kTwo = "Le carré s'écrit x² : tapez x^2 ou la touche ².";
-constexpr const char *kPlus = "Un terme positif s'écrit sans signe + devant.";
+// The rules on characters, said of a right value.
+constexpr const char *kSpace = "La valeur est juste : écrivez chaque terme sans espace.";
+constexpr const char *kSpaceRowThree = "La valeur est juste : écrivez l'expression sans espace.";
+constexpr const char *kCapital = "La valeur est juste : la lettre est un x minuscule.";
+constexpr const char *kTwo = "La valeur est juste : le carré s'écrit x², tapez x^2 ou la touche ².";
+constexpr const char *kPlus = "La valeur est juste : un terme positif s'écrit sans signe + devant.";
 constexpr const char *kRepeatedTerm = "Ce terme est déjà écrit dans une autre case.";
-constexpr const char *kLeadingPlus = "Pas de signe + devant le premier terme.";
-constexpr const char *kParentheses =
-    "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x).";
+constexpr const char *kLeadingPlus =
+    "La valeur est juste : pas de signe + devant le premier terme.";
+// A rule on characters said of a right value: "La valeur est juste : " first.
+std::string Right(HintKind kind) {
+  std::string text(HintTemplate(kind));
+  const std::string capitalE = "É";
+  if (text.compare(0, capitalE.size(), capitalE) == 0)
+    text.replace(0, capitalE.size(), "é");
+  else
+    text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return "La valeur est juste : " + text;
+}
+
+// Row 3's parentheses: the learner's own expression without them.
+std::string Parentheses(const std::string &typed, const std::string &plain) {
+  return "La valeur est juste : dans l'expression réduite, pas de parenthèses ; " + typed +
+         " s'écrit " + plain + ".";
+}
 constexpr const char *kOrder =
     "Ordonnez : d'abord le terme en x², puis le terme en x, puis le nombre.";
 constexpr const char *kNotReduced = "Votre expression est égale au produit, mais elle doit être "
@@ -114,17 +132,17 @@ TEST(HintTable, WorkedExercise) {
            1,
            {"3x²", "-15x", "(-2x)", "10"},
            1,
-           "Un terme négatif s'écrit entre parenthèses : (-15x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x)."},
           {"row 1 one parenthesis",
            1,
            {"3x²", "(-15x)", "(-2x", "10"},
            2,
-           "Un terme négatif s'écrit entre parenthèses : (-2x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-2x)."},
           {"row 2 no parentheses",
            2,
            {"3x²", "-17x", "10"},
            1,
-           "Un terme négatif s'écrit entre parenthèses : (-17x)."},
+           "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-17x)."},
           {"row 2 a row-1 x-term",
            2,
            {"3x²", "(-15x)", "10"},
@@ -163,7 +181,11 @@ TEST(HintTable, WorkedExercise) {
           {"row 2 repeated", 2, {"3x²", "3x²", "10"}, 1, kRepeatedTerm},
           {"row 2 repeated x-term", 2, {"3x²", "(-17x)", "(-17x)"}, 2, kRepeatedTerm},
           {"row 3 plus", 3, {"+3x²-17x+10"}, 0, kLeadingPlus},
-          {"row 3 parentheses", 3, {"3x²+(-17x)+10"}, 0, kParentheses},
+          {"row 3 parentheses",
+           3,
+           {"3x²+(-17x)+10"},
+           0,
+           Parentheses("3x²+(-17x)+10", "3x²-17x+10")},
           {"row 3 order", 3, {"10-17x+3x²"}, 0, kOrder},
           {"row 3 order, x-term first", 3, {"-17x+3x²+10"}, 0, kOrder},
           {"row 3 not reduced", 3, {"3x²-15x-2x+10"}, 0, kNotReduced},
@@ -217,18 +239,17 @@ TEST(HintTable, EqualXTerms) {
            1,
            {"x²", "1x", "x", "1"},
            1,
-           "Le coefficient 1 ne s'écrit pas "
-           "devant x : x."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x."},
           {"row 1 written 1 on the square",
            1,
            {"1x²", "x", "x", "1"},
            0,
-           "Le coefficient 1 ne s'écrit pas devant x : x²."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²."},
           {"row 2 written 1 on the square",
            2,
            {"1x²", "2x", "1"},
            0,
-           "Le coefficient 1 ne s'écrit pas devant x : x²."},
+           "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²."},
           {"row 2 a row-1 x-term",
            2,
            {"x²", "x", "1"},
@@ -248,7 +269,7 @@ TEST(HintTable, EqualXTerms) {
            {"(x+1)²"},
            0,
            "C'est le produit de départ : écrivez l'expression réduite de la deuxième ligne."},
-          {"row 3 parentheses", 3, {"x²+(2x)+1"}, 0, kParentheses},
+          {"row 3 parentheses", 3, {"x²+(2x)+1"}, 0, Parentheses("x²+(2x)+1", "x²+2x+1")},
           {"row 3 order", 3, {"1+2x+x²"}, 0, kOrder},
           {"row 3 not reduced", 3, {"x²+x+x+1"}, 0, kNotReduced},
           {"row 3 a term left out", 3, {"x²+2x"}, 0, hints::MissingTerm({1, 0})},
@@ -264,6 +285,299 @@ TEST(HintTable, EqualXTerms) {
           {"row 2 anything else", 2, {"x²", "2x", "5"}, 2, kNotAReducedTerm},
           {"row 3 anything else", 3, {"x²+2x+1."}, 0, kCopyRowTwo},
       });
+}
+
+// A level-3 product: (a+b)², (a-b)² or (a+b)(a-b), a the coefficient of x.
+Exercise IdentityExercise(Identity form, int a, int b, bool xFirst) {
+  Exercise e;
+  e.Level = 3;
+  SetIdentity(e, form, a, b, xFirst);
+  return e;
+}
+
+// The hints found untrue in play, and the others of the same kinds: each
+// validated twice in a row with the same texts, with the message the row's
+// check gives, the field at fault and both hints.
+TEST(HintTable, TheHintsFoundUntrueInPlay) {
+  const Exercise twoTwo = Drawn(2, -2, 6, 3, true, true); // (2x-2)(6x+3)
+  const Exercise fourNine = IdentityExercise(Identity::SquareOfDifference, 9, 4, false);
+  const Exercise oneThree = Drawn(1, -3, 7, -8, false, true); // (1-3x)(7x-8)
+  const Exercise sevenSix = IdentityExercise(Identity::Conjugates, 6, 7, false);
+  const Exercise fiveSeven = Drawn(5, 7, 7, 5, true, true); // (5x+7)(7x+5)
+  const Exercise tenOne = IdentityExercise(Identity::SquareOfDifference, 1, 10, false);
+  const Exercise oneConj = IdentityExercise(Identity::Conjugates, 3, 1, false);
+  const Exercise minusNine = Drawn(-9, 4, -9, 4, true, true); // (-9x+4)(-9x+4)
+  const Exercise opposite = Drawn(3, 1, -3, 2, true, true);   // (3x+1)(-3x+2)
+  const Exercise threeFive = Drawn(3, 1, 5, 2, true, true);   // (3x+1)(5x+2)
+  const Exercise worked = Drawn(-3, 2, 5, -1, true, false);   // (-3x+2)(5-x)
+  ASSERT_EQ(fourNine.Product, "(4-9x)²");
+  ASSERT_EQ(sevenSix.Product, "(7+6x)(7-6x)");
+  ASSERT_EQ(tenOne.Product, "(10-x)²");
+  ASSERT_EQ(oneConj.Product, "(1+3x)(1-3x)");
+  const std::string valueRight = "La valeur est juste : ";
+  struct Case {
+    const char *name;
+    const Exercise &exercise;
+    int row;
+    Fields fields;
+    std::string message; // the check's own, which stays
+    int field;
+    std::string first, again;
+    bool touch = false;
+  } const cases[] = {
+      {"row 3 parentheses: the learner's own terms",
+       twoTwo,
+       3,
+       {"12x²+(-6x)+(-6)"},
+       "Erreur. Recommencez",
+       0,
+       valueRight +
+           "dans l'expression réduite, pas de parenthèses ; 12x²+(-6x)+(-6) s'écrit 12x²-6x-6.",
+       ""},
+      {"row 3 parentheses on a wrong value: not said right",
+       twoTwo,
+       3,
+       {"12x²+(-7x)+(-6)"},
+       "Erreur. Recommencez",
+       0,
+       "Dans l'expression réduite, pas de parenthèses ; 12x²+(-7x)+(-6) s'écrit 12x²-7x-6.",
+       "Dans l'expression réduite, pas de parenthèses ; 12x²+(-7x)+(-6) s'écrit 12x²-7x-6. "
+       "Vous avez écrit 12x²+(-7x)+(-6) ; on écrit 12x²-6x-6."},
+      {"(-9x) × (-9x) doubled, x squared",
+       fourNine,
+       1,
+       {"16", "(-36x)", "(-36x)", "18x²"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "(-9x) × (-9x) : on multiplie (-9x) par lui-même, on ne le double pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non 18x²."},
+      {"(-9x) × (-9x) doubled, x not squared",
+       minusNine,
+       1,
+       {"(-18x)", "(-36x)", "(-36x)", "16"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "(-9x) × (-9x) : on multiplie (-9x) par lui-même, on ne le double pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non (-18x)."},
+      {"(-9x) × (-9x): the numbers added",
+       minusNine,
+       1,
+       {"(-18x²)", "(-36x)", "(-36x)", "16"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "(-9x) × (-9x) : (-9) + (-9) = -18 ; on multiplie les nombres, on ne les additionne pas.",
+       "(-9x) × (-9x) : (-9) × (-9) = 81 et x × x = x², donc le produit est 81x², et non "
+       "(-18x²)."},
+      {"a wrong sign beside an empty field: the sign, then the one missing",
+       oneThree,
+       1,
+       {"7x", "", "(-21x²)", "(-24x)"},
+       "Contenu de la deuxième fenêtre incorrect",
+       3,
+       "(-3x) × (-8) : règle des signes, (-3) × (-8) est positif. Il manque aussi le produit de 1 "
+       "par (-8).",
+       "(-3x) × (-8) : (-3) × (-8) = 24, donc le produit est 24x, et non (-24x). Il manque aussi "
+       "le produit de 1 par (-8)."},
+      {"row 2 a right number without its parentheses",
+       twoTwo,
+       2,
+       {"12x²", "(-6x)", "-6"},
+       "Terme numérique absent ou mal calculé",
+       2,
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-6).",
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-6). Vous avez écrit -6 ; on "
+                    "écrit (-6)."},
+      {"row 2 the x-terms' sum 0 written 0x",
+       sevenSix,
+       2,
+       {"(-36x²)", "0x", "49"},
+       "Termes en x absent ou mal calculé",
+       1,
+       valueRight + "ce terme s'écrit 0.",
+       valueRight + "ce terme s'écrit 0. Vous avez écrit 0x ; on écrit 0."},
+      {"row 1 a writing slip repeated",
+       twoTwo,
+       1,
+       {"12x²", "6x", "-12x", "(-6)"},
+       "Contenu de la troisième fenêtre incorrect",
+       2,
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-12x).",
+       valueRight + "un terme négatif s'écrit entre parenthèses, (-12x). Vous avez écrit -12x ; "
+                    "on écrit (-12x)."},
+      {"x2 on a touch screen",
+       fiveSeven,
+       1,
+       {"35x2", "25x", "49x", "35"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne.",
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne. Vous avez "
+                    "écrit 35x2 ; on écrit 35x².",
+       true},
+      {"x2 with a keyboard",
+       fiveSeven,
+       1,
+       {"35x2", "25x", "49x", "35"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       valueRight + "le carré s'écrit x², tapez x^2 ou la touche ².",
+       valueRight + "le carré s'écrit x², tapez x^2 ou la touche ². Vous avez écrit 35x2 ; on "
+                    "écrit 35x²."},
+      {"row 3 x2 on a touch screen",
+       twoTwo,
+       3,
+       {"12x2-6x-6"},
+       "Erreur. Recommencez",
+       0,
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne.",
+       valueRight + "le carré s'écrit x², touchez le bouton «x²» à côté de la ligne. Vous avez "
+                    "écrit 12x2-6x-6 ; on écrit 12x²-6x-6.",
+       true},
+      {"10 × 10 added",
+       tenOne,
+       1,
+       {"20", "(-10x)", "(-10x)", "x²"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "10 × 10 : 10 + 10 = 20 ; on multiplie les nombres, on ne les additionne pas.",
+       "10 × 10 : 10 × 10 = 100, donc le produit est 100, et non 20."},
+      {"(3x)² written 3x² in row 1 of conjugates",
+       oneConj,
+       1,
+       {"1", "(-3x)", "3x", "(-3x²)"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : 3 × (-3) = -9 et x × x = x², donc le produit est (-9x²), et non (-3x²)."},
+      {"(3x)² written 3x² in row 2 of conjugates",
+       oneConj,
+       2,
+       {"(-3x²)", "0", "1"},
+       "Terme en x² absent ou mal calculé",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3). Vous avez écrit "
+       "(-3x²) ; on écrit (-9x²)."},
+      {"(3x)² written 3x² in row 3 of conjugates",
+       oneConj,
+       3,
+       {"-3x²+1"},
+       "Erreur. Recommencez",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3). Vous avez écrit "
+       "-3x²+1 ; on écrit -9x²+1."},
+      {"opposite x-terms at level 2, the numbers not multiplied, the other sign",
+       opposite,
+       1,
+       {"3x²", "6x", "(-3x)", "2"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "3x × (-3x) : x × x = x², et les nombres aussi se multiplient, 3 × (-3).",
+       "3x × (-3x) : 3 × (-3) = -9 et x × x = x², donc le produit est (-9x²), et non 3x²."},
+      {"3x × 5x: the x-terms added as terms",
+       threeFive,
+       1,
+       {"8x", "6x", "5x", "2"},
+       "Contenu de la première fenêtre incorrect",
+       0,
+       "3x × 5x : 3 + 5 = 8 ; on multiplie les nombres, on ne les additionne pas.",
+       "3x × 5x : 3 × 5 = 15 et x × x = x², donc le produit est 15x², et non 8x."},
+      {"row 2 a copy's sign beside an empty field: the sign, then the one missing",
+       twoTwo,
+       2,
+       {"12x²", "", "6"},
+       "Termes en x absent ou mal calculé",
+       2,
+       "Le terme numérique de la première ligne se recopie avec son signe : (-6). Il manque "
+       "aussi le terme en x.",
+       "Le terme numérique de la première ligne se recopie avec son signe : (-6). Vous avez "
+       "écrit 6 ; on écrit (-6). Il manque aussi le terme en x."},
+      {"a space in a right term another field holds: not said right",
+       worked,
+       1,
+       {"3x²", "10 ", "(-2x)", "10"},
+       "Contenu de la deuxième fenêtre incorrect",
+       1,
+       "Écrivez chaque terme sans espace.",
+       "Écrivez chaque terme sans espace. Vous avez écrit 10  ; il manque le produit de (-3x) par "
+       "5."},
+      {"a space in a wrong value: not said right",
+       twoTwo,
+       1,
+       {"12x²", "6x", "(-12x)", "(-7 )"},
+       "Contenu de la quatrième fenêtre incorrect",
+       3,
+       "Écrivez chaque terme sans espace.",
+       "Écrivez chaque terme sans espace. Vous avez écrit (-7 ) ; il manque le produit de (-2) par "
+       "3."},
+      {"row 3 two signs on right terms",
+       twoTwo,
+       3,
+       {"12x²+-6x-6"},
+       "Erreur. Recommencez",
+       0,
+       valueRight + "un seul signe, + ou -, entre deux termes.",
+       valueRight + "un seul signe, + ou -, entre deux termes. Vous avez écrit 12x²+-6x-6 ; on "
+                    "écrit 12x²-6x-6."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Exercise e = c.exercise;
+    // The rows before, passed with the engine's own answers.
+    const Solution right = SolutionOf(e);
+    if (c.row > 1) {
+      const auto &x = right.Expansion;
+      ASSERT_TRUE(CheckExpansion(e, x[0], x[1], x[2], x[3]).Passed);
+    }
+    if (c.row > 2) {
+      const auto &r = right.Reduction;
+      ASSERT_TRUE(CheckReduction(e, r[0], r[1], r[2]).Passed);
+    }
+    Attempts attempts;
+    const HintSetting setting{c.touch};
+    for (int time = 0; time < 2; ++time) {
+      CheckResult result;
+      if (c.row == 1)
+        result = CheckExpansion(e, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
+      else if (c.row == 2)
+        result = CheckReduction(e, c.fields[0], c.fields[1], c.fields[2]);
+      else
+        result = CheckFinalExpression(e, c.fields[0]);
+      ASSERT_FALSE(result.Passed);
+      ASSERT_FALSE(result.Messages.empty());
+      EXPECT_EQ(result.Messages[0], c.message);
+      NoteFailedRow(attempts, e, c.row, c.fields);
+      const std::optional<Hint> hint = Diagnose(e, c.row, c.fields, attempts, setting);
+      ASSERT_TRUE(hint);
+      EXPECT_EQ(hint->Field, c.field);
+      EXPECT_EQ(hint->Text, time == 0 ? c.first : c.again.empty() ? c.first : c.again);
+      EXPECT_EQ(hint->Detailed, time == 1 && !c.again.empty());
+    }
+  }
+}
+
+// A repeat is the same kind of hint at the same field holding the same text:
+// the other fields may change. A hint of another kind or at another field in
+// between starts again at the first line.
+TEST(HintTable, ARepeatIsTheSameSlipAtTheSameField) {
+  Exercise e = Drawn(2, -2, 6, 3, true, true); // (2x-2)(6x+3): 12x², 6x, (-12x), (-6)
+  const std::string first =
+      "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-12x).";
+  const std::string again = first + " Vous avez écrit -12x ; on écrit (-12x).";
+  Attempts attempts;
+  auto hint = [&](const Fields &fields) {
+    NoteFailedRow(attempts, e, 1, fields);
+    return Diagnose(e, 1, fields, attempts)->Text;
+  };
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "-6"}), again); // another field changed
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), again);
+  EXPECT_EQ(hint({"12x²", "6x", "12x", "(-6)"}), hints::Sign({-2, 0}, {6, 1}));
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
+  EXPECT_EQ(hint({"12x²", "6 x", "-12x", "(-6)"}),
+            "La valeur est juste : écrivez chaque terme sans espace.");
+  EXPECT_EQ(hint({"12x²", "6x", "-12x", "(-6)"}), first);
 }
 
 TEST(Diagnose, NoFieldAtFault) {
@@ -370,7 +684,7 @@ TEST(HintTemplate, EveryKindHasItsOwnText) {
   EXPECT_EQ(texts.count(""), 0u);
   EXPECT_EQ(HintTemplate(HintKind::EmptyField), kEmpty);
   EXPECT_EQ(HintTemplate(HintKind::MissingParentheses),
-            "Un terme négatif s'écrit entre parenthèses : {}.");
+            "La valeur est juste : un terme négatif s'écrit entre parenthèses, {}.");
   EXPECT_EQ(HintTemplate(HintKind::CopyRowTwo), kCopyRowTwo);
 }
 
@@ -501,21 +815,20 @@ private:
     const std::string &power = powers[k];
     if (value < 0)
       Expect(1, With(rowOne_, k, Stripped(term)),
-             {k, HintKind::MissingParentheses,
-              "Un terme négatif s'écrit entre parenthèses : " + term + "."},
-             "parentheses removed");
+             {k, HintKind::MissingParentheses, hints::Parenthesised(term)}, "parentheses removed");
     if ((value == 1 || value == -1) && !power.empty())
       Expect(1, With(rowOne_, k, Replace(term, "x", "1x")),
-             {k, HintKind::WrittenOne, "Le coefficient 1 ne s'écrit pas devant x : " + term + "."},
-             "written 1");
+             {k, HintKind::WrittenOne, hints::WrittenOne(term)}, "written 1");
 
     k = field(1);
     Expect(1, With(rowOne_, k, answers::RowTerm(-values[k], powers[k])),
            {k, HintKind::Sign, hints::Sign(factors_[k].first, factors_[k].second)}, "sign flipped");
     k = field(2);
-    Expect(1, With(rowOne_, k, "+" + rowOne_[k]), {k, HintKind::PlusSign, ""}, "plus added");
+    Expect(1, With(rowOne_, k, "+" + rowOne_[k]),
+           {k, HintKind::PlusSign, Right(HintKind::PlusSign)}, "plus added");
     k = field(3);
-    Expect(1, With(rowOne_, k, rowOne_[k] + " "), {k, HintKind::Space, ""}, "space");
+    Expect(1, With(rowOne_, k, rowOne_[k] + " "), {k, HintKind::Space, Right(HintKind::Space)},
+           "space");
     Expect(
         1, With(rowOne_, (k + 1) % 4, ""),
         {(k + 1) % 4, HintKind::MissingProducts, hints::MissingProducts({factors_[(k + 1) % 4]})},
@@ -525,9 +838,9 @@ private:
     const int square = int(std::find(powers.begin(), powers.end(), "x²") - powers.begin());
     const int xTerm = int(std::find(powers.begin(), powers.end(), "x") - powers.begin());
     Expect(1, With(rowOne_, square, Replace(rowOne_[square], "x²", "x2")),
-           {square, HintKind::DigitTwo, ""}, "x2");
+           {square, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
     Expect(1, With(rowOne_, xTerm, Replace(rowOne_[xTerm], "x", "X")),
-           {xTerm, HintKind::CapitalX, ""}, "capital X");
+           {xTerm, HintKind::CapitalX, Right(HintKind::CapitalX)}, "capital X");
 
     // The power changed: the same number as another power of x. It may then
     // be another expected term or the opposite of one; either way it is what
@@ -583,14 +896,11 @@ private:
     for (int k = 0; k < 3; ++k) {
       if (values[k] < 0)
         Expect(2, With(rowTwo_, k, Stripped(rowTwo_[k])),
-               {k, HintKind::MissingParentheses,
-                "Un terme négatif s'écrit entre parenthèses : " + rowTwo_[k] + "."},
+               {k, HintKind::MissingParentheses, hints::Parenthesised(rowTwo_[k])},
                "parentheses removed");
       if ((values[k] == 1 || values[k] == -1) && !powers[k].empty())
         Expect(2, With(rowTwo_, k, Replace(rowTwo_[k], "x", "1x")),
-               {k, HintKind::WrittenOne,
-                "Le coefficient 1 ne s'écrit pas devant x : " + rowTwo_[k] + "."},
-               "written 1");
+               {k, HintKind::WrittenOne, hints::WrittenOne(rowTwo_[k])}, "written 1");
     }
 
     // A flipped sign: the sign of a sum for the x-term (or one of row 1's
@@ -608,13 +918,15 @@ private:
     }
 
     k = field(1);
-    Expect(2, With(rowTwo_, k, "+" + rowTwo_[k]), {k, HintKind::PlusSign, ""}, "plus added");
-    Expect(2, With(rowTwo_, field(2), " " + rowTwo_[field(2)]), {field(2), HintKind::Space, ""},
-           "space");
+    Expect(2, With(rowTwo_, k, "+" + rowTwo_[k]),
+           {k, HintKind::PlusSign, Right(HintKind::PlusSign)}, "plus added");
+    Expect(2, With(rowTwo_, field(2), " " + rowTwo_[field(2)]),
+           {field(2), HintKind::Space, Right(HintKind::Space)}, "space");
     Expect(2, With(rowTwo_, k, ""), {k, HintKind::EmptyField, ""}, "empty");
-    Expect(2, With(rowTwo_, 0, Replace(rowTwo_[0], "x²", "x2")), {0, HintKind::DigitTwo, ""}, "x2");
-    Expect(2, With(rowTwo_, 1, Replace(rowTwo_[1], "x", "X")), {1, HintKind::CapitalX, ""},
-           "capital X");
+    Expect(2, With(rowTwo_, 0, Replace(rowTwo_[0], "x²", "x2")),
+           {0, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
+    Expect(2, With(rowTwo_, 1, Replace(rowTwo_[1], "x", "X")),
+           {1, HintKind::CapitalX, Right(HintKind::CapitalX)}, "capital X");
 
     // Row 1's x-terms where their sum belongs.
     Expect(2, With(rowTwo_, 1, xTerms_[turn_ % 2]), {1, HintKind::RowOneXTerms, sum},
@@ -649,13 +961,18 @@ private:
 
     const std::string square = SignedTerm(right_.square, "x²", true);
     const std::string constant = SignedTerm(right_.constant, "", false);
-    Expect(3, {square + "+(" + SignedTerm(right_.x, "x", true) + ")" + constant},
-           {0, HintKind::Parentheses, ""}, "parentheses");
-    Expect(3, {"+" + right_.final}, {0, HintKind::LeadingPlus, ""}, "plus added");
-    Expect(3, {Replace(right_.final, "x²", "x2")}, {0, HintKind::DigitTwo, ""}, "x2");
-    Expect(3, {Replace(right_.final, "x", "X")}, {0, HintKind::CapitalX, ""}, "capital X");
+    const std::string parenthesised =
+        square + "+(" + SignedTerm(right_.x, "x", true) + ")" + constant;
+    Expect(3, {parenthesised}, {0, HintKind::Parentheses, Parentheses(parenthesised, right_.final)},
+           "parentheses");
+    Expect(3, {"+" + right_.final}, {0, HintKind::LeadingPlus, Right(HintKind::LeadingPlus)},
+           "plus added");
+    Expect(3, {Replace(right_.final, "x²", "x2")},
+           {0, HintKind::DigitTwo, Right(HintKind::DigitTwo)}, "x2");
+    Expect(3, {Replace(right_.final, "x", "X")}, {0, HintKind::CapitalX, Right(HintKind::CapitalX)},
+           "capital X");
     Expect(3, {square + " " + right_.final.substr(square.size())},
-           {0, HintKind::SpaceInExpression, ""}, "space");
+           {0, HintKind::SpaceInExpression, Right(HintKind::SpaceInExpression)}, "space");
 
     // Row 1's two x-terms kept apart: equal to the product, not reduced.
     int x1 = 0, x2 = 0;

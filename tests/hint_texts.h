@@ -66,15 +66,16 @@ inline std::string SquareAsTwoX(const Part &l, const Part &r) {
 }
 // A term times itself.
 inline std::string NotSquared(const Part &l, const Part &r) {
-  return Times(l, r) + " : x × x = x², et le nombre aussi se multiplie par lui-même, " +
-         Number(l.value) + " × " + Number(l.value) + ".";
+  return Times(l, r) + " : x × x = x², et les nombres aussi se multiplient, " + Number(l.value) +
+         " × " + Number(r.value) + ".";
 }
 inline std::string AsDouble(const Part &l, const Part &r) {
   return Times(l, r) + " : on multiplie " + Term(l) + " par lui-même, on ne le double pas.";
 }
 inline std::string NumbersAdded(const Part &l, const Part &r) {
-  return Times(l, r) + " : on multiplie les nombres, " + Number(l.value) + " × " + Number(r.value) +
-         ".";
+  return Times(l, r) + " : " + Number(l.value) + " + " + Number(r.value) + " = " +
+         std::to_string(l.value + r.value) +
+         " ; on multiplie les nombres, on ne les additionne pas.";
 }
 inline std::string PowerOf(const Part &l, const Part &r) {
   const char *why[3] = {"un nombre × un nombre donne un nombre, sans x",
@@ -186,26 +187,38 @@ inline std::string SignChanged(const Part &t, bool first) {
 }
 
 // Rows 1 and 2: a right term written another way.
+// The value is right, only the writing is refused.
+inline const std::string kValueRight = "La valeur est juste : ";
 inline std::string Parenthesised(const std::string &term) {
-  return "Un terme négatif s'écrit entre parenthèses : " + term + ".";
+  return kValueRight + "un terme négatif s'écrit entre parenthèses, " + term + ".";
 }
 inline std::string PositiveParentheses(const std::string &term) {
-  return "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : " + term + ".";
+  return kValueRight + "un terme positif s'écrit sans parenthèses, " + term + ".";
 }
 inline std::string WrittenOne(const std::string &term) {
-  return "Le coefficient 1 ne s'écrit pas devant x : " + term + ".";
+  return kValueRight + "le coefficient 1 ne s'écrit pas devant x, " + term + ".";
 }
 inline std::string SquareWritten(const std::string &term) {
-  return "Ce terme est juste, mais x × x s'écrit x² : " + term + ".";
+  return kValueRight + "x × x s'écrit x², " + term + ".";
 }
 inline std::string TimesSign(const std::string &term) {
-  return "Ce terme est juste, mais il s'écrit sans signe × : " + term + ".";
+  return kValueRight + "le terme s'écrit sans signe ×, " + term + ".";
 }
 inline std::string NumberAfterX(const std::string &term) {
-  return "Ce terme est juste, mais le nombre s'écrit devant x : " + term + ".";
+  return kValueRight + "le nombre s'écrit devant x, " + term + ".";
 }
 inline std::string OtherWriting(const std::string &term) {
-  return "Ce terme est juste, mais il s'écrit " + term + ".";
+  return kValueRight + "ce terme s'écrit " + term + ".";
+}
+// A writing slip made again: what was typed beside the right writing.
+inline std::string Beside(const std::string &first, const std::string &typed,
+                          const std::string &right) {
+  return first + " Vous avez écrit " + typed + " ; on écrit " + right + ".";
+}
+// A computing slip made again: the worked line ends with what was typed.
+inline std::string WorkedNot(std::string worked, const std::string &typed) {
+  worked.pop_back();
+  return worked + ", et non " + typed + ".";
 }
 
 // ---------------------------------------------------------------------------
@@ -218,6 +231,33 @@ struct Slip {
   std::string text;
 };
 
+// x × x = x² with the numbers not multiplied: 4x × 4x as 4x², 3x × (-3x) as
+// (-3x²), each with either sign.
+inline std::vector<Slip> NotSquaredSlips(const Part &l, const Part &r) {
+  if (l.degree != 1 || r.degree != 1 || std::abs(l.value) != std::abs(r.value) ||
+      std::abs(l.value) == 1)
+    return {};
+  const int sign = l.value * r.value < 0 ? -1 : 1, size = std::abs(l.value);
+  return {{HintKind::SquareNotSquared, {sign * size, 2}, NotSquared(l, r)},
+          {HintKind::SquareNotSquared, {-sign * size, 2}, NotSquared(l, r)}};
+}
+
+// A term times itself doubled, with either sign, x squared or not; at
+// `degree` when the slip stands for a term of that degree.
+inline std::vector<Slip> AsDoubleSlips(const Part &l, const Part &r, int degree) {
+  if (l != r)
+    return {};
+  const int twice = 2 * std::abs(l.value);
+  const int degrees[2] = {degree == l.degree ? l.degree : degree,
+                          degree == l.degree ? 2 * l.degree : degree};
+  std::vector<Slip> slips;
+  for (int d : degrees) {
+    slips.push_back({HintKind::SquareAsDouble, {twice, d}, AsDouble(l, r)});
+    slips.push_back({HintKind::SquareAsDouble, {-twice, d}, AsDouble(l, r)});
+  }
+  return slips;
+}
+
 // Row 1, the product l × r. Results equal to the right product are left out.
 inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
   const int v = l.value * r.value, d = l.degree + r.degree;
@@ -226,14 +266,13 @@ inline std::vector<Slip> ProductSlips(const Part &l, const Part &r) {
     slips.push_back({HintKind::SquareAsX, {v, 1}, SquareAsX(l, r)});
     slips.push_back({HintKind::SquareAsTwoX, {2 * v, 1}, SquareAsTwoX(l, r)});
   }
-  if (l == r && l.degree == 1 && std::abs(l.value) != 1) {
-    slips.push_back({HintKind::SquareNotSquared, {l.value, 2}, NotSquared(l, r)});
-    if (l.value < 0)
-      slips.push_back({HintKind::SquareNotSquared, {-l.value, 2}, NotSquared(l, r)});
-  }
+  for (const Slip &slip : NotSquaredSlips(l, r))
+    slips.push_back(slip);
   slips.push_back({HintKind::NumbersAdded, {l.value + r.value, d}, NumbersAdded(l, r)});
-  if (l == r)
-    slips.push_back({HintKind::SquareAsDouble, {2 * std::abs(l.value), l.degree}, AsDouble(l, r)});
+  if (l.degree == 1 && r.degree == 1 && l != r) // 3x × 5x as 3x + 5x
+    slips.push_back({HintKind::NumbersAdded, {l.value + r.value, 1}, NumbersAdded(l, r)});
+  for (const Slip &slip : AsDoubleSlips(l, r, l.degree))
+    slips.push_back(slip);
   for (int degree = 2; degree >= 0; --degree) {
     if (degree != d)
       slips.push_back({HintKind::Power, {v, degree}, PowerOf(l, r)});
@@ -340,14 +379,12 @@ inline std::string WorkedDoubleProduct(const Draw &d) {
 inline std::vector<Slip> SquareTermSlips(const Draw &d, int degree) {
   std::vector<Slip> slips;
   const auto [l, r] = ProductOfDegree(d, degree);
-  if (d.form == Identity::None || l != r)
+  if (d.form == Identity::None)
     return slips;
-  if (l.degree == 1 && std::abs(l.value) != 1) {
-    slips.push_back({HintKind::SquareNotSquared, {l.value, 2}, NotSquared(l, r)});
-    if (l.value < 0)
-      slips.push_back({HintKind::SquareNotSquared, {-l.value, 2}, NotSquared(l, r)});
-  }
-  slips.push_back({HintKind::SquareAsDouble, {2 * std::abs(l.value), degree}, AsDouble(l, r)});
+  for (const Slip &slip : NotSquaredSlips(l, r))
+    slips.push_back(slip);
+  for (const Slip &slip : AsDoubleSlips(l, r, degree))
+    slips.push_back(slip);
   return slips;
 }
 

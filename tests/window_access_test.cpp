@@ -416,8 +416,9 @@ private slots:
     PassRow(fm->valid1, {fm->Edit1, fm->Edit2, fm->Edit3, fm->Edit4},
             {"3x²", "-15x", "(-2x)", "10"});
     QCOMPARE(fm->indice->textFormat(), Qt::PlainText);
-    QCOMPARE(fm->indice->text(), QString("Indice : Un terme négatif s'écrit entre parenthèses : "
-                                         "(-15x)."));
+    QCOMPARE(fm->indice->text(),
+             QString("Indice : La valeur est juste : un terme négatif s'écrit entre parenthèses, "
+                     "(-15x)."));
 
     // The correction's real box: its lines and their leading spaces kept, its
     // text read aloud as the plain text, and none of it cut.

@@ -96,7 +96,8 @@ private slots:
 
     Check(fm->valid1, RowOne(), {"3x²", "-15x", "(-2x)", "10"});
     QCOMPARE(TakeMessages(), QStringList{"Contenu de la deuxième fenêtre incorrect"});
-    ExpectHint("Un terme négatif s'écrit entre parenthèses : (-15x).", fm->Edit2);
+    ExpectHint("La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x).",
+               fm->Edit2);
     QVERIFY(fm->correction->isEnabled());
     Check(fm->valid1, RowOne(), {"3x²", "(-15x)", "(-2x)", "10"});
     QCOMPARE(TakeMessages(), QStringList{"Correct. Vous pouvez réduire."});
@@ -152,7 +153,7 @@ private slots:
     random.Append(DrawScript(1, 2, 3, 1, 4, true, true));
     QTest::mouseClick(fm->Button1, Qt::LeftButton);
     Check(fm->valid1, RowOne(), {"2X²", "8x", "3x", "12"});
-    ExpectHint("La lettre est un x minuscule.", fm->Edit1);
+    ExpectHint("La valeur est juste : la lettre est un x minuscule.", fm->Edit1);
     QTest::mouseClick(fm->Button1, Qt::LeftButton);
     QVERIFY(fm->indice->isHidden());
     QCOMPARE(fm->score->text(),
@@ -227,15 +228,15 @@ private slots:
     ExpectHint(rule, fm->Edit1);
     Check(fm->valid1, RowOne(), slip);
     TakeMessages();
-    ExpectHint("(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x).", fm->Edit1);
+    ExpectHint("(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x), et non 15x.", fm->Edit1);
 
     QTest::mouseClick(fm->correction, Qt::LeftButton);
     const QStringList lines = TakePlainMessages().value(0).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(1), QString("Ligne 1 : (-3x)×5 = (-15x) (vous aviez écrit 15x) ; "
                                      "(-3x)×(-x) = 3x² ; 2×5 = 10 ; 2×(-x) = (-2x)"));
 
-    // Another text in between: the first line again.
-    Check(fm->valid1, RowOne(), {"15x", "3x²", "10", "(-2x) "});
+    // Another slip in between: the first line again.
+    Check(fm->valid1, RowOne(), {"(-15x)", "3x²", "10", "(-2x) "});
     TakeMessages();
     Check(fm->valid1, RowOne(), slip);
     TakeMessages();

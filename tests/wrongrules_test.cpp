@@ -184,7 +184,7 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   {"30x²", "8x", "20x", "10"},
                   1,
                   HintKind::NumbersAdded,
-                  "3x × 5 : on multiplie les nombres, 3 × 5."},
+                  "3x × 5 : 3 + 5 = 8 ; on multiplie les nombres, on ne les additionne pas."},
                  {"the numbers of a square added",
                   kLevelOne,
                   {"13x²", "15x", "20x", "10"},
@@ -196,7 +196,7 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   {"2x", "3x²", "10", "(-2x)"},
                   0,
                   HintKind::NumbersAdded,
-                  "(-3x) × 5 : on multiplie les nombres, (-3) × 5."},
+                  "(-3x) × 5 : (-3) + 5 = 2 ; on multiplie les nombres, on ne les additionne pas."},
                  {"the right number with x²",
                   kWorked,
                   {"(-15x²)", "3x²", "10", "(-2x)"},
@@ -229,92 +229,92 @@ TEST(WrongRulesRowOne, EachRuleAtItsField) {
                   {"-15x", "3x²", "10", "(-2x)"},
                   0,
                   HintKind::MissingParentheses,
-                  "Un terme négatif s'écrit entre parenthèses : (-15x)."},
+                  "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-15x)."},
                  {"a positive term between parentheses",
                   kPositiveX,
                   {"(-36x²)", "(60x)", "54x", "(-90)"},
                   1,
                   HintKind::PositiveParentheses,
-                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 60x."},
+                  "La valeur est juste : un terme positif s'écrit sans parenthèses, 60x."},
                  {"a positive constant between parentheses",
                   kWorked,
                   {"(-15x)", "3x²", "(10)", "(-2x)"},
                   2,
                   HintKind::PositiveParentheses,
-                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 10."},
+                  "La valeur est juste : un terme positif s'écrit sans parenthèses, 10."},
                  {"the coefficient 1 written",
                   kOnes,
                   {"1x²", "x", "x", "1"},
                   0,
                   HintKind::WrittenOne,
-                  "Le coefficient 1 ne s'écrit pas devant x : x²."},
+                  "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²."},
                  {"x × x written xx",
                   kLarge,
                   {"36xx", "(-60x)", "(-54x)", "90"},
                   0,
                   HintKind::SquareWritten,
-                  "Ce terme est juste, mais x × x s'écrit x² : 36x²."},
+                  "La valeur est juste : x × x s'écrit x², 36x²."},
                  {"x × x written with a times sign",
                   kLarge,
                   {"36x*x", "(-60x)", "(-54x)", "90"},
                   0,
                   HintKind::SquareWritten,
-                  "Ce terme est juste, mais x × x s'écrit x² : 36x²."},
+                  "La valeur est juste : x × x s'écrit x², 36x²."},
                  {"a times sign",
                   kLarge,
                   {"36x²", "(-60×x)", "(-54x)", "90"},
                   1,
                   HintKind::TimesSign,
-                  "Ce terme est juste, mais il s'écrit sans signe × : (-60x)."},
+                  "La valeur est juste : le terme s'écrit sans signe ×, (-60x)."},
                  {"the number after x",
                   kLarge,
                   {"x²36", "(-60x)", "(-54x)", "90"},
                   0,
                   HintKind::NumberAfterX,
-                  "Ce terme est juste, mais le nombre s'écrit devant x : 36x²."},
+                  "La valeur est juste : le nombre s'écrit devant x, 36x²."},
                  {"x2 for 2x: the number after x",
                   kNine,
                   {"9x²", "54x", "x2", "12"},
                   2,
                   HintKind::NumberAfterX,
-                  "Ce terme est juste, mais le nombre s'écrit devant x : 2x."},
-                 {"twice a product of x by a number is not x × x",
+                  "La valeur est juste : le nombre s'écrit devant x, 2x."},
+                 {"twice a product of x by a number is not x × x, but (-3x) + (-x)",
                   kWorked,
                   {"(-15x)", "3x²", "10", "(-4x)"},
                   3,
-                  HintKind::NotAProduct,
-                  "Ce terme n'est pas l'un des quatre produits : multipliez chaque terme du "
-                  "premier facteur par chaque terme du second."},
+                  HintKind::NumbersAdded,
+                  "(-3x) × (-x) : (-3) + (-1) = -4 ; on multiplie les nombres, on ne les "
+                  "additionne pas."},
                  {"another writing",
                   kLarge,
                   {"036x²", "(-60x)", "(-54x)", "90"},
                   0,
                   HintKind::OtherWriting,
-                  "Ce terme est juste, mais il s'écrit 36x²."},
+                  "La valeur est juste : ce terme s'écrit 36x²."},
                  {"a space",
                   kWorked,
                   {"(-15x)", "3x² ", "10", "(-2x)"},
                   1,
                   HintKind::Space,
-                  "Écrivez chaque terme sans espace."},
+                  "La valeur est juste : écrivez chaque terme sans espace."},
                  {"a capital X",
                   kWorked,
                   {"(-15X)", "3x²", "10", "(-2x)"},
                   0,
                   HintKind::CapitalX,
-                  "La lettre est un x minuscule."},
+                  "La valeur est juste : la lettre est un x minuscule."},
                  {"x2",
                   kWorked,
                   {"(-15x)", "3x2", "10", "(-2x)"},
                   1,
                   HintKind::DigitTwo,
-                  "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+                  "La valeur est juste : le carré s'écrit x², tapez x^2 ou la touche ²."},
                  {"a plus sign",
                   kWorked,
                   {"(-15x)", "3x²", "+10", "(-2x)"},
                   2,
                   HintKind::PlusSign,
-                  "Un terme positif s'écrit sans signe + devant."},
+                  "La valeur est juste : un terme positif s'écrit sans signe + devant."},
                  {"anything else",
                   kWorked,
                   {"(-15x)", "3x²", "12", "(-2x)"},
@@ -435,19 +435,19 @@ TEST(WrongRulesRowTwo, EachRuleAtItsField) {
                   {"36x²", "-114x", "90"},
                   1,
                   HintKind::MissingParentheses,
-                  "Un terme négatif s'écrit entre parenthèses : (-114x)."},
+                  "La valeur est juste : un terme négatif s'écrit entre parenthèses, (-114x)."},
                  {"a positive term between parentheses",
                   kLarge,
                   {"(36x²)", "(-114x)", "90"},
                   0,
                   HintKind::PositiveParentheses,
-                  "Ce terme est juste, mais un terme positif s'écrit sans parenthèses : 36x²."},
+                  "La valeur est juste : un terme positif s'écrit sans parenthèses, 36x²."},
                  {"a space",
                   kLarge,
                   {"36x²", "(-114x)", " 90"},
                   2,
                   HintKind::Space,
-                  "Écrivez chaque terme sans espace."},
+                  "La valeur est juste : écrivez chaque terme sans espace."},
                  {"0 for x-terms that do not cancel",
                   kOpposite,
                   {"x²", "0", "(-15)"},
@@ -533,19 +533,20 @@ TEST(WrongRulesRowThree, EachRule) {
                   {"+36x²-114x+90"},
                   0,
                   HintKind::LeadingPlus,
-                  "Pas de signe + devant le premier terme."},
+                  "La valeur est juste : pas de signe + devant le premier terme."},
                  {"parentheses",
                   kLarge,
                   {"36x²+(-114x)+90"},
                   0,
                   HintKind::Parentheses,
-                  "Dans l'expression réduite, pas de parenthèses : on écrit -5x et non +(-5x)."},
+                  "La valeur est juste : dans l'expression réduite, pas de parenthèses ; "
+                  "36x²+(-114x)+90 s'écrit 36x²-114x+90."},
                  {"two signs",
                   kLarge,
                   {"36x²+-114x+90"},
                   0,
                   HintKind::DoubleSign,
-                  "Un seul signe, + ou -, entre deux termes."},
+                  "La valeur est juste : un seul signe, + ou -, entre deux termes."},
                  {"a sign left out before the constant",
                   kLarge,
                   {"36x²-114x90"},
@@ -563,7 +564,7 @@ TEST(WrongRulesRowThree, EachRule) {
                   {"1x²+2x+1"},
                   0,
                   HintKind::WrittenOne,
-                  "Le coefficient 1 ne s'écrit pas devant x : x²+2x+1."},
+                  "La valeur est juste : le coefficient 1 ne s'écrit pas devant x, x²+2x+1."},
                  {"not reduced",
                   kLarge,
                   {"36x²-60x-54x+90"},
@@ -583,19 +584,19 @@ TEST(WrongRulesRowThree, EachRule) {
                   {"36x² -114x+90"},
                   0,
                   HintKind::SpaceInExpression,
-                  "Écrivez l'expression sans espace."},
+                  "La valeur est juste : écrivez l'expression sans espace."},
                  {"a capital X",
                   kLarge,
                   {"36x²-114X+90"},
                   0,
                   HintKind::CapitalX,
-                  "La lettre est un x minuscule."},
+                  "La valeur est juste : la lettre est un x minuscule."},
                  {"x2",
                   kLarge,
                   {"36x2-114x+90"},
                   0,
                   HintKind::DigitTwo,
-                  "Le carré s'écrit x² : tapez x^2 ou la touche ²."},
+                  "La valeur est juste : le carré s'écrit x², tapez x^2 ou la touche ²."},
                  {"anything else",
                   kLarge,
                   {"36x²-114x+"},
@@ -666,13 +667,13 @@ TEST(WrongRulesIdentities, RowOneSlipsOfTheIdentities) {
                {"4x²", "4x", "4x", "1"},
                0,
                HintKind::SquareNotSquared,
-               "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+               "4x × 4x : x × x = x², et les nombres aussi se multiplient, 4 × 4."},
               {"identity: the coefficient not squared",
                kFourOne,
                {"4x²", "8x", "1", ""},
                0,
                HintKind::SquareNotSquared,
-               "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+               "4x × 4x : x × x = x², et les nombres aussi se multiplient, 4 × 4."},
               {"products: squaring as doubling, not 4 × 4",
                kEightFour,
                {"16x", "32x", "32x", "16"},
@@ -684,7 +685,7 @@ TEST(WrongRulesIdentities, RowOneSlipsOfTheIdentities) {
                {"x²", "6x", "6", ""},
                2,
                HintKind::NumbersAdded,
-               "3 × 3 : on multiplie les nombres, 3 × 3."},
+               "3 × 3 : 3 + 3 = 6 ; on multiplie les nombres, on ne les additionne pas."},
               {"identity: (-5) × (-5) written 10",
                kThreeMinusFive,
                {"9x²", "(-30x)", "10", ""},
@@ -696,19 +697,19 @@ TEST(WrongRulesIdentities, RowOneSlipsOfTheIdentities) {
                {"9x²", "24x", "4²", ""},
                2,
                HintKind::UncomputedSquare,
-               "4² est juste, mais il se calcule : 4 × 4."},
+               "La valeur est juste : 4² se calcule, 4 × 4."},
               {"products: a negative number squared, left to work out",
                kThreeMinusFive,
                {"9x²", "(-15x)", "(-15x)", "(-5)²"},
                3,
                HintKind::UncomputedSquare,
-               "(-5)² est juste, mais il se calcule : (-5) × (-5)."},
+               "La valeur est juste : (-5)² se calcule, (-5) × (-5)."},
               {"identity: (3x)² left to work out",
                kThreeFour,
                {"(3x)²", "24x", "16", ""},
                0,
                HintKind::UncomputedSquare,
-               "(3x)² est juste, mais il se calcule : 3x × 3x."},
+               "La valeur est juste : (3x)² se calcule, 3x × 3x."},
               {"identity: the double product written once",
                kThreeFour,
                {"9x²", "12x", "16", ""},
@@ -776,7 +777,7 @@ TEST(WrongRulesIdentities, RowTwoSlipsOfTheIdentities) {
                   {"4x²", "8x", "1"},
                   0,
                   HintKind::SquareNotSquared,
-                  "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4."},
+                  "4x × 4x : x × x = x², et les nombres aussi se multiplient, 4 × 4."},
                  {"3² written 6",
                   kXThree,
                   {"x²", "6x", "6"},
@@ -788,7 +789,7 @@ TEST(WrongRulesIdentities, RowTwoSlipsOfTheIdentities) {
                   {"x²", "6x", "3²"},
                   2,
                   HintKind::UncomputedSquare,
-                  "3² est juste, mais il se calcule : 3 × 3."},
+                  "La valeur est juste : 3² se calcule, 3 × 3."},
                  {"the x-terms multiplied, x kept once (every level)",
                   Drawn(1, 5, 10, 10, true, true),
                   {"10x²", "500x", "50"},
@@ -806,7 +807,7 @@ TEST(WrongRulesIdentities, RowThreeSlipsOfTheIdentities) {
                   {"3x²+12x+4"},
                   0,
                   HintKind::SquareNotSquared,
-                  "3x × 3x : x × x = x², et le nombre aussi se multiplie par lui-même, 3 × 3."},
+                  "3x × 3x : x × x = x², et les nombres aussi se multiplient, 3 × 3."},
                  {"3² written 6",
                   kXThree,
                   {"x²+6x+6"},
@@ -1063,7 +1064,7 @@ TEST(WrongRulesIdentities, RowTwo) {
                   {"9x²", "0x", "(-4)"},
                   1,
                   HintKind::OtherWriting,
-                  "Ce terme est juste, mais il s'écrit 0."},
+                  "La valeur est juste : ce terme s'écrit 0."},
                  {"conjugates: the numbers added",
                   kConjugates,
                   {"9x²", "12x", "(-4)"},
@@ -1115,13 +1116,13 @@ TEST(WrongRulesIdentities, RowThree) {
                   {"9x²+0x-4"},
                   0,
                   HintKind::ZeroTermKept,
-                  "Un terme nul ne s'écrit pas : 9x²-4."},
+                  "La valeur est juste : un terme nul ne s'écrit pas, 9x²-4."},
                  {"conjugates: +0 kept",
                   kConjugates,
                   {"9x²-4+0"},
                   0,
                   HintKind::ZeroTermKept,
-                  "Un terme nul ne s'écrit pas : 9x²-4."},
+                  "La valeur est juste : un terme nul ne s'écrit pas, 9x²-4."},
                  {"conjugates: a² + b²",
                   kConjugates,
                   {"9x²+4"},
@@ -1325,9 +1326,14 @@ TEST(WrongRules, TheProductAtTheFieldsPlaceIsNamedFirst) {
   EXPECT_EQ(hint->Text, hints::Sign({6, 0}, {1, 1}));
 }
 
-// The same wrong texts validated again: a computing slip is worked out, a
-// slip of writing keeps its line.
+// The same wrong texts validated again: a computing slip is worked out and
+// ends with what was typed; another slip adds what was typed beside the right
+// writing, or what is missing.
 TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
+  const std::string kNotAProduct = "Ce terme n'est pas l'un des quatre produits : multipliez "
+                                   "chaque terme du premier facteur par chaque terme du second.";
+  const std::string kEmpty =
+      "Chaque case attend un terme : le développement a quatre termes, la réduction trois.";
   struct Again {
     const char *name;
     const Exercise &exercise;
@@ -1346,55 +1352,55 @@ TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
        2,
        {"9x²", "6x", "4"},
        "(3x+2)² : le terme en x est le double produit, 6x + 6x.",
-       "6x + 6x : 6 + 6 = 12, avec le signe des deux termes : la somme est 12x."},
+       "6x + 6x : 6 + 6 = 12, avec le signe des deux termes : la somme est 12x, et non 6x."},
       {"an x-term of conjugates kept",
        kConjugates,
        2,
        {"9x²", "6x", "(-4)"},
        "(3x+2)(3x-2) : les termes en x, (-6x) et 6x, sont opposés, leur somme est 0.",
-       "(-6x) + 6x : 6 - 6 = 0 : la somme est 0."},
+       "(-6x) + 6x : 6 - 6 = 0 : la somme est 0, et non 6x."},
       {"a sign on the product typed elsewhere than its place: that product",
        kWorked,
        1,
        {"(-15x)", "15x", "10", "(-2x)"},
        hints::Sign({-3, 1}, {5, 0}),
-       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x)."},
+       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x), et non 15x."},
       {"identity: the double product once",
        kThreeFour,
        1,
        {"9x²", "12x", "16", ""},
        "(3x+4)² : le terme en x est le double produit, 12x + 12x.",
-       "2 × 3x × 4 : 2 × 3 × 4 = 24, donc le double produit est 24x."},
+       "2 × 3x × 4 : 2 × 3 × 4 = 24, donc le double produit est 24x, et non 12x."},
       {"identity: a square left to work out",
        kThreeFour,
        1,
        {"9x²", "24x", "4²", ""},
-       "4² est juste, mais il se calcule : 4 × 4.",
+       "La valeur est juste : 4² se calcule, 4 × 4.",
        "4² = 4 × 4 = 16."},
       {"identity: the coefficient not squared",
        kFourOne,
        1,
        {"4x²", "8x", "1", ""},
-       "4x × 4x : x × x = x², et le nombre aussi se multiplie par lui-même, 4 × 4.",
-       "4x × 4x : 4 × 4 = 16 et x × x = x², donc le produit est 16x²."},
+       "4x × 4x : x × x = x², et les nombres aussi se multiplient, 4 × 4.",
+       "4x × 4x : 4 × 4 = 16 et x × x = x², donc le produit est 16x², et non 4x²."},
       {"a sign",
        kWorked,
        1,
        {"15x", "3x²", "10", "(-2x)"},
        hints::Sign({-3, 1}, {5, 0}),
-       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x)."},
+       "(-3x) × 5 : (-3) × 5 = -15, donc le produit est (-15x), et non 15x."},
       {"x × x written 2x",
        kLevelOne,
        1,
        {"60x", "15x", "20x", "10"},
        "3x × 10x : x × x = x², et non 2x.",
-       "3x × 10x : 3 × 10 = 30 et x × x = x², donc le produit est 30x²."},
+       "3x × 10x : 3 × 10 = 30 et x × x = x², donc le produit est 30x², et non 60x."},
       {"the numbers added",
        kLevelOne,
        1,
        {"30x²", "8x", "20x", "10"},
-       "3x × 5 : on multiplie les nombres, 3 × 5.",
-       "3x × 5 : 3 × 5 = 15, donc le produit est 15x."},
+       "3x × 5 : 3 + 5 = 8 ; on multiplie les nombres, on ne les additionne pas.",
+       "3x × 5 : 3 × 5 = 15, donc le produit est 15x, et non 8x."},
       {"a product left out",
        kNine,
        1,
@@ -1412,27 +1418,45 @@ TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
        2,
        {"36x²", "114x", "90"},
        hints::SumSign(-60, -54),
-       "(-60x) + (-54x) : 60 + 54 = 114, avec le signe des deux termes : la somme est (-114x)."},
+       "(-60x) + (-54x) : 60 + 54 = 114, avec le signe des deux termes : la somme est "
+       "(-114x), et non 114x."},
       {"the numbers of a sum added",
        kOpposite,
        2,
        {"x²", "(-8x)", "(-15)"},
        hints::SizesAdded(-5, 3),
-       "(-5x) + 3x : 5 - 3 = 2, avec le signe de (-5x) : la somme est (-2x)."},
+       "(-5x) + 3x : 5 - 3 = 2, avec le signe de (-5x) : la somme est (-2x), et non (-8x)."},
       {"both x-terms kept",
        kLarge,
        2,
        {"36x²", "(-60x)+(-54x)", "90"},
        hints::SideBySide(-60, -54),
        hints::WorkedSum(-60, -54)},
-      {"a copy's sign", kLarge, 2, {"36x²", "(-114x)", "(-90)"}, hints::CopySign({90, 0}), ""},
+      {"a copy's sign",
+       kLarge,
+       2,
+       {"36x²", "(-114x)", "(-90)"},
+       hints::CopySign({90, 0}),
+       hints::Beside(hints::CopySign({90, 0}), "(-90)", "90")},
       {"a writing",
        kWorked,
        1,
        {"-15x", "3x²", "10", "(-2x)"},
-       "Un terme négatif s'écrit entre parenthèses : (-15x).",
-       ""},
-      {"row 3", kLarge, 3, {"36x²+114x+90"}, hints::SignChanged({-114, 1}, false), ""},
+       hints::Parenthesised("(-15x)"),
+       hints::Beside(hints::Parenthesised("(-15x)"), "-15x", "(-15x)")},
+      {"row 3",
+       kLarge,
+       3,
+       {"36x²+114x+90"},
+       hints::SignChanged({-114, 1}, false),
+       hints::Beside(hints::SignChanged({-114, 1}, false), "36x²+114x+90", "36x²-114x+90")},
+      {"a product not among the four",
+       kWorked,
+       1,
+       {"(-15x)", "3x²", "10", "11"},
+       kNotAProduct,
+       kNotAProduct + " Vous avez écrit 11 ; il manque le produit de 2 par (-x)."},
+      {"row 2 empty", kLarge, 2, {"36x²", "", "90"}, kEmpty, kEmpty + " Il manque le terme en x."},
   };
   for (const Again &c : cases) {
     SCOPED_TRACE(c.name);
@@ -1455,11 +1479,12 @@ TEST(WrongRules, TheSameSlipAgainIsWorkedOut) {
     EXPECT_EQ(again->Text, c.again.empty() ? c.first : c.again);
     EXPECT_EQ(again->Detailed, !c.again.empty());
 
-    // A third time, still worked out; other texts start again at the first line.
+    // A third time, still worked out; another text at the field at fault
+    // before starts again at the first line.
     NoteFailedRow(attempts, e, c.row, c.fields);
     EXPECT_EQ(Diagnose(e, c.row, c.fields, attempts)->Text, again->Text);
     std::vector<std::string> changed(c.fields.begin(), c.fields.end());
-    changed.back() += "?";
+    changed[std::size_t(hint->Field)] += "?";
     const Fields other(changed.begin(), changed.end());
     NoteFailedRow(attempts, e, c.row, other);
     NoteFailedRow(attempts, e, c.row, c.fields);
@@ -1637,7 +1662,7 @@ public:
       for (const hints::Slip &slip : slips) {
         const hints::Slip wins = *hints::First(slips, slip.result);
         Play(1, With(right, k, hints::Term(slip.result)), k, wins.kind, wins.text,
-             hints::WorkedProduct(l, r));
+             hints::WorkedProduct(l, r), right[std::size_t(k)]);
       }
       // A right product written another way.
       const Part v{l.value * r.value, l.degree + r.degree};
@@ -1645,18 +1670,19 @@ public:
       const std::string digits = std::to_string(std::abs(v.value));
       if (v.value > 0)
         Play(1, With(right, k, "(" + term + ")"), k, HintKind::PositiveParentheses,
-             hints::PositiveParentheses(term));
+             hints::PositiveParentheses(term), "", term);
       if (v.value > 0 && (v.value != 1 || v.degree == 0))
-        Play(1, With(right, k, "0" + term), k, HintKind::OtherWriting, hints::OtherWriting(term));
+        Play(1, With(right, k, "0" + term), k, HintKind::OtherWriting, hints::OtherWriting(term),
+             "", term);
       if (v.degree == 2 && v.value > 1)
         Play(1, With(right, k, digits + "xx"), k, HintKind::SquareWritten,
-             hints::SquareWritten(term));
+             hints::SquareWritten(term), "", term);
       if (v.degree == 1 && v.value < -1)
         Play(1, With(right, k, "(-" + digits + "*x)"), k, HintKind::TimesSign,
-             hints::TimesSign(term));
+             hints::TimesSign(term), "", term);
       if (v.degree > 0 && v.value > 1)
         Play(1, With(right, k, hints::Power(v.degree) + digits), k, HintKind::NumberAfterX,
-             hints::NumberAfterX(term));
+             hints::NumberAfterX(term), "", term);
     }
   }
 
@@ -1684,7 +1710,7 @@ public:
         if (std::find(right.begin(), right.end(), text) != right.end())
           continue;
         const hints::Slip wins = *hints::First(slips, slip.result);
-        Play(1, With(right, int(k), text), int(k), wins.kind, wins.text, worked);
+        Play(1, With(right, int(k), text), int(k), wins.kind, wins.text, worked, right[k]);
       }
     }
   }
@@ -1697,7 +1723,7 @@ public:
         const hints::Slip wins = *hints::First(slips, slip.result);
         const bool sum = part == 1 && wins.kind != HintKind::UnlikeTerms;
         Play(2, With(right, part, hints::Term(slip.result)), part, wins.kind, wins.text,
-             sum ? hints::WorkedSum(x_[0], x_[1]) : "");
+             sum ? hints::WorkedSum(x_[0], x_[1]) : "", right[std::size_t(part)]);
       }
     }
   }
@@ -1710,7 +1736,7 @@ public:
         if (!wins && hints::SameTerms(s.result, slip.result))
           wins = &s;
       }
-      Play(3, {hints::Written(slip.result)}, 0, wins->kind, wins->text);
+      Play(3, {hints::Written(slip.result)}, 0, wins->kind, wins->text, "", right_.final);
     }
   }
 
@@ -1720,8 +1746,10 @@ private:
     return fields;
   }
 
+  // The slip again: its worked line ending with what was typed, or else what
+  // was typed beside the right writing (row 3: unless the hint shows it).
   void Play(int row, const std::vector<std::string> &texts, int field, HintKind kind,
-            const std::string &text, const std::string &worked = "") {
+            const std::string &text, const std::string &worked, const std::string &right) {
     ++played;
     Exercise e = e_;
     OpenRow(e, row);
@@ -1738,8 +1766,13 @@ private:
     NoteFailedRow(attempts, e, row, fields);
     const std::optional<Hint> again = Diagnose(e, row, fields, attempts);
     ASSERT_TRUE(again) << trace;
-    ASSERT_EQ(again->Text, worked.empty() ? text : worked) << trace;
-    ASSERT_EQ(again->Detailed, !worked.empty()) << trace;
+    const std::string &typed = texts[std::size_t(field)];
+    const bool shown = row == 3 && text.find(right) != std::string::npos;
+    ASSERT_EQ(again->Text, !worked.empty() ? hints::WorkedNot(worked, typed)
+                           : shown         ? text
+                                           : hints::Beside(text, typed, right))
+        << trace;
+    ASSERT_EQ(again->Detailed, !shown) << trace;
   }
 
   Exercise e_;
@@ -1769,6 +1802,32 @@ TEST(WrongRulesOnRandomDraws, EachRuleGivesItsOwnHintAtItsOwnField) {
     }
     EXPECT_GT(played, 400 * 40);
   }
+}
+
+// Products with a term times itself or times its opposite, of either sign,
+// x-terms and numbers: (-9x) × (-9x), 3x × (-3x), (-7) × (-7), every rule of
+// each at its field, as for any draw.
+TEST(WrongRulesOnRandomDraws, SquaresAndOppositesOfEitherSign) {
+  int draws = 0;
+  for (int a = -10; a <= 10; ++a)
+    for (int b : {-7, 3})
+      for (int d : {b, -b, 5})
+        for (int sign : {1, -1})
+          for (int orientation = 0; orientation < 4; ++orientation) {
+            if (a == 0)
+              continue;
+            const Exercise e = Drawn(a, b, sign * a, d, orientation & 1, orientation & 2);
+            if (answers::Solve(e).x == 0)
+              continue; // the x-terms cancel: no such draw
+            RulesOnADraw rules(e);
+            rules.RowOne();
+            rules.RowTwo();
+            rules.RowThree();
+            if (::testing::Test::HasFatalFailure())
+              return;
+            ++draws;
+          }
+  EXPECT_GT(draws, 700);
 }
 
 // Every level-3 draw: the identities' rules and all the others.

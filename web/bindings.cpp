@@ -96,10 +96,11 @@ val CheckRow3(const std::string &t8) {
   return Checked(3, CheckFinalExpression(TheDrill().exercise, t8), {t8});
 }
 
-val HintFor(int row, const val &array) {
+val HintFor(int row, const val &array, bool touch) {
   const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(array);
   const std::vector<std::string_view> fields(texts.begin(), texts.end());
-  const std::optional<Hint> hint = Diagnose(TheDrill().exercise, row, fields, TheDrill().attempts);
+  const std::optional<Hint> hint =
+      Diagnose(TheDrill().exercise, row, fields, TheDrill().attempts, HintSetting{touch});
   if (!hint)
     return val::null();
   val object = val::object();

@@ -172,7 +172,7 @@ async function validate(row) {
   showScore();
   // Announced before the messages, so that the validation is kept as it
   // happens, even when the page is closed with a message open.
-  const found = failed ? engine.hint(row + 1, texts) : null;
+  const found = failed ? engine.hint(row + 1, texts, matchMedia('(pointer: coarse)').matches) : null;
   announce('validated', { row: row + 1, texts, passed: result.passed, failed, hint: found });
   await showMessages(result.messages);
   if (failed) {

@@ -82,10 +82,21 @@ void RequireHint(const Exercise &e, int row, const std::vector<std::string_view>
   Require(hint.has_value(), "a failed row has a hint");
   Require(hint->Field >= 0 && std::size_t(hint->Field) < fields.size(), "field at fault");
   const std::string_view pattern = HintTemplate(hint->Kind);
-  const std::string_view head = pattern.substr(0, pattern.find("{}"));
+  std::string_view head = pattern.substr(0, pattern.find("{}"));
   const std::size_t tail = pattern.rfind("{}");
   const std::string_view end = tail == std::string_view::npos ? "" : pattern.substr(tail + 2);
-  const std::string_view text = hint->Text;
+  std::string_view text = hint->Text;
+  // A rule on the characters of a right value: "La valeur est juste : ", then
+  // the table's text from its first letter made small.
+  constexpr std::string_view bridge = "La valeur est juste : ";
+  if (text.substr(0, bridge.size()) == bridge && head.substr(0, bridge.size()) != bridge) {
+    const std::size_t letter = !head.empty() && (head[0] & 0x80) ? 2 : 1;
+    text.remove_prefix(bridge.size() + letter);
+    head.remove_prefix(std::min(letter, head.size()));
+  }
+  // Row 1 may end with the products no field stands for.
+  if (const std::size_t also = text.find(" Il manque aussi "); also != std::string_view::npos)
+    text = text.substr(0, also);
   Require(text.substr(0, head.size()) == head, "hint from the table");
   Require(text.size() >= end.size() && text.substr(text.size() - end.size()) == end,
           "hint from the table");

@@ -243,8 +243,8 @@ def play_exercise(page, level, slips=True):
             slipped[k] = unparenthesised(slipped[k])
             page.fill(1, slipped)
             equal(page.validate(1), [WRONG_FIELD[k + 1]], "row 1 without parentheses")
-            equal(page.text("hintText"), "Un terme négatif s'écrit entre parenthèses : "
-                  f"{answers.expansion[k]}.", "hint for the missing parentheses")
+            equal(page.text("hintText"), "La valeur est juste : un terme négatif s'écrit "
+                  f"entre parenthèses, {answers.expansion[k]}.", "hint for the missing parentheses")
             check(page.shown("indice"), "the hint line shows")
             equal(page.focused(), f"Edit{k + 1}", "focus in the field at fault")
             end = len(page.value(f"Edit{k + 1}"))
@@ -277,7 +277,8 @@ def play_exercise(page, level, slips=True):
     if slips:
         page.fill(8, [answers.final.replace("x", "x ")])
         equal(page.validate(3), [ROW3_WRONG], "row 3 with spaces")
-        equal(page.text("hintText"), "Écrivez l'expression sans espace.", "row-3 hint")
+        equal(page.text("hintText"), "La valeur est juste : écrivez l'expression sans espace.",
+              "row-3 hint")
         equal(page.focused(), "Edit8", "focus in row 3 after a failure")
     page.fill(8, [answers.final])
     equal(page.validate(3, with_enter=True), [BRAVO], "row 3 right, with Enter")
@@ -1410,6 +1411,30 @@ def test_worksheet_on_a_phone(page):
         check(id_ == "back" or rect[2] >= 44, f"{id_} is {rect[2]:.1f} px high")
 
 
+def square_written_x2(page):
+    """Row 1 right but its x² term written «x2»: the hint names the keys the screen has."""
+    answers = page.new_exercise(1)
+    slipped = [t.replace("x²", "x2") for t in answers.expansion]
+    page.fill(1, slipped)
+    k = next(i for i, t in enumerate(answers.expansion) if "x²" in t)
+    equal(page.validate(1), [WRONG_FIELD[k + 1]], "row 1 with x2")
+    return page.text("hintText")
+
+
+def test_keyboard_square_hint(page):
+    page.load(seed=5)
+    check(not page.js("return matchMedia('(pointer: coarse)').matches"), "a mouse")
+    equal(square_written_x2(page),
+          "La valeur est juste : le carré s'écrit x², tapez x^2 ou la touche ².", "hint")
+
+
+def test_touch_square_hint(page):
+    page.load(seed=5)
+    check(page.js("return matchMedia('(pointer: coarse)').matches"), "a touch screen")
+    equal(square_written_x2(page), "La valeur est juste : le carré s'écrit x², touchez le "
+          "bouton «x²» à côté de la ligne.", "hint")
+
+
 def test_serve_options(site):
     """scripts/web.sh serves on the port and address it is given, and refuses a bad port."""
     script = os.path.join(ROOT, "scripts", "web.sh")
@@ -1452,9 +1477,9 @@ WIDE = [test_whole_exercises_level_1, test_whole_exercises_level_2, test_whole_e
         test_worksheet_form, test_worksheet_form_fits, test_lone_surrogate,
         test_worksheet_against_the_solver,
         test_worksheet_same_address_and_the_program, test_worksheet_prints,
-        test_worksheet_bad_addresses, test_worksheet_copy_link]
+        test_worksheet_bad_addresses, test_worksheet_copy_link, test_keyboard_square_hint]
 PHONE = [test_engine_unavailable, test_phone_layout, test_worksheet_on_a_phone,
-         test_correction_keeps_equations_whole]
+         test_correction_keeps_equations_whole, test_touch_square_hint]
 OFFLINE = [test_offline]
 SCRIPT = [test_serve_options]
 

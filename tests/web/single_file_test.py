@@ -58,7 +58,8 @@ def play_with_the_correction(page, level):
     page.fill(8, [answers.final.replace("x", "x ")])
     equal(page.validate(3), [ROW3_WRONG], f"level {level}: row 3 with spaces")
     check(page.shown("indice"), f"level {level}: the hint shows")
-    equal(page.text("hintText"), "Écrivez l'expression sans espace.", f"level {level}: hint")
+    equal(page.text("hintText"), "La valeur est juste : écrivez l'expression sans espace.",
+          f"level {level}: hint")
     check(page.el("correction").is_enabled(), f"level {level}: Correction enabled")
     page.click("correction")
     shown = page.messages()[0]
