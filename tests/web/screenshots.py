@@ -30,7 +30,7 @@ SHEET = "fiche.html?level=2&count=12&seed=12&answers=1"
 FORM_HEIGHT = 900
 
 
-def stage(page):
+def stage(page, shown):
     page.load(seed=SEED)
     answers = page.new_exercise(2)
     page.fill(1, answers.expansion)
@@ -38,8 +38,9 @@ def stage(page):
     page.fill(5, [answers.reduction[0], answers.x_terms[0], ""])
     page.validate(2)
     page.js("document.activeElement.blur()")
-    # The picture shows every level's button and the hint, whole, or is not taken.
-    for id_ in ("Button1", "Button2", "niveau3", "indice"):
+    # The picture shows what it is taken for, whole, or is not taken: on a
+    # phone the page has scrolled to the hint and the field at fault.
+    for id_ in shown:
         inside = page.js("""
             const r = document.getElementById(arguments[0]).getBoundingClientRect();
             return r.width > 0 && r.top >= 0 && r.left >= 0 &&
@@ -121,11 +122,13 @@ def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "data")
     with browser.served(site) as url:
-        for name, window in (("web-wide.png", dict(width=1280, height=800)),
-                             ("web-phone.png", dict(width=360, height=740, mobile=True))):
+        for name, window, shown in (
+                ("web-wide.png", dict(width=1280, height=800),
+                 ("Button1", "Button2", "niveau3", "indice")),
+                ("web-phone.png", dict(width=360, height=740, mobile=True), ("indice", "Edit6"))):
             with browser.chromium(**window) as driver:
                 page = Page(driver, url)
-                stage(page)
+                stage(page, shown)
                 driver.save_screenshot(os.path.join(out, name))
                 print(os.path.join(out, name))
         with browser.chromium(1024, 768) as driver:
