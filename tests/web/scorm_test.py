@@ -181,8 +181,10 @@ def moodle_status(cmi, mastery):
 
 
 def play_first_session(page):
-    """Exercise 1 solved after a failed row 1; exercise 2 begun, its correction shown."""
-    page.row(1, ["x", "x", "x", "x"])
+    """Exercise 1 solved after a failed row 1; exercise 2 begun, its correction shown.
+    Row 1 fails with a term that no wrong rule makes of any draw's products, so that its
+    slip is the same whatever the draw."""
+    page.row(1, ["999x"] * 4)
     first = page.solve()
     page.click("suivant")
     equal(page.text("serie"), "Exercice 2 sur 3", "exercise 2")
@@ -226,10 +228,10 @@ def test_series_reported_to_the_platform(driver, url, site):
     for item in rows:
         equal(item["type"], "fill-in", f"{item['id']}'s type")
         check(TIME_SPAN.match(item["latency"]), f"{item['id']}'s latency {item['latency']!r}")
-    equal(rows[0]["student_response"], "x ; x ; x ; x", "a wrong row as typed")
+    equal(rows[0]["student_response"], "999x ; 999x ; 999x ; 999x", "a wrong row as typed")
     # The slip's family of each wrong row with a hint; none for a right row.
     families = [objective_ids(i) for i in rows]
-    equal(families[0], ["produits"], "x in every field: products forgotten")
+    equal(families[0], ["produits"], "999x in every field: products forgotten")
     for item, ids in zip(rows, families):
         if item["result"] == "correct":
             equal(ids, [], f"{item['id']} right: no objective")
