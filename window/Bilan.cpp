@@ -197,6 +197,13 @@ BilanDialog::BilanDialog(QWidget *parent) : QDialog(parent) {
   fitToScreen();
 }
 
+BilanDialog::~BilanDialog() {
+  // QDialog's destructor hides the dialog, which takes the focus from the
+  // name's field: its editingFinished must not reach this half-destroyed
+  // dialog. A closed dialog has already kept the name.
+  disconnect(pupil, nullptr, this, nullptr);
+}
+
 void BilanDialog::fitToScreen() {
   // The sizes as they will show: before the dialog first shows, a box whose
   // text or font has changed has not told the layouts yet.

@@ -33,6 +33,7 @@ class BilanDialog : public QDialog {
 
 public:
   explicit BilanDialog(QWidget *parent = nullptr);
+  ~BilanDialog() override;
 
   // The sittings, oldest first (the current one last), and the store's status
   // line (empty when all is well). Shows the last sitting when it has
