@@ -687,6 +687,61 @@ private slots:
     }
   }
 
+  // What was typed is read back byte for byte, whatever its characters; and
+  // a typed text another writer stored in its own JSON reads as Qt reads it.
+  void typedTextsReadBack() {
+    const std::vector<std::string> typed[] = {
+        {"6x²", "", "(-35x²)"},
+        {"a\"b\\c/", "\\u00e9", "[\"x\",\"y\"]"},
+        {std::string("\t\n\r\x01\x7f\0z", 8)},
+        {"\xF0\x9F\x98\x80 \xE2\x80\xA8 \xEF\xBF\xBD \xEF\xBF\xBE \xEF\xB7\x90"},
+    };
+    {
+      Sitting sitting;
+      sitting.Started = 1797360000;
+      Exercise exercise;
+      exercise.Level = 1;
+      exercise.Product = "(x+1)(x+2)";
+      RecordExercise(sitting, exercise, 1797360010);
+      for (const std::vector<std::string> &fields : typed)
+        RecordValidation(sitting, 1, fields, false, HintKind::Sign, 1797360020);
+      History history(sitting, StorePath());
+      QVERIFY(history.sync());
+    }
+    const struct {
+      const char *json;
+      std::vector<std::string> fields;
+    } written[] = {
+        {R"([ "a" , "b" ])", {"a", "b"}},
+        {R"(["\u00e9\/\b\f","\ud83d\ude00"])", {"é/\b\f", "\xF0\x9F\x98\x80"}},
+        {R"([])", {}},
+        {R"(not JSON)", {}},
+    };
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+      db.setDatabaseName(StorePath());
+      QVERIFY(db.open());
+      QSqlQuery query(db);
+      for (const auto &w : written) {
+        query.prepare(QStringLiteral("INSERT INTO validations (exercise, row, passed, hint, at,"
+                                     " fields) VALUES (1, 2, 0, NULL, 1797360030, ?)"));
+        query.addBindValue(QString::fromUtf8(w.json));
+        QVERIFY2(query.exec(), w.json);
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    const ExerciseRecord &exercise = stored[0].Exercises.at(0);
+    QCOMPARE(exercise.Rows[0].size(), std::size_t(std::size(typed)));
+    for (std::size_t k = 0; k < std::size(typed); ++k)
+      QVERIFY2(exercise.Rows[0][k].Fields == typed[k], typed[k][0].c_str());
+    QCOMPARE(exercise.Rows[1].size(), std::size_t(std::size(written)));
+    for (std::size_t k = 0; k < std::size(written); ++k)
+      QVERIFY2(exercise.Rows[1][k].Fields == written[k].fields, written[k].json);
+  }
+
   // A store of the first version gains the class and keeps what it held.
   void versionOneIsMigrated() {
     StoreVersionOne(StorePath());

@@ -77,9 +77,69 @@ QString FieldsText(const std::vector<std::string> &fields) {
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-std::vector<std::string> FieldsFrom(const QString &text) {
+// The length of the well-formed UTF-8 character at the start of `text`, or 0
+// for a malformed one (overlong, a surrogate, beyond U+10FFFF).
+std::size_t Utf8Length(std::string_view text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  const std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : c >= 0xE0 && c <= 0xEF ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
+  if (length <= 1 || text.size() < length)
+    return length == 1 ? 1 : 0;
+  char32_t code = c & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80)
+      return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+// FieldsText's array read straight from its UTF-8 bytes; false for anything
+// but an array of strings with no spaces, no escapes (a typed quote,
+// backslash or control character) and well-formed characters, which Qt's
+// parser then reads. A long history holds a hundred thousand of them.
+bool ReadFields(std::string_view text, std::vector<std::string> &fields) {
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+    return false;
+  text = text.substr(1, text.size() - 2);
+  fields.reserve(4);
+  while (!text.empty()) {
+    if (text[0] != '"')
+      return false;
+    std::size_t k = 1;
+    while (k < text.size() && text[k] != '"') {
+      const unsigned char c = static_cast<unsigned char>(text[k]);
+      const std::size_t length = c < 0x80 ? c >= 0x20 && c != '\\' : Utf8Length(text.substr(k));
+      if (length == 0)
+        return false;
+      k += length;
+    }
+    if (k == text.size())
+      return false;
+    fields.emplace_back(text.substr(1, k - 1));
+    text.remove_prefix(k + 1);
+    if (!text.empty() && (text[0] != ',' || text.size() == 1))
+      return false;
+    if (!text.empty())
+      text.remove_prefix(1);
+  }
+  return true;
+}
+
+std::vector<std::string> FieldsFrom(const QByteArray &text) {
   std::vector<std::string> fields;
-  for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array())
+  if (ReadFields(std::string_view(text.constData(), std::size_t(text.size())), fields))
+    return fields;
+  fields.clear();
+  // Bytes that are not UTF-8 read as Qt reads them into a text.
+  for (const QJsonValue &value : QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8()).array())
     fields.push_back(value.toString().toStdString());
   return fields;
 }
@@ -603,18 +663,31 @@ std::vector<Sitting> History::stored(Detail detail) const {
   // In the order they were written, which is each row's order; an exercise's
   // validations follow one another, so the last one found is tried first.
   const bool all = detail == Detail::Full;
+  // The hints and the typed texts as their bytes, which Qt hands over as they
+  // are, when those are UTF-8 (the file's encoding, which another program may
+  // have made UTF-16): as text, each would be converted twice.
+  QSqlQuery encoding(db);
+  const bool utf8 = encoding.exec(QStringLiteral("PRAGMA encoding")) && encoding.next() &&
+                    encoding.value(0).toString() == QLatin1String("UTF-8");
+  encoding.finish();
+  const QString hint = utf8 ? QStringLiteral("CAST(v.hint AS BLOB)") : QStringLiteral("v.hint");
+  const QString fields =
+      utf8 ? QStringLiteral("CAST(v.fields AS BLOB)") : QStringLiteral("v.fields");
   if ((all || !unsummed.empty()) &&
-      query.exec(
-          all       ? QStringLiteral("SELECT exercise, row, passed, hint, at, fields"
-                                           " FROM validations ORDER BY id")
-          : damaged ? QStringLiteral("SELECT exercise, row, passed, hint FROM validations"
-                                     " ORDER BY id")
-                    : QStringLiteral("SELECT v.exercise, v.row, v.passed, v.hint FROM validations v"
-                                     " JOIN exercises e ON e.id = v.exercise"
-                                     " WHERE e.figures IS NULL ORDER BY v.id"))) {
+      query.exec(all ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1, v.at, %2"
+                                      " FROM validations v ORDER BY v.id")
+                           .arg(hint, fields)
+                 : damaged
+                     ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1 FROM validations v"
+                                      " ORDER BY v.id")
+                           .arg(hint)
+                     : QStringLiteral("SELECT v.exercise, v.row, v.passed, %1 FROM validations v"
+                                      " JOIN exercises e ON e.id = v.exercise"
+                                      " WHERE e.figures IS NULL ORDER BY v.id")
+                           .arg(hint))) {
     qint64 lastId = 0;
     ExerciseRecord *last = nullptr;
-    QString lastHint;
+    QByteArray lastHint;
     std::optional<HintKind> lastKind;
     while (query.next()) {
       const qint64 id = query.value(0).toLongLong();
@@ -631,15 +704,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
       Validation validation;
       validation.Passed = query.value(2).toBool();
       if (const QVariant hint = query.value(3); !hint.isNull()) {
-        if (QString name = hint.toString(); name != lastHint) {
-          lastKind = HintKindNamed(name.toStdString());
+        if (QByteArray name = hint.toByteArray(); name != lastHint) {
+          lastKind = HintKindNamed(std::string_view(name.constData(), std::size_t(name.size())));
           lastHint = std::move(name);
         }
         validation.Hint = lastKind;
       }
       if (all) {
         validation.At = query.value(4).toLongLong();
-        validation.Fields = FieldsFrom(query.value(5).toString());
+        validation.Fields = FieldsFrom(query.value(5).toByteArray());
       }
       last->Rows[std::size_t(row - 1)].push_back(std::move(validation));
     }
