@@ -604,6 +604,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
   std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
   QSqlQuery query(db);
   query.setForwardOnly(true);
+  // Texts as their bytes, which Qt hands over as they are, when those are
+  // UTF-8 (the file's encoding, which another program may have made
+  // UTF-16): as text, each would be converted twice.
+  const bool utf8 = query.exec(QStringLiteral("PRAGMA encoding")) && query.next() &&
+                    query.value(0).toString() == QLatin1String("UTF-8");
+  const auto bytes = [utf8](const char *column) {
+    return utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(QLatin1String(column))
+                : QString::fromLatin1(column);
+  };
   if (query.exec(
           QStringLiteral("SELECT id, started, pupil, class FROM sittings ORDER BY started, id"))) {
     while (query.next()) {
@@ -627,9 +636,10 @@ std::vector<Sitting> History::stored(Detail detail) const {
   // them, when it has one.
   std::unordered_set<qint64> unsummed;
   bool damaged = false; // a summary this program did not write
-  if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
-                                " correction_shown, solved, figures FROM exercises"
-                                " ORDER BY id"))) {
+  if (query.exec(QStringLiteral("SELECT id, sitting, level, form, %1, started, ended,"
+                                " correction_shown, solved, %2 FROM exercises ORDER BY id")
+                     .arg(bytes("product"),
+                          detail == Detail::Figures ? bytes("figures") : QStringLiteral("NULL")))) {
     while (query.next()) {
       const auto s = sittingAt.find(query.value(1).toLongLong());
       if (s == sittingAt.end())
@@ -639,7 +649,7 @@ std::vector<Sitting> History::stored(Detail detail) const {
       const int form = query.value(3).toInt();
       exercise.Form =
           form >= 0 && form <= int(Identity::Conjugates) ? Identity(form) : Identity::None;
-      exercise.Product = query.value(4).toString().toStdString();
+      exercise.Product = query.value(4).toByteArray().toStdString();
       exercise.Started = query.value(5).toLongLong();
       exercise.Ended = query.value(6).toLongLong();
       exercise.CorrectionShown = query.value(7).toBool();
@@ -647,7 +657,7 @@ std::vector<Sitting> History::stored(Detail detail) const {
       const qint64 id = query.value(0).toLongLong();
       if (detail == Detail::Figures) {
         const QVariant figures = query.value(9);
-        if (figures.isNull() || !FiguresFrom(figures.toString().toStdString(), exercise.Rows)) {
+        if (figures.isNull() || !FiguresFrom(figures.toByteArray().toStdString(), exercise.Rows)) {
           damaged = damaged || !figures.isNull();
           exercise.Rows = {};
           unsummed.insert(id);
@@ -663,20 +673,11 @@ std::vector<Sitting> History::stored(Detail detail) const {
   // In the order they were written, which is each row's order; an exercise's
   // validations follow one another, so the last one found is tried first.
   const bool all = detail == Detail::Full;
-  // The hints and the typed texts as their bytes, which Qt hands over as they
-  // are, when those are UTF-8 (the file's encoding, which another program may
-  // have made UTF-16): as text, each would be converted twice.
-  QSqlQuery encoding(db);
-  const bool utf8 = encoding.exec(QStringLiteral("PRAGMA encoding")) && encoding.next() &&
-                    encoding.value(0).toString() == QLatin1String("UTF-8");
-  encoding.finish();
-  const QString hint = utf8 ? QStringLiteral("CAST(v.hint AS BLOB)") : QStringLiteral("v.hint");
-  const QString fields =
-      utf8 ? QStringLiteral("CAST(v.fields AS BLOB)") : QStringLiteral("v.fields");
+  const QString hint = bytes("v.hint");
   if ((all || !unsummed.empty()) &&
       query.exec(all ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1, v.at, %2"
                                       " FROM validations v ORDER BY v.id")
-                           .arg(hint, fields)
+                           .arg(hint, bytes("v.fields"))
                  : damaged
                      ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1 FROM validations v"
                                       " ORDER BY v.id")
