@@ -656,6 +656,8 @@ private slots:
     const std::string full = csvOf(History::Detail::Full);
     QVERIFY(full.find(";Lou;;2;(3x+5)(2-7x);1;0;0;0;1;") != std::string::npos);
     QVERIFY(full.find(";réussi après des essais;") != std::string::npos);
+    QVERIFY(full.find(";1.1 NumbersAdded : 2x² | 8x | 3x | 7") != std::string::npos);
+    QCOMPARE(csvOf(History::Detail::Slips), full);
     // The figures alone keep neither what was typed nor the times: the CSV
     // from them is the full one without the typed texts.
     const auto withoutTyped = [&] {
@@ -684,6 +686,24 @@ private slots:
       }
       QSqlDatabase::removeDatabase("tamper");
       QVERIFY2(csvOf(History::Detail::Figures) == figures, tampered);
+      QVERIFY2(csvOf(History::Detail::Slips) == full, tampered);
+    }
+    // What was typed at the slips comes from the validations: a summary with
+    // fewer or more failed validations in a row than they have gives way to
+    // them.
+    for (const char *unlike : {"P,P/P/P", "F,F,P/P/P", "P/F/P"}) {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tamper");
+        db.setDatabaseName(StorePath());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE exercises SET figures = '%1' WHERE id ="
+                                          " (SELECT max(id) FROM exercises)")
+                               .arg(QLatin1String(unlike))));
+        db.close();
+      }
+      QSqlDatabase::removeDatabase("tamper");
+      QVERIFY2(csvOf(History::Detail::Slips) == full, unlike);
     }
   }
 

@@ -631,15 +631,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
   } else {
     failed(query);
   }
-  // In the order they were written, which is each sitting's order. For the
-  // figures alone, an exercise's own summary of its validations stands for
-  // them, when it has one.
+  // In the order they were written, which is each sitting's order. Short of
+  // the whole detail, an exercise's own summary of its validations stands
+  // for them, when it has one.
+  const bool all = detail == Detail::Full;
   std::unordered_set<qint64> unsummed;
   bool damaged = false; // a summary this program did not write
   if (query.exec(QStringLiteral("SELECT id, sitting, level, form, %1, started, ended,"
                                 " correction_shown, solved, %2 FROM exercises ORDER BY id")
-                     .arg(bytes("product"),
-                          detail == Detail::Figures ? bytes("figures") : QStringLiteral("NULL")))) {
+                     .arg(bytes("product"), all ? QStringLiteral("NULL") : bytes("figures")))) {
     while (query.next()) {
       const auto s = sittingAt.find(query.value(1).toLongLong());
       if (s == sittingAt.end())
@@ -655,7 +655,7 @@ std::vector<Sitting> History::stored(Detail detail) const {
       exercise.CorrectionShown = query.value(7).toBool();
       exercise.Solved = query.value(8).toBool();
       const qint64 id = query.value(0).toLongLong();
-      if (detail == Detail::Figures) {
+      if (!all) {
         const QVariant figures = query.value(9);
         if (figures.isNull() || !FiguresFrom(figures.toByteArray().toStdString(), exercise.Rows)) {
           damaged = damaged || !figures.isNull();
@@ -670,22 +670,60 @@ std::vector<Sitting> History::stored(Detail detail) const {
   } else {
     failed(query);
   }
+  // What was typed at each failed validation, in the order they were
+  // written (each row's order), given to its row's next failed validation in
+  // the summary. An exercise whose summary has fewer or more of them is read
+  // from its validations below, as one without a summary.
+  const bool slips = detail == Detail::Slips;
+  if (slips && query.exec(QStringLiteral("SELECT exercise, row, %1 FROM validations"
+                                         " WHERE NOT passed ORDER BY id")
+                              .arg(bytes("fields")))) {
+    std::unordered_map<qint64, std::array<std::size_t, 3>> next; // in each row
+    std::unordered_set<qint64> unlike;                           // their summary
+    while (query.next()) {
+      const qint64 id = query.value(0).toLongLong();
+      const int row = query.value(1).toInt();
+      const auto e = exerciseAt.find(id);
+      if (e == exerciseAt.end() || unsummed.count(id) || row < 1 || row > 3)
+        continue;
+      std::vector<Validation> &made =
+          sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)];
+      std::size_t &k = next[id][std::size_t(row - 1)];
+      while (k < made.size() && made[k].Passed)
+        ++k;
+      if (k == made.size())
+        unlike.insert(id);
+      else
+        made[k++].Fields = FieldsFrom(query.value(2).toByteArray());
+    }
+    for (const auto &[id, at] : exerciseAt) {
+      const auto &rows = sittings[at.first].Exercises[at.second].Rows;
+      const auto typed = next.find(id);
+      for (std::size_t r = 0; r < 3; ++r) {
+        const std::size_t from = typed == next.end() ? 0 : typed->second[r];
+        if (std::any_of(rows[r].begin() + std::ptrdiff_t(from), rows[r].end(),
+                        [](const Validation &v) { return !v.Passed; }))
+          unlike.insert(id);
+      }
+    }
+    for (const qint64 id : unlike) {
+      const auto at = exerciseAt.find(id);
+      sittings[at->second.first].Exercises[at->second.second].Rows = {};
+      unsummed.insert(id);
+      damaged = true;
+    }
+  } else if (slips) {
+    failed(query);
+  }
   // In the order they were written, which is each row's order; an exercise's
   // validations follow one another, so the last one found is tried first.
-  const bool all = detail == Detail::Full;
-  const QString hint = bytes("v.hint");
   if ((all || !unsummed.empty()) &&
-      query.exec(all ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1, v.at, %2"
-                                      " FROM validations v ORDER BY v.id")
-                           .arg(hint, bytes("v.fields"))
-                 : damaged
-                     ? QStringLiteral("SELECT v.exercise, v.row, v.passed, %1 FROM validations v"
-                                      " ORDER BY v.id")
-                           .arg(hint)
-                     : QStringLiteral("SELECT v.exercise, v.row, v.passed, %1 FROM validations v"
-                                      " JOIN exercises e ON e.id = v.exercise"
-                                      " WHERE e.figures IS NULL ORDER BY v.id")
-                           .arg(hint))) {
+      query.exec(QStringLiteral("SELECT v.exercise, v.row, v.passed, %1, v.at, %2"
+                                " FROM validations v%3 ORDER BY v.id")
+                     .arg(bytes("v.hint"), bytes("v.fields"),
+                          all || damaged ? QString()
+                                         : QStringLiteral(" JOIN exercises e ON e.id = v.exercise"
+                                                          " WHERE e.figures IS NULL")))) {
     qint64 lastId = 0;
     ExerciseRecord *last = nullptr;
     QByteArray lastHint;
@@ -711,10 +749,10 @@ std::vector<Sitting> History::stored(Detail detail) const {
         }
         validation.Hint = lastKind;
       }
-      if (all) {
+      if (all)
         validation.At = query.value(4).toLongLong();
+      if (all || (slips && !validation.Passed))
         validation.Fields = FieldsFrom(query.value(5).toByteArray());
-      }
       last->Rows[std::size_t(row - 1)].push_back(std::move(validation));
     }
   } else if (all || !unsummed.empty()) {
