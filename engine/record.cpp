@@ -871,17 +871,17 @@ bool SamePupil(const Sitting &a, const Sitting &b) {
   return a.Pupil.empty() || b.Pupil.empty() || a.Pupil == b.Pupil;
 }
 
-std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts) {
-  std::vector<const Sitting *> all;
-  for (const std::vector<Sitting> &part : parts)
-    for (const Sitting &sitting : part)
+std::vector<Sitting> MergeHistories(std::vector<std::vector<Sitting>> parts) {
+  std::vector<Sitting *> all;
+  for (std::vector<Sitting> &part : parts)
+    for (Sitting &sitting : part)
       all.push_back(&sitting);
   std::stable_sort(all.begin(), all.end(),
                    [](const Sitting *a, const Sitting *b) { return a->Started < b->Started; });
 
   std::vector<Sitting> merged;
   std::size_t sameStart = 0; // the first merged sitting with the start being read
-  for (const Sitting *sitting : all) {
+  for (Sitting *sitting : all) {
     if (merged.empty() || merged.back().Started != sitting->Started)
       sameStart = merged.size();
     std::size_t into = sameStart;
@@ -898,7 +898,7 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
     // Kept in order of start as they come (after those of the same start),
     // so that a copy is looked for among those of its start only.
     std::vector<ExerciseRecord> &exercises = merged[into].Exercises;
-    for (const ExerciseRecord &exercise : sitting->Exercises) {
+    for (ExerciseRecord &exercise : sitting->Exercises) {
       const auto [first, last] =
           std::equal_range(exercises.begin(), exercises.end(), exercise.Started, ByStart{});
       const auto same = std::find_if(first, last, [&exercise](const ExerciseRecord &e) {
@@ -908,7 +908,7 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
       if (same != last)
         MergeExercise(*same, exercise);
       else
-        exercises.insert(last, exercise);
+        exercises.insert(last, std::move(exercise));
     }
   }
   return merged;
