@@ -415,8 +415,8 @@ int RunCommandLine(const CommandLine &command) {
     // the window itself waits. The file is not checked as a whole first, for
     // speed on a long history: damage shows as a failed read.
     const History history(none, QString(), 3000, false);
-    // Whole, with what was typed: the CSV's detail carries it.
-    const std::vector<Sitting> sittings = history.sittings(History::Detail::Full);
+    // With what was typed at each slip: the CSV's detail carries it.
+    const std::vector<Sitting> sittings = history.sittings(History::Detail::Slips);
     if (!history.readable()) {
       Print(stderr,
             history.busy()

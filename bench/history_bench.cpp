@@ -92,7 +92,7 @@ void LongHistoryCsv(benchmark::State &state) {
   for (auto _ : state) {
     Sitting current;
     const History history(current, path, 3000, false);
-    benchmark::DoNotOptimize(HistoryCsv(history.sittings(History::Detail::Full), 3600));
+    benchmark::DoNotOptimize(HistoryCsv(history.sittings(History::Detail::Slips), 3600));
   }
 }
 BENCHMARK(LongHistoryCsv)->Unit(benchmark::kMillisecond);

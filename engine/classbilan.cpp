@@ -73,20 +73,24 @@ bool Guarded(char c) {
   return c == '=' || c == '+' || c == '-' || c == '@' || c == '\'';
 }
 
-std::string CsvField(std::string_view text) {
-  std::string field;
+void PutCsvField(std::string &out, std::string_view text) {
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == ';' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (quoted)
+    out += '"';
   if (!text.empty() && Guarded(text[0]))
-    field += '\'';
-  field += text;
-  if (field.find_first_of(";\"\r\n") == std::string::npos)
-    return field;
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"')
-      quoted += '"';
-    quoted += c;
+    out += '\'';
+  if (!quoted) {
+    out += text;
+    return;
   }
-  return quoted + '"';
+  for (char c : text) {
+    if (c == '"')
+      out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 std::string_view Unguarded(std::string_view cell) {
@@ -108,20 +112,27 @@ void PutTyped(std::string &out, std::string_view text) {
   }
 }
 
-std::string DetailsText(const std::vector<ClassExercise::Slip> &details) {
-  std::string text;
-  for (const ClassExercise::Slip &slip : details) {
-    if (!text.empty())
-      text += " || ";
-    text += std::to_string(slip.Row) + '.' + std::to_string(slip.Try) + ' ';
-    text += slip.Kind ? HintKindName(*slip.Kind) : "-";
-    text += " :";
+void PutNumber(std::string &out, long long number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void PutDetails(std::string &out, const std::vector<ClassExercise::Slip> &details) {
+  for (std::size_t k = 0; k < details.size(); ++k) {
+    const ClassExercise::Slip &slip = details[k];
+    if (k > 0)
+      out += " || ";
+    PutNumber(out, slip.Row);
+    out += '.';
+    PutNumber(out, slip.Try);
+    out += ' ';
+    out += slip.Kind ? HintKindName(*slip.Kind) : "-";
+    out += " :";
     for (std::size_t f = 0; f < slip.Fields.size(); ++f) {
-      text += f == 0 ? " " : " | ";
-      PutTyped(text, slip.Fields[f]);
+      out += f == 0 ? " " : " | ";
+      PutTyped(out, slip.Fields[f]);
     }
   }
-  return text;
 }
 
 // A text made valid UTF-8: each byte that starts no well-formed character
@@ -882,25 +893,45 @@ std::string ClassCsv(const std::vector<ClassExercise> &exercises, std::int64_t u
   for (int c = 0; c < kColumns; ++c) {
     if (c > 0)
       csv += ';';
-    csv += CsvField(ColumnName(c));
+    PutCsvField(csv, ColumnName(c));
   }
   csv += "\r\n";
+  // Written in place, field after field: a long history makes a file of
+  // megabytes.
+  std::string details;
   for (const ClassExercise &exercise : exercises) {
     csv += DateText(exercise.Started, utcOffset);
-    csv += ';' + CsvField(exercise.Pupil);
-    csv += ';' + CsvField(exercise.Class);
-    csv += ';' + std::to_string(exercise.Level);
-    csv += ';' + CsvField(exercise.Product);
-    for (int tries : exercise.Tries)
-      csv += ';' + std::to_string(tries);
-    for (int count : exercise.Slips)
-      csv += ';' + std::to_string(count);
-    csv += ';' + CsvField(OutcomeText(exercise.Result));
-    csv += ';' + std::to_string(exercise.Duration);
+    for (const std::string *text : {&exercise.Pupil, &exercise.Class}) {
+      csv += ';';
+      PutCsvField(csv, *text);
+    }
+    csv += ';';
+    PutNumber(csv, exercise.Level);
+    csv += ';';
+    PutCsvField(csv, exercise.Product);
+    for (int tries : exercise.Tries) {
+      csv += ';';
+      PutNumber(csv, tries);
+    }
+    for (int count : exercise.Slips) {
+      csv += ';';
+      PutNumber(csv, count);
+    }
+    csv += ';';
+    PutCsvField(csv, OutcomeText(exercise.Result));
+    csv += ';';
+    PutNumber(csv, exercise.Duration);
     // An exercise read from a file without its exact start gives none.
-    csv += ';' + (exercise.Exact ? UtcText(exercise.Started) : std::string());
-    csv += ';' + (exercise.Exact ? UtcText(exercise.SittingStarted) : std::string());
-    csv += ';' + CsvField(DetailsText(exercise.Details));
+    csv += ';';
+    if (exercise.Exact)
+      csv += UtcText(exercise.Started);
+    csv += ';';
+    if (exercise.Exact)
+      csv += UtcText(exercise.SittingStarted);
+    csv += ';';
+    details.clear();
+    PutDetails(details, exercise.Details);
+    PutCsvField(csv, details);
     csv += "\r\n";
   }
   return csv;

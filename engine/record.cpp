@@ -639,14 +639,34 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
          std::string(extension);
 }
 
+namespace {
+
+// `number` (0 or more) in `width` digits, zeros first, as "%0*d" writes it
+// within its width; each CSV line holds three dates.
+void PutDigits(std::string &out, std::int64_t number, std::size_t width) {
+  char digits[20];
+  for (std::size_t k = width; k-- > 0; number /= 10)
+    digits[k] = char('0' + number % 10);
+  out.append(digits, width);
+}
+
+} // namespace
+
 std::string DateText(std::int64_t time, std::int64_t utcOffset) {
   const std::int64_t local = LocalTime(time, utcOffset);
   const std::int64_t days = FloorDiv(local, 86400);
   const std::int64_t seconds = local - days * 86400;
   const CivilDate date = CivilFromDays(days);
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04lld %02d:%02d", date.Day, date.Month,
-                static_cast<long long>(date.Year), int(seconds / 3600), int(seconds / 60 % 60));
+  std::string text;
+  PutDigits(text, date.Day, 2);
+  text += '/';
+  PutDigits(text, date.Month, 2);
+  text += '/';
+  PutDigits(text, date.Year, 4);
+  text += ' ';
+  PutDigits(text, seconds / 3600, 2);
+  text += ':';
+  PutDigits(text, seconds / 60 % 60, 2);
   return text;
 }
 
@@ -662,10 +682,19 @@ std::string UtcText(std::int64_t time) {
   const std::int64_t days = FloorDiv(utc, 86400);
   const std::int64_t seconds = utc - days * 86400;
   const CivilDate date = CivilFromDays(days);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ",
-                static_cast<long long>(date.Year), date.Month, date.Day, int(seconds / 3600),
-                int(seconds / 60 % 60), int(seconds % 60));
+  std::string text;
+  PutDigits(text, date.Year, 4);
+  text += '-';
+  PutDigits(text, date.Month, 2);
+  text += '-';
+  PutDigits(text, date.Day, 2);
+  text += 'T';
+  PutDigits(text, seconds / 3600, 2);
+  text += ':';
+  PutDigits(text, seconds / 60 % 60, 2);
+  text += ':';
+  PutDigits(text, seconds % 60, 2);
+  text += 'Z';
   return text;
 }
 
@@ -842,17 +871,17 @@ bool SamePupil(const Sitting &a, const Sitting &b) {
   return a.Pupil.empty() || b.Pupil.empty() || a.Pupil == b.Pupil;
 }
 
-std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts) {
-  std::vector<const Sitting *> all;
-  for (const std::vector<Sitting> &part : parts)
-    for (const Sitting &sitting : part)
+std::vector<Sitting> MergeHistories(std::vector<std::vector<Sitting>> parts) {
+  std::vector<Sitting *> all;
+  for (std::vector<Sitting> &part : parts)
+    for (Sitting &sitting : part)
       all.push_back(&sitting);
   std::stable_sort(all.begin(), all.end(),
                    [](const Sitting *a, const Sitting *b) { return a->Started < b->Started; });
 
   std::vector<Sitting> merged;
   std::size_t sameStart = 0; // the first merged sitting with the start being read
-  for (const Sitting *sitting : all) {
+  for (Sitting *sitting : all) {
     if (merged.empty() || merged.back().Started != sitting->Started)
       sameStart = merged.size();
     std::size_t into = sameStart;
@@ -869,7 +898,7 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
     // Kept in order of start as they come (after those of the same start),
     // so that a copy is looked for among those of its start only.
     std::vector<ExerciseRecord> &exercises = merged[into].Exercises;
-    for (const ExerciseRecord &exercise : sitting->Exercises) {
+    for (ExerciseRecord &exercise : sitting->Exercises) {
       const auto [first, last] =
           std::equal_range(exercises.begin(), exercises.end(), exercise.Started, ByStart{});
       const auto same = std::find_if(first, last, [&exercise](const ExerciseRecord &e) {
@@ -879,7 +908,7 @@ std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &par
       if (same != last)
         MergeExercise(*same, exercise);
       else
-        exercises.insert(last, exercise);
+        exercises.insert(last, std::move(exercise));
     }
   }
   return merged;

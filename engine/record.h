@@ -209,8 +209,9 @@ std::optional<std::vector<Sitting>> LoadHistory(std::string_view text);
 // same start, level, form and product) merged into one, its validations kept once each: what the
 // copies share from the start of a row once, then what each adds, in order of time. The exercises
 // of a sitting in order of start. Merging a history with itself, or with a part that it holds,
-// gives it back.
-std::vector<Sitting> MergeHistories(const std::vector<std::vector<Sitting>> &parts);
+// gives it back. The parts are the merge's own: handed over with std::move, their exercises are
+// moved, not copied.
+std::vector<Sitting> MergeHistories(std::vector<std::vector<Sitting>> parts);
 // Whether two parts of one start are one pupil's: the same name, or no name
 // in one of them.
 bool SamePupil(const Sitting &a, const Sitting &b);

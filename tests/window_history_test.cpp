@@ -656,6 +656,8 @@ private slots:
     const std::string full = csvOf(History::Detail::Full);
     QVERIFY(full.find(";Lou;;2;(3x+5)(2-7x);1;0;0;0;1;") != std::string::npos);
     QVERIFY(full.find(";réussi après des essais;") != std::string::npos);
+    QVERIFY(full.find(";1.1 NumbersAdded : 2x² | 8x | 3x | 7") != std::string::npos);
+    QCOMPARE(csvOf(History::Detail::Slips), full);
     // The figures alone keep neither what was typed nor the times: the CSV
     // from them is the full one without the typed texts.
     const auto withoutTyped = [&] {
@@ -684,7 +686,80 @@ private slots:
       }
       QSqlDatabase::removeDatabase("tamper");
       QVERIFY2(csvOf(History::Detail::Figures) == figures, tampered);
+      QVERIFY2(csvOf(History::Detail::Slips) == full, tampered);
     }
+    // What was typed at the slips comes from the validations: a summary with
+    // fewer or more failed validations in a row than they have gives way to
+    // them.
+    for (const char *unlike : {"P,P/P/P", "F,F,P/P/P", "P/F/P"}) {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "tamper");
+        db.setDatabaseName(StorePath());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE exercises SET figures = '%1' WHERE id ="
+                                          " (SELECT max(id) FROM exercises)")
+                               .arg(QLatin1String(unlike))));
+        db.close();
+      }
+      QSqlDatabase::removeDatabase("tamper");
+      QVERIFY2(csvOf(History::Detail::Slips) == full, unlike);
+    }
+  }
+
+  // What was typed is read back byte for byte, whatever its characters; and
+  // a typed text another writer stored in its own JSON reads as Qt reads it.
+  void typedTextsReadBack() {
+    const std::vector<std::string> typed[] = {
+        {"6x²", "", "(-35x²)"},
+        {"a\"b\\c/", "\\u00e9", "[\"x\",\"y\"]"},
+        {std::string("\t\n\r\x01\x7f\0z", 8)},
+        {"\xF0\x9F\x98\x80 \xE2\x80\xA8 \xEF\xBF\xBD \xEF\xBF\xBE \xEF\xB7\x90"},
+    };
+    {
+      Sitting sitting;
+      sitting.Started = 1797360000;
+      Exercise exercise;
+      exercise.Level = 1;
+      exercise.Product = "(x+1)(x+2)";
+      RecordExercise(sitting, exercise, 1797360010);
+      for (const std::vector<std::string> &fields : typed)
+        RecordValidation(sitting, 1, fields, false, HintKind::Sign, 1797360020);
+      History history(sitting, StorePath());
+      QVERIFY(history.sync());
+    }
+    const struct {
+      const char *json;
+      std::vector<std::string> fields;
+    } written[] = {
+        {R"([ "a" , "b" ])", {"a", "b"}},
+        {R"(["\u00e9\/\b\f","\ud83d\ude00"])", {"é/\b\f", "\xF0\x9F\x98\x80"}},
+        {R"([])", {}},
+        {R"(not JSON)", {}},
+    };
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+      db.setDatabaseName(StorePath());
+      QVERIFY(db.open());
+      QSqlQuery query(db);
+      for (const auto &w : written) {
+        query.prepare(QStringLiteral("INSERT INTO validations (exercise, row, passed, hint, at,"
+                                     " fields) VALUES (1, 2, 0, NULL, 1797360030, ?)"));
+        query.addBindValue(QString::fromUtf8(w.json));
+        QVERIFY2(query.exec(), w.json);
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    const std::vector<Sitting> stored = Reread();
+    QCOMPARE(stored.size(), std::size_t(1));
+    const ExerciseRecord &exercise = stored[0].Exercises.at(0);
+    QCOMPARE(exercise.Rows[0].size(), std::size_t(std::size(typed)));
+    for (std::size_t k = 0; k < std::size(typed); ++k)
+      QVERIFY2(exercise.Rows[0][k].Fields == typed[k], typed[k][0].c_str());
+    QCOMPARE(exercise.Rows[1].size(), std::size_t(std::size(written)));
+    for (std::size_t k = 0; k < std::size(written); ++k)
+      QVERIFY2(exercise.Rows[1][k].Fields == written[k].fields, written[k].json);
   }
 
   // A store of the first version gains the class and keeps what it held.

@@ -69,7 +69,7 @@ std::vector<Sitting> History() {
   for (const auto &[key, part] : TheRecord().stored)
     parts.push_back(part);
   parts.push_back({Own()});
-  std::vector<Sitting> history = MergeHistories(parts);
+  std::vector<Sitting> history = MergeHistories(std::move(parts));
   history.erase(std::remove_if(history.begin(), history.end(),
                                [](const Sitting &sitting) {
                                  return sitting.Exercises.empty() &&
@@ -88,10 +88,22 @@ Sitting CurrentSitting() {
       if (sitting.Started == Own().Started && SamePupil(sitting, Own()))
         parts.push_back({sitting});
   parts.push_back({Own()});
-  for (const Sitting &sitting : MergeHistories(parts))
+  std::vector<Sitting> merged = MergeHistories(std::move(parts));
+  for (Sitting &sitting : merged)
     if (sitting.Started == Own().Started && SamePupil(sitting, Own()))
-      return sitting;
+      return std::move(sitting);
   return Own();
+}
+
+// Whether every stored sitting of this tab's start is this tab's pupil's or
+// has no name: CurrentSitting() then merges all the parts of that start, as
+// History() does, and gives the sitting History() has.
+bool NoOtherPupilAtOwnStart() {
+  for (const auto &[key, part] : TheRecord().stored)
+    for (const Sitting &sitting : part)
+      if (sitting.Started == Own().Started && !SamePupil(sitting, Own()))
+        return false;
+  return true;
 }
 
 // The score line of the sitting, all tabs' exercises counted, with the state
@@ -134,7 +146,7 @@ val StartRecord(const val &keys, const val &texts, const val &eligible,
   std::vector<std::vector<Sitting>> parts;
   for (const auto &[key, part] : record.stored)
     parts.push_back(part);
-  const std::vector<Sitting> history = MergeHistories(parts);
+  const std::vector<Sitting> history = MergeHistories(std::move(parts));
 
   record.own = {};
   std::string resumedKey;
@@ -506,7 +518,14 @@ val ExerciseList(const std::vector<ExerciseRecord> &exercises) {
 val Bilan(double utcOffset) {
   const std::int64_t offset = Seconds(utcOffset);
   const std::vector<Sitting> all = History();
-  const Sitting sitting = CurrentSitting();
+  // The sitting as CurrentSitting() gives it, taken from the history when
+  // that merged the same parts: a long sitting costs much to merge again.
+  const auto own = std::find_if(all.begin(), all.end(), [](const Sitting &each) {
+    return each.Started == Own().Started && SamePupil(each, Own());
+  });
+  const bool sameParts = own != all.end() && NoOtherPupilAtOwnStart();
+  const Sitting merged = sameParts ? Sitting() : CurrentSitting();
+  const Sitting &sitting = sameParts ? *own : merged;
   val bilan = val::object();
   bilan.set("pupil", PupilText({sitting.Pupil, sitting.Class}));
   bilan.set("date", DateText(sitting.Started, offset));

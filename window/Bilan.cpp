@@ -486,7 +486,7 @@ void ShowBilan(QWidget *window, History &history, int zoomPercent,
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());
   };
   // The CSV carries what was typed with each slip, for the class's bilan.
-  dialog.fullHistory = [&] { return history.sittings(History::Detail::Full); };
+  dialog.fullHistory = [&] { return history.sittings(History::Detail::Slips); };
   dialog.clearHistory = [&] {
     const bool cleared = history.clear();
     dialog.setHistory(history.sittings(History::Detail::Figures), history.statusLine());

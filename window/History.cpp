@@ -77,9 +77,69 @@ QString FieldsText(const std::vector<std::string> &fields) {
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-std::vector<std::string> FieldsFrom(const QString &text) {
+// The length of the well-formed UTF-8 character at the start of `text`, or 0
+// for a malformed one (overlong, a surrogate, beyond U+10FFFF).
+std::size_t Utf8Length(std::string_view text) {
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  const std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : c >= 0xE0 && c <= 0xEF ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
+  if (length <= 1 || text.size() < length)
+    return length == 1 ? 1 : 0;
+  char32_t code = c & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80)
+      return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+// FieldsText's array read straight from its UTF-8 bytes; false for anything
+// but an array of strings with no spaces, no escapes (a typed quote,
+// backslash or control character) and well-formed characters, which Qt's
+// parser then reads. A long history holds a hundred thousand of them.
+bool ReadFields(std::string_view text, std::vector<std::string> &fields) {
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+    return false;
+  text = text.substr(1, text.size() - 2);
+  fields.reserve(4);
+  while (!text.empty()) {
+    if (text[0] != '"')
+      return false;
+    std::size_t k = 1;
+    while (k < text.size() && text[k] != '"') {
+      const unsigned char c = static_cast<unsigned char>(text[k]);
+      const std::size_t length = c < 0x80 ? c >= 0x20 && c != '\\' : Utf8Length(text.substr(k));
+      if (length == 0)
+        return false;
+      k += length;
+    }
+    if (k == text.size())
+      return false;
+    fields.emplace_back(text.substr(1, k - 1));
+    text.remove_prefix(k + 1);
+    if (!text.empty() && (text[0] != ',' || text.size() == 1))
+      return false;
+    if (!text.empty())
+      text.remove_prefix(1);
+  }
+  return true;
+}
+
+std::vector<std::string> FieldsFrom(const QByteArray &text) {
   std::vector<std::string> fields;
-  for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array())
+  if (ReadFields(std::string_view(text.constData(), std::size_t(text.size())), fields))
+    return fields;
+  fields.clear();
+  // Bytes that are not UTF-8 read as Qt reads them into a text.
+  for (const QJsonValue &value : QJsonDocument::fromJson(QString::fromUtf8(text).toUtf8()).array())
     fields.push_back(value.toString().toStdString());
   return fields;
 }
@@ -544,6 +604,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
   std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> exerciseAt;
   QSqlQuery query(db);
   query.setForwardOnly(true);
+  // Texts as their bytes, which Qt hands over as they are, when those are
+  // UTF-8 (the file's encoding, which another program may have made
+  // UTF-16): as text, each would be converted twice.
+  const bool utf8 = query.exec(QStringLiteral("PRAGMA encoding")) && query.next() &&
+                    query.value(0).toString() == QLatin1String("UTF-8");
+  const auto bytes = [utf8](const char *column) {
+    return utf8 ? QStringLiteral("CAST(%1 AS BLOB)").arg(QLatin1String(column))
+                : QString::fromLatin1(column);
+  };
   if (query.exec(
           QStringLiteral("SELECT id, started, pupil, class FROM sittings ORDER BY started, id"))) {
     while (query.next()) {
@@ -562,14 +631,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
   } else {
     failed(query);
   }
-  // In the order they were written, which is each sitting's order. For the
-  // figures alone, an exercise's own summary of its validations stands for
-  // them, when it has one.
+  // In the order they were written, which is each sitting's order. Short of
+  // the whole detail, an exercise's own summary of its validations stands
+  // for them, when it has one.
+  const bool all = detail == Detail::Full;
   std::unordered_set<qint64> unsummed;
   bool damaged = false; // a summary this program did not write
-  if (query.exec(QStringLiteral("SELECT id, sitting, level, form, product, started, ended,"
-                                " correction_shown, solved, figures FROM exercises"
-                                " ORDER BY id"))) {
+  if (query.exec(QStringLiteral("SELECT id, sitting, level, form, %1, started, ended,"
+                                " correction_shown, solved, %2 FROM exercises ORDER BY id")
+                     .arg(bytes("product"), all ? QStringLiteral("NULL") : bytes("figures")))) {
     while (query.next()) {
       const auto s = sittingAt.find(query.value(1).toLongLong());
       if (s == sittingAt.end())
@@ -579,15 +649,15 @@ std::vector<Sitting> History::stored(Detail detail) const {
       const int form = query.value(3).toInt();
       exercise.Form =
           form >= 0 && form <= int(Identity::Conjugates) ? Identity(form) : Identity::None;
-      exercise.Product = query.value(4).toString().toStdString();
+      exercise.Product = query.value(4).toByteArray().toStdString();
       exercise.Started = query.value(5).toLongLong();
       exercise.Ended = query.value(6).toLongLong();
       exercise.CorrectionShown = query.value(7).toBool();
       exercise.Solved = query.value(8).toBool();
       const qint64 id = query.value(0).toLongLong();
-      if (detail == Detail::Figures) {
+      if (!all) {
         const QVariant figures = query.value(9);
-        if (figures.isNull() || !FiguresFrom(figures.toString().toStdString(), exercise.Rows)) {
+        if (figures.isNull() || !FiguresFrom(figures.toByteArray().toStdString(), exercise.Rows)) {
           damaged = damaged || !figures.isNull();
           exercise.Rows = {};
           unsummed.insert(id);
@@ -600,21 +670,63 @@ std::vector<Sitting> History::stored(Detail detail) const {
   } else {
     failed(query);
   }
+  // What was typed at each failed validation, in the order they were
+  // written (each row's order), given to its row's next failed validation in
+  // the summary. An exercise whose summary has fewer or more of them is read
+  // from its validations below, as one without a summary.
+  const bool slips = detail == Detail::Slips;
+  if (slips && query.exec(QStringLiteral("SELECT exercise, row, %1 FROM validations"
+                                         " WHERE NOT passed ORDER BY id")
+                              .arg(bytes("fields")))) {
+    std::unordered_map<qint64, std::array<std::size_t, 3>> next; // in each row
+    std::unordered_set<qint64> unlike;                           // their summary
+    while (query.next()) {
+      const qint64 id = query.value(0).toLongLong();
+      const int row = query.value(1).toInt();
+      const auto e = exerciseAt.find(id);
+      if (e == exerciseAt.end() || unsummed.count(id) || row < 1 || row > 3)
+        continue;
+      std::vector<Validation> &made =
+          sittings[e->second.first].Exercises[e->second.second].Rows[std::size_t(row - 1)];
+      std::size_t &k = next[id][std::size_t(row - 1)];
+      while (k < made.size() && made[k].Passed)
+        ++k;
+      if (k == made.size())
+        unlike.insert(id);
+      else
+        made[k++].Fields = FieldsFrom(query.value(2).toByteArray());
+    }
+    for (const auto &[id, at] : exerciseAt) {
+      const auto &rows = sittings[at.first].Exercises[at.second].Rows;
+      const auto typed = next.find(id);
+      for (std::size_t r = 0; r < 3; ++r) {
+        const std::size_t from = typed == next.end() ? 0 : typed->second[r];
+        if (std::any_of(rows[r].begin() + std::ptrdiff_t(from), rows[r].end(),
+                        [](const Validation &v) { return !v.Passed; }))
+          unlike.insert(id);
+      }
+    }
+    for (const qint64 id : unlike) {
+      const auto at = exerciseAt.find(id);
+      sittings[at->second.first].Exercises[at->second.second].Rows = {};
+      unsummed.insert(id);
+      damaged = true;
+    }
+  } else if (slips) {
+    failed(query);
+  }
   // In the order they were written, which is each row's order; an exercise's
   // validations follow one another, so the last one found is tried first.
-  const bool all = detail == Detail::Full;
   if ((all || !unsummed.empty()) &&
-      query.exec(
-          all       ? QStringLiteral("SELECT exercise, row, passed, hint, at, fields"
-                                           " FROM validations ORDER BY id")
-          : damaged ? QStringLiteral("SELECT exercise, row, passed, hint FROM validations"
-                                     " ORDER BY id")
-                    : QStringLiteral("SELECT v.exercise, v.row, v.passed, v.hint FROM validations v"
-                                     " JOIN exercises e ON e.id = v.exercise"
-                                     " WHERE e.figures IS NULL ORDER BY v.id"))) {
+      query.exec(QStringLiteral("SELECT v.exercise, v.row, v.passed, %1, v.at, %2"
+                                " FROM validations v%3 ORDER BY v.id")
+                     .arg(bytes("v.hint"), bytes("v.fields"),
+                          all || damaged ? QString()
+                                         : QStringLiteral(" JOIN exercises e ON e.id = v.exercise"
+                                                          " WHERE e.figures IS NULL")))) {
     qint64 lastId = 0;
     ExerciseRecord *last = nullptr;
-    QString lastHint;
+    QByteArray lastHint;
     std::optional<HintKind> lastKind;
     while (query.next()) {
       const qint64 id = query.value(0).toLongLong();
@@ -631,16 +743,16 @@ std::vector<Sitting> History::stored(Detail detail) const {
       Validation validation;
       validation.Passed = query.value(2).toBool();
       if (const QVariant hint = query.value(3); !hint.isNull()) {
-        if (QString name = hint.toString(); name != lastHint) {
-          lastKind = HintKindNamed(name.toStdString());
+        if (QByteArray name = hint.toByteArray(); name != lastHint) {
+          lastKind = HintKindNamed(std::string_view(name.constData(), std::size_t(name.size())));
           lastHint = std::move(name);
         }
         validation.Hint = lastKind;
       }
-      if (all) {
+      if (all)
         validation.At = query.value(4).toLongLong();
-        validation.Fields = FieldsFrom(query.value(5).toString());
-      }
+      if (all || (slips && !validation.Passed))
+        validation.Fields = FieldsFrom(query.value(5).toByteArray());
       last->Rows[std::size_t(row - 1)].push_back(std::move(validation));
     }
   } else if (all || !unsummed.empty()) {

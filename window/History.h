@@ -54,8 +54,10 @@ public:
   // Every stored sitting, oldest first, the current one last (from memory,
   // so that it is complete even when the file failed). With Figures, the
   // stored validations keep neither their Fields nor their time: only what
-  // the bilan and the CSV count, read faster from a long history.
-  enum class Detail { Full, Figures };
+  // the bilan and the CSV count, read faster from a long history. With
+  // Slips, the failed ones keep their Fields too: all that HistoryCsv
+  // writes, the typed texts of the detail included.
+  enum class Detail { Full, Figures, Slips };
   std::vector<Sitting> sittings(Detail detail = Detail::Full) const;
 
   // Empty when all is well; otherwise what happened to the file.
