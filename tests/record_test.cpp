@@ -398,6 +398,70 @@ TEST(Record, DateText) {
   }
 }
 
+// The class's bilan reads the times of the CSV back: the days that end a
+// month, a leap year or a 400-year cycle, the range's ends, and dates or
+// times that do not exist.
+TEST(Record, ReadsTheTimesItWrites) {
+  const struct {
+    const char *Text;
+    std::optional<std::int64_t> Time;
+  } cases[] = {
+      {"1970-01-01T00:00:00Z", 0},
+      {"1969-12-31T23:59:59Z", -1},
+      {"2026-12-15T18:45:12Z", 1797360312},
+      {"2026-03-31T08:30:00Z", 1774945800},
+      {"2026-08-31T23:59:59Z", 1788220799},
+      {"2000-02-29T00:00:00Z", 951782400},
+      {"1600-02-29T23:59:59Z", -11670912001},
+      {"2400-02-29T12:00:00Z", 13574606400},
+      {"0400-02-29T00:00:00Z", -49539340800},
+      {"1900-02-28T00:00:00Z", -2203977600},
+      {"1900-03-01T00:00:00Z", -2203891200},
+      {"2100-03-01T00:00:00Z", 4107542400},
+      {"0001-01-01T00:00:00Z", kEarliestTime},
+      {"9999-12-31T23:59:59Z", kLatestTime},
+      {"0000-12-31T23:59:59Z", std::nullopt},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2026-02-29T00:00:00Z", std::nullopt},
+      {"2026-04-31T00:00:00Z", std::nullopt},
+      {"2026-00-10T00:00:00Z", std::nullopt},
+      {"2026-13-10T00:00:00Z", std::nullopt},
+      {"2026-01-00T00:00:00Z", std::nullopt},
+      {"2026-01-32T00:00:00Z", std::nullopt},
+      {"2026-01-10T24:00:00Z", std::nullopt},
+      {"2026-01-10T23:60:00Z", std::nullopt},
+      {"2026-01-10T23:59:60Z", std::nullopt},
+      {"2026-01-10T23:59:59", std::nullopt},
+      {"2026-01-10 23:59:59Z", std::nullopt},
+      {"2026-01-1aT23:59:59Z", std::nullopt},
+      {"2026-01-10T23:59:5/Z", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(ReadUtcText(c.Text), c.Time);
+    if (c.Time) {
+      EXPECT_EQ(UtcText(*c.Time), c.Text);
+    }
+  }
+
+  // Every 97 days, an hour, a minute and a second over the whole range, each time read back, at
+  // the second in UTC and at the minute as the CSV's date west and east.
+  for (std::int64_t time = kEarliestTime; time <= kLatestTime; time += 97 * 86400 + 3661) {
+    ASSERT_EQ(ReadUtcText(UtcText(time)), time) << UtcText(time);
+    const std::int64_t minute = time - (time % 60 + 60) % 60;
+    for (std::int64_t offset : {-5 * 3600, 3600}) {
+      if (minute + offset < kEarliestTime || minute + offset > kLatestTime)
+        continue;
+      ASSERT_EQ(ReadDateText(DateText(minute, offset), offset), minute)
+          << DateText(minute, offset) << " at " << offset;
+    }
+  }
+  EXPECT_EQ(ReadDateText("29/02/2024 12:00", 3600), 1709204400);
+  EXPECT_EQ(ReadDateText("01/01/2000 00:00", 3 * 86400), 946684800 - 86400) << "a day at most";
+  EXPECT_FALSE(ReadDateText("29/02/2023 12:00", 0));
+  EXPECT_FALSE(ReadDateText("2024-02-29T12:00:00Z", 0));
+}
+
 // Splits a CSV text into lines of fields, with the quoting rules a
 // spreadsheet applies.
 std::vector<std::vector<std::string>> ReadCsv(const std::string &csv) {
