@@ -802,6 +802,37 @@ TEST(Record, ExportsAreNamedForThePupil) {
   EXPECT_EQ(HistoryFileName({"Lou", ""}, day, 0, "pdf"), "torvelle-Lou-2026-12-31.pdf");
 }
 
+// The marks a file name drops, each at the ends of its run of code points,
+// beside characters of the same lead byte that it keeps.
+TEST(Record, FileNamesDropTheDashesAndInvisibleMarksOnly) {
+  const std::int64_t day = 1798675200; // 31/12/2026 00:00 UTC
+  const struct {
+    const char *Name, *Class, *File;
+  } cases[] = {
+      {"a\u200Bb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u200Fb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2013b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2014b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u202Ab", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u202Eb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2066b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2069b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\x7F"
+       "b",
+       "", "torvelle-a-b-2026-12-31.csv"},
+      {"Zoé\u2010Lou", "", "torvelle-Zoé\u2010Lou-2026-12-31.csv"},
+      {"Zoé\u2015", "", "torvelle-Zoé\u2015-2026-12-31.csv"},
+      {"Zoé\u2026", "", "torvelle-Zoé\u2026-2026-12-31.csv"},
+      {"5\u20AC", "", "torvelle-5\u20AC-2026-12-31.csv"},
+      {"x\u2070", "", "torvelle-x\u2070-2026-12-31.csv"},
+      {"Lou", "3e\u200B", "torvelle-Lou-3e-2026-12-31.csv"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.File);
+    EXPECT_EQ(HistoryFileName({c.Name, c.Class}, day, 0), c.File);
+  }
+}
+
 // Texts a page may have kept, read back as they were written: what each
 // one holds survives a load, and the figures come from it.
 TEST(Record, LoadKeepsWhatEachExerciseHeld) {
