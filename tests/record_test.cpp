@@ -1033,6 +1033,14 @@ TEST(Record, PartsMergeIntoOneHistory) {
        {{SittingOf(90, "", Join({firstRows, {Pass(2, 130)}}))}, {SittingOf(90, "", otherWay)}},
        {SittingOf(90, "",
                   Join({firstRows, {Fail(2, HintKind::Sign, 125), Pass(2, 130), Pass(2, 145)}}))}},
+      {"a row continued: the copy with more tries, its first ones once",
+       {{SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115)})},
+        {SittingOf(
+            90, "",
+            {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115), Pass(1, 120)})}},
+       {SittingOf(
+           90, "",
+           {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115), Pass(1, 120)})}},
       {"the same validation twice in one copy stays twice",
        {{SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 110)})},
         {SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110)})}},
@@ -1127,6 +1135,7 @@ TEST(Record, AnExerciseIsReadBackFromItsProduct) {
       {"not the form's factors", 3, Identity::Conjugates, "(3x+2)(3x+2)"},
       {"a sum squared as a difference", 3, Identity::SquareOfDifference, "(3x+2)²"},
       {"no level", 0, Identity::None, "(3x+5)(2-7x)"},
+      {"a level above 3", 4, Identity::None, "(3x+5)(2-7x)"},
       {"empty", 1, Identity::None, ""},
       {"markup", 1, Identity::None, "<b>(3x+5)(2-7x)</b>"},
   };
