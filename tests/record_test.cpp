@@ -331,6 +331,18 @@ TEST(Record, Summary) {
   const Summary none = Summarize({});
   EXPECT_EQ(none.All.Started, 0);
   EXPECT_EQ(none.RowReached, (std::array<int, 3>{}));
+
+  // A level the drill has not, which a loaded text may hold: counted in all
+  // only.
+  ExerciseRecord zero, four;
+  zero.Level = 0;
+  four.Level = 4;
+  const Summary odd = Summarize({zero, four});
+  EXPECT_EQ(odd.All.Started, 2);
+  EXPECT_EQ(odd.All.Unfinished, 2);
+  for (const Counts &level : odd.PerLevel)
+    EXPECT_EQ(level.Started, 0);
+  EXPECT_EQ(odd.RowReached, (std::array<int, 3>{}));
 }
 
 TEST(Record, SlipFamilies) {
@@ -444,10 +456,13 @@ TEST(Record, ReadsTheTimesItWrites) {
     }
   }
 
-  // Every 97 days, an hour, a minute and a second over the whole range, each time read back, at
-  // the second in UTC and at the minute as the CSV's date west and east.
+  // Every 97 days, an hour, a minute and a second over the whole range, each
+  // time read back: at the second in UTC, as a cell of its CSV line (the
+  // characters after it left alone), and at the minute as the CSV's date west
+  // and east of UTC.
   for (std::int64_t time = kEarliestTime; time <= kLatestTime; time += 97 * 86400 + 3661) {
-    ASSERT_EQ(ReadUtcText(UtcText(time)), time) << UtcText(time);
+    const std::string line = UtcText(time) + ";1";
+    ASSERT_EQ(ReadUtcText(std::string_view(line).substr(0, line.size() - 2)), time) << line;
     const std::int64_t minute = time - (time % 60 + 60) % 60;
     for (std::int64_t offset : {-5 * 3600, 3600}) {
       if (minute + offset < kEarliestTime || minute + offset > kLatestTime)
