@@ -21,10 +21,11 @@ It is killed when a test fails or the run times out, survives when every test
 passes; a mutant that does not compile is left out of the score. The sources
 are copied to one scratch tree per job (under --work, /tmp/torvelle-mutation
 by default; a later run builds only what changed), so that the checkout is
-never changed; each mutated file is written back as it was after its run, Ctrl-C
-included. Prints each survivor (file, line, function, change) and the score.
-Not part of the test suite: a full run takes a while; --sample draws that
-many mutants (reproducibly with --seed).
+never changed; each mutated file is written back as it was after its run,
+Ctrl-C included (the runs it cut short count for nothing). Prints each
+survivor (file, line, function, the changed line) and the score. Not part of
+the test suite: a full run takes about an hour; --sample draws that many
+mutants (reproducibly with --seed).
 """
 import argparse
 import os
