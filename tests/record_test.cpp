@@ -331,6 +331,18 @@ TEST(Record, Summary) {
   const Summary none = Summarize({});
   EXPECT_EQ(none.All.Started, 0);
   EXPECT_EQ(none.RowReached, (std::array<int, 3>{}));
+
+  // A level the drill has not, which a loaded text may hold: counted in all
+  // only.
+  ExerciseRecord zero, four;
+  zero.Level = 0;
+  four.Level = 4;
+  const Summary odd = Summarize({zero, four});
+  EXPECT_EQ(odd.All.Started, 2);
+  EXPECT_EQ(odd.All.Unfinished, 2);
+  for (const Counts &level : odd.PerLevel)
+    EXPECT_EQ(level.Started, 0);
+  EXPECT_EQ(odd.RowReached, (std::array<int, 3>{}));
 }
 
 TEST(Record, SlipFamilies) {
@@ -396,6 +408,73 @@ TEST(Record, DateText) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(DateText(c.Time, c.Offset), c.Text);
   }
+}
+
+// The class's bilan reads the times of the CSV back: the days that end a
+// month, a leap year or a 400-year cycle, the range's ends, and dates or
+// times that do not exist.
+TEST(Record, ReadsTheTimesItWrites) {
+  const struct {
+    const char *Text;
+    std::optional<std::int64_t> Time;
+  } cases[] = {
+      {"1970-01-01T00:00:00Z", 0},
+      {"1969-12-31T23:59:59Z", -1},
+      {"2026-12-15T18:45:12Z", 1797360312},
+      {"2026-03-31T08:30:00Z", 1774945800},
+      {"2026-08-31T23:59:59Z", 1788220799},
+      {"2000-02-29T00:00:00Z", 951782400},
+      {"1600-02-29T23:59:59Z", -11670912001},
+      {"2400-02-29T12:00:00Z", 13574606400},
+      {"0400-02-29T00:00:00Z", -49539340800},
+      {"1900-02-28T00:00:00Z", -2203977600},
+      {"1900-03-01T00:00:00Z", -2203891200},
+      {"2100-03-01T00:00:00Z", 4107542400},
+      {"0001-01-01T00:00:00Z", kEarliestTime},
+      {"9999-12-31T23:59:59Z", kLatestTime},
+      {"0000-12-31T23:59:59Z", std::nullopt},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2026-02-29T00:00:00Z", std::nullopt},
+      {"2026-04-31T00:00:00Z", std::nullopt},
+      {"2026-00-10T00:00:00Z", std::nullopt},
+      {"2026-13-10T00:00:00Z", std::nullopt},
+      {"2026-01-00T00:00:00Z", std::nullopt},
+      {"2026-01-32T00:00:00Z", std::nullopt},
+      {"2026-01-10T24:00:00Z", std::nullopt},
+      {"2026-01-10T23:60:00Z", std::nullopt},
+      {"2026-01-10T23:59:60Z", std::nullopt},
+      {"2026-01-10T23:59:59", std::nullopt},
+      {"2026-01-10 23:59:59Z", std::nullopt},
+      {"2026-01-1aT23:59:59Z", std::nullopt},
+      {"2026-01-10T23:59:5/Z", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(ReadUtcText(c.Text), c.Time);
+    if (c.Time) {
+      EXPECT_EQ(UtcText(*c.Time), c.Text);
+    }
+  }
+
+  // Every 97 days, an hour, a minute and a second over the whole range, each
+  // time read back: at the second in UTC, as a cell of its CSV line (the
+  // characters after it left alone), and at the minute as the CSV's date west
+  // and east of UTC.
+  for (std::int64_t time = kEarliestTime; time <= kLatestTime; time += 97 * 86400 + 3661) {
+    const std::string line = UtcText(time) + ";1";
+    ASSERT_EQ(ReadUtcText(std::string_view(line).substr(0, line.size() - 2)), time) << line;
+    const std::int64_t minute = time - (time % 60 + 60) % 60;
+    for (std::int64_t offset : {-5 * 3600, 3600}) {
+      if (minute + offset < kEarliestTime || minute + offset > kLatestTime)
+        continue;
+      ASSERT_EQ(ReadDateText(DateText(minute, offset), offset), minute)
+          << DateText(minute, offset) << " at " << offset;
+    }
+  }
+  EXPECT_EQ(ReadDateText("29/02/2024 12:00", 3600), 1709204400);
+  EXPECT_EQ(ReadDateText("01/01/2000 00:00", 3 * 86400), 946684800 - 86400) << "a day at most";
+  EXPECT_FALSE(ReadDateText("29/02/2023 12:00", 0));
+  EXPECT_FALSE(ReadDateText("2024-02-29T12:00:00Z", 0));
 }
 
 // Splits a CSV text into lines of fields, with the quoting rules a
@@ -738,6 +817,37 @@ TEST(Record, ExportsAreNamedForThePupil) {
   EXPECT_EQ(HistoryFileName({"Lou", ""}, day, 0, "pdf"), "torvelle-Lou-2026-12-31.pdf");
 }
 
+// The marks a file name drops, each at the ends of its run of code points,
+// beside characters of the same lead byte that it keeps.
+TEST(Record, FileNamesDropTheDashesAndInvisibleMarksOnly) {
+  const std::int64_t day = 1798675200; // 31/12/2026 00:00 UTC
+  const struct {
+    const char *Name, *Class, *File;
+  } cases[] = {
+      {"a\u200Bb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u200Fb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2013b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2014b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u202Ab", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u202Eb", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2066b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\u2069b", "", "torvelle-a-b-2026-12-31.csv"},
+      {"a\x7F"
+       "b",
+       "", "torvelle-a-b-2026-12-31.csv"},
+      {"Zoé\u2010Lou", "", "torvelle-Zoé\u2010Lou-2026-12-31.csv"},
+      {"Zoé\u2015", "", "torvelle-Zoé\u2015-2026-12-31.csv"},
+      {"Zoé\u2026", "", "torvelle-Zoé\u2026-2026-12-31.csv"},
+      {"5\u20AC", "", "torvelle-5\u20AC-2026-12-31.csv"},
+      {"x\u2070", "", "torvelle-x\u2070-2026-12-31.csv"},
+      {"Lou", "3e\u200B", "torvelle-Lou-3e-2026-12-31.csv"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.File);
+    EXPECT_EQ(HistoryFileName({c.Name, c.Class}, day, 0), c.File);
+  }
+}
+
 // Texts a page may have kept, read back as they were written: what each
 // one holds survives a load, and the figures come from it.
 TEST(Record, LoadKeepsWhatEachExerciseHeld) {
@@ -938,6 +1048,14 @@ TEST(Record, PartsMergeIntoOneHistory) {
        {{SittingOf(90, "", Join({firstRows, {Pass(2, 130)}}))}, {SittingOf(90, "", otherWay)}},
        {SittingOf(90, "",
                   Join({firstRows, {Fail(2, HintKind::Sign, 125), Pass(2, 130), Pass(2, 145)}}))}},
+      {"a row continued: the copy with more tries, its first ones once",
+       {{SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115)})},
+        {SittingOf(
+            90, "",
+            {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115), Pass(1, 120)})}},
+       {SittingOf(
+           90, "",
+           {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 115), Pass(1, 120)})}},
       {"the same validation twice in one copy stays twice",
        {{SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110), Fail(1, HintKind::Sign, 110)})},
         {SittingOf(90, "", {New(100), Fail(1, HintKind::Sign, 110)})}},
@@ -1032,6 +1150,7 @@ TEST(Record, AnExerciseIsReadBackFromItsProduct) {
       {"not the form's factors", 3, Identity::Conjugates, "(3x+2)(3x+2)"},
       {"a sum squared as a difference", 3, Identity::SquareOfDifference, "(3x+2)²"},
       {"no level", 0, Identity::None, "(3x+5)(2-7x)"},
+      {"a level above 3", 4, Identity::None, "(3x+5)(2-7x)"},
       {"empty", 1, Identity::None, ""},
       {"markup", 1, Identity::None, "<b>(3x+5)(2-7x)</b>"},
   };

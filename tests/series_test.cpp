@@ -235,6 +235,9 @@ TEST(SeriesLargestCount, CountsTheProductsThatDiffer) {
       // Levels 1 and 3 share (a+b)², the conjugates are theirs alone.
       {"conjugates beside level 1, max 2", Series({1, 3}, {kConjugates}, 2, 1, 1), 9},
       {"out of range", Series({4}, kAll, 10, 1, 1), 0},
+      {"no level", Series({}, kAll, 10, 1, 1), 0},
+      {"a form twice", Series({3}, {kSum, kSum}, 10, 1, 1), 0},
+      {"max 11", Series({3}, kAll, 11, 1, 1), 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,6 +436,8 @@ TEST(DrawSeries, NothingForABadRequestOrVersion) {
     SCOPED_TRACE(c.name);
     SeededRandom random(1);
     EXPECT_TRUE(DrawSeries(c.request, c.version, random).empty());
+    EXPECT_EQ(SeriesRequestProblems(c.request).empty(), c.version == 'C')
+        << "only the version is wrong";
   }
 }
 
@@ -556,6 +561,11 @@ TEST(ReadSeriesRequest, NamesTheBadParameterAndWhatItTakes) {
        {"Avec ces niveaux, ces identités et ce plus grand nombre, une fiche a au plus 4 "
         "exercices tous différents : le nombre d'exercices doit être un entier de 1 à 4, pas "
         "« 5 »."}},
+      {"more exercises than the forms left out give",
+       {"3", {}, "2", "13", "1", {}, "1"},
+       {"Avec ces niveaux, ces identités et ce plus grand nombre, une fiche a au plus 12 "
+        "exercices tous différents : le nombre d'exercices doit être un entier de 1 à 12, pas "
+        "« 13 »."}},
       {"a seed of 2^64 + 1",
        {"1", {}, {}, "4", "18446744073709551617", {}, "1"},
        {"La graine doit être un entier de 0 à 4294967295, pas « 18446744073709551617 »."}},

@@ -116,6 +116,7 @@ TEST(DrawSheet, BadLevelsAndCounts) {
       {"level above the highest", kSheetHighestLevel + 1, 5, 0},
       {"negative level", -1, 5, 0},
       {"count 0", 1, 0, 0},
+      {"count 1", 3, 1, 1},
       {"negative count", 2, -3, 0},
       {"count above the largest", 2, kSheetMaxCount + 1, std::size_t(kSheetMaxCount)},
   };
@@ -318,6 +319,13 @@ TEST(ReadSeriesRequest, SaysWhatIsMissingOrWrong) {
        "1",
        {"La graine doit être un entier de 0 à 4294967295, pas « "
         "9999999999999999999999999999999999999999… »."}},
+      {"a value of the longest length is quoted whole",
+       "1",
+       "12",
+       std::string_view("9999999999999999999999999999999999999999"),
+       "1",
+       {"La graine doit être un entier de 0 à 4294967295, pas « "
+        "9999999999999999999999999999999999999999 »."}},
       // 39 ASCII bytes then «é» (two bytes): the cut keeps whole characters.
       {"a cut never splits a character",
        "1",
