@@ -1,4 +1,5 @@
 #include "BilanCharts.h"
+#include "ReportPages.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -9,16 +10,8 @@
 
 namespace {
 
-QString Text(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 const QColor kSlipBar(0x3b, 0x6e, 0xa5);
 const QColor kProgressBar(0x4a, 0x8f, 0x4a);
-
-int Percent(int part, int whole) {
-  return whole > 0 ? qRound(100.0 * part / whole) : 0;
-}
 
 } // namespace
 

@@ -14,27 +14,8 @@
 #include <functional>
 
 #include "Fonts.h"
+#include "ReportPages.h"
 #include "SaveFile.h"
-
-namespace {
-
-QString Text(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-int Percent(int part, int whole) {
-  return whole > 0 ? qRound(100.0 * part / whole) : 0;
-}
-
-QString Plural(int n, const QString &one, const QString &many) {
-  return QStringLiteral("%1 %2").arg(n).arg(n <= 1 ? one : many);
-}
-
-const QString kRowNames[3] = {QStringLiteral("Ligne 1 (développement)"),
-                              QStringLiteral("Ligne 2 (regroupement)"),
-                              QStringLiteral("Ligne 3 (expression réduite)")};
-
-} // namespace
 
 QStringList SummaryLines(const Summary &summary) {
   const Counts &all = summary.All;
@@ -64,7 +45,7 @@ QStringList SummaryLines(const Summary &summary) {
       continue;
     const int first = summary.RowFirstTry[row];
     lines << QStringLiteral("%1 : juste au premier essai %2 fois sur %3 (%4 %)")
-                 .arg(kRowNames[row])
+                 .arg(RowName(int(row)))
                  .arg(first)
                  .arg(reached)
                  .arg(Percent(first, reached));
@@ -142,25 +123,13 @@ BilanLine MakeBilanLine(const ExerciseRecord &exercise, std::int64_t utcOffset) 
 
 namespace {
 
-// The page's sizes, in millimetres, those of the worksheet.
-constexpr double kMargin = 15;
-constexpr double kMarginTopBottom = 12;
-constexpr double kFooter = 7;
-
-QFont Bold(QFont font) {
-  font.setBold(true);
-  return font;
-}
-
-// The bilan as a flow of blocks down A4 pages: each block has its height and
-// paints itself in a rectangle; a block that does not fit starts a page.
+// The bilan as a flow of blocks down A4 pages.
 class BilanPages {
 public:
   BilanPages(QPainter &painter, QPagedPaintDevice &device, const BilanContent &bilan)
-      : p_(painter), device_(device), bilan_(bilan), unitsPerMm_(device.logicalDpiY() / 25.4),
-        width_(device.width()), height_(device.height()) {}
+      : p_(painter), flow_(painter, device), bilan_(bilan) {}
 
-  double mm(double millimetres) const { return millimetres * unitsPerMm_; }
+  double mm(double millimetres) const { return flow_.mm(millimetres); }
 
   void Paint() {
     Header();
@@ -209,17 +178,13 @@ public:
       else
         Block(mm(11), line);
     }
-    Layout();
+    flow_.Paint();
   }
 
 private:
-  using Painting = std::function<void(const QRectF &)>;
-  struct Item {
-    double height;
-    Painting paint;
-  };
+  using Painting = PageFlow::Painting;
 
-  void Block(double height, Painting paint) { items_.push_back({height, std::move(paint)}); }
+  void Block(double height, Painting paint) { flow_.Block(height, std::move(paint)); }
 
   // A heading kept on the page of what follows it.
   void Heading(const QString &title, Painting body, double bodyHeight) {
@@ -289,54 +254,10 @@ private:
     p_.drawText(QPointF(rect.left() + mm(10), rect.top() + mm(9)), second);
   }
 
-  void Footer(int page, int pages) {
-    p_.setPen(Qt::darkGray);
-    p_.setFont(NoteFont(8));
-    const QString text = QStringLiteral("Page %1 / %2").arg(page + 1).arg(pages);
-    const double x = width_ - QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(text);
-    p_.drawText(QPointF(x, height_ - mm(1)), text);
-  }
-
-  void Layout() {
-    // First the pages, so that each footer knows their number.
-    const double bottom = height_ - mm(kFooter);
-    std::vector<std::pair<int, double>> places;
-    int page = 0;
-    double y = 0;
-    for (const Item &item : items_) {
-      if (y + item.height > bottom && y > 0) {
-        ++page;
-        y = 0;
-      }
-      places.push_back({page, y});
-      y += item.height;
-    }
-    const int pages = page + 1;
-    page = 0;
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-      while (page < places[k].first) {
-        Footer(page, pages);
-        device_.newPage();
-        ++page;
-      }
-      items_[k].paint(QRectF(0, places[k].second, width_, items_[k].height));
-    }
-    Footer(page, pages);
-  }
-
   QPainter &p_;
-  QPagedPaintDevice &device_;
+  PageFlow flow_;
   const BilanContent &bilan_;
-  double unitsPerMm_;
-  double width_, height_;
-  std::vector<Item> items_;
 };
-
-QPageLayout BilanLayout() {
-  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                     QMarginsF(kMargin, kMarginTopBottom, kMargin, kMarginTopBottom),
-                     QPageLayout::Millimeter);
-}
 
 } // namespace
 
@@ -356,7 +277,7 @@ QString BilanTitle(const BilanContent &bilan) {
 void SetUpBilanPrinter(QPrinter &printer, const BilanContent &bilan) {
   printer.setDocName(BilanTitle(bilan));
   printer.setCreator(QStringLiteral("Torvelle"));
-  printer.setPageLayout(BilanLayout());
+  printer.setPageLayout(ReportLayout(QPageLayout::Portrait));
 }
 
 bool WriteBilanPdf(const QString &path, const BilanContent &bilan, QString *error) {
@@ -367,7 +288,7 @@ bool WriteBilanPdf(const QString &path, const BilanContent &bilan, QString *erro
         QPdfWriter writer(&file);
         writer.setTitle(BilanTitle(bilan));
         writer.setCreator(QStringLiteral("Torvelle"));
-        writer.setPageLayout(BilanLayout());
+        writer.setPageLayout(ReportLayout(QPageLayout::Portrait));
         return PaintBilan(writer, bilan)
                    ? QString()
                    : QStringLiteral("Impossible de préparer le bilan « %1 ».").arg(path);

@@ -15,25 +15,10 @@
 #include <functional>
 
 #include "Fonts.h"
+#include "ReportPages.h"
 #include "SaveFile.h"
 
 namespace {
-
-QString Text(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-int Percent(int part, int whole) {
-  return whole > 0 ? qRound(100.0 * part / whole) : 0;
-}
-
-QString Plural(int n, const QString &one, const QString &many) {
-  return QStringLiteral("%1 %2").arg(n).arg(n <= 1 ? one : many);
-}
-
-const QString kRowNames[3] = {QStringLiteral("Ligne 1 (développement)"),
-                              QStringLiteral("Ligne 2 (regroupement)"),
-                              QStringLiteral("Ligne 3 (expression réduite)")};
 
 // An example typed at length cut to its first characters (never inside
 // one), so that it neither widens the view nor runs off the page.
@@ -173,10 +158,10 @@ ClassBilanContent MakeClassBilan(const ClassSummary &summary, ClassPeriod period
   for (std::size_t row = 0; row < 3; ++row) {
     const int reached = summary.RowReached[row], first = summary.RowFirstTry[row];
     bilan.RowShares << (reached == 0
-                            ? QStringLiteral("%1 : pas encore atteinte").arg(kRowNames[row])
+                            ? QStringLiteral("%1 : pas encore atteinte").arg(RowName(int(row)))
                             : QStringLiteral("%1 : juste au premier essai %2 fois sur %3 "
                                              "(%4 %)")
-                                  .arg(kRowNames[row])
+                                  .arg(RowName(int(row)))
                                   .arg(first)
                                   .arg(reached)
                                   .arg(Percent(first, reached)));
@@ -257,37 +242,24 @@ QString ShadeLegend() {
 
 namespace {
 
-// The page's sizes, in millimetres, those of the worksheet.
-constexpr double kMargin = 15;
-constexpr double kMarginTopBottom = 12;
-constexpr double kFooter = 7;
+// The table's first two columns and the narrowest of the others, in millimetres.
 constexpr double kNameWidth = 42, kClassWidth = 20, kNarrowest = 11;
 
 double PrintableWidth(QPageLayout::Orientation orientation) {
   const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-  return (orientation == QPageLayout::Portrait ? a4.width() : a4.height()) - 2 * kMargin;
+  return (orientation == QPageLayout::Portrait ? a4.width() : a4.height()) - 2 * kReportMargin;
 }
 
 QPageLayout ClassLayout(const ClassBilanContent &bilan) {
-  return QPageLayout(QPageSize(QPageSize::A4),
-                     ClassBilanLandscape(bilan) ? QPageLayout::Landscape : QPageLayout::Portrait,
-                     QMarginsF(kMargin, kMarginTopBottom, kMargin, kMarginTopBottom),
-                     QPageLayout::Millimeter);
+  return ReportLayout(ClassBilanLandscape(bilan) ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-QFont Bold(QFont font) {
-  font.setBold(true);
-  return font;
-}
-
-// The bilan as a flow of blocks down the pages: each block has its height
-// and paints itself in a rectangle; a block that does not fit starts a page,
-// and a line of the table that starts one brings the table's header with it.
+// The bilan as a flow of blocks down the pages; a line of the table that
+// starts a page brings the table's header with it.
 class ClassPages {
 public:
   ClassPages(QPainter &painter, QPagedPaintDevice &device, const ClassBilanContent &bilan)
-      : p_(painter), device_(device), bilan_(bilan), unitsPerMm_(device.logicalDpiY() / 25.4),
-        width_(device.width()), height_(device.height()) {
+      : p_(painter), flow_(painter, device), device_(device), bilan_(bilan), width_(flow_.width()) {
     const int numbers = int(bilan_.Columns.size()) - 2;
     const double rest = width_ - mm(kNameWidth + kClassWidth);
     widths_ = {mm(kNameWidth), mm(kClassWidth)};
@@ -295,11 +267,13 @@ public:
       widths_.push_back(numbers > 0 ? rest / numbers : 0);
   }
 
-  double mm(double millimetres) const { return millimetres * unitsPerMm_; }
+  double mm(double millimetres) const { return flow_.mm(millimetres); }
 
   void Paint() {
     Header();
-    Block(mm(18), [this](const QRectF &rect) { TableHeader(rect); });
+    const auto tableHeader = [this](const QRectF &rect) { TableHeader(rect); };
+    Block(mm(18), tableHeader);
+    flow_.SetPageHeader(mm(18), tableHeader);
     for (std::size_t k = 0; k < bilan_.Pupils.size(); ++k)
       Block(
           mm(6), [this, k](const QRectF &rect) { TableLine(rect, bilan_.Pupils[k], false); }, true);
@@ -314,19 +288,14 @@ public:
           10);
     if (!bilan_.Problems.isEmpty())
       Lines(QStringLiteral("Fichiers refusés"), bilan_.Problems, 10);
-    Layout();
+    flow_.Paint();
   }
 
 private:
-  using Painting = std::function<void(const QRectF &)>;
-  struct Item {
-    double height;
-    Painting paint;
-    bool tableLine;
-  };
+  using Painting = PageFlow::Painting;
 
   void Block(double height, Painting paint, bool tableLine = false) {
-    items_.push_back({height, std::move(paint), tableLine});
+    flow_.Block(height, std::move(paint), tableLine);
   }
 
   // A heading (if any) and its lines, each wrapped to the page's width; the
@@ -408,62 +377,12 @@ private:
     p_.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
   }
 
-  void Footer(int page, int pages) {
-    p_.setPen(Qt::darkGray);
-    p_.setFont(NoteFont(8));
-    const QString text = QStringLiteral("Page %1 / %2").arg(page + 1).arg(pages);
-    const double x = width_ - QFontMetricsF(p_.font(), p_.device()).horizontalAdvance(text);
-    p_.drawText(QPointF(x, height_ - mm(1)), text);
-  }
-
-  void Layout() {
-    // First the pages, so that each footer knows their number; a table line
-    // at the top of a page gets the header above it.
-    const double bottom = height_ - mm(kFooter);
-    const double headerHeight = mm(18);
-    struct Place {
-      int page;
-      double y;
-      bool header;
-    };
-    std::vector<Place> places;
-    int page = 0;
-    double y = 0;
-    for (const Item &item : items_) {
-      bool header = false;
-      if (y + item.height > bottom && y > 0) {
-        ++page;
-        y = 0;
-        if (item.tableLine) {
-          header = true;
-          y = headerHeight;
-        }
-      }
-      places.push_back({page, y, header});
-      y += item.height;
-    }
-    const int pages = page + 1;
-    page = 0;
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-      while (page < places[k].page) {
-        Footer(page, pages);
-        device_.newPage();
-        ++page;
-      }
-      if (places[k].header)
-        TableHeader(QRectF(0, 0, width_, headerHeight));
-      items_[k].paint(QRectF(0, places[k].y, width_, items_[k].height));
-    }
-    Footer(page, pages);
-  }
-
   QPainter &p_;
+  PageFlow flow_;
   QPagedPaintDevice &device_;
   const ClassBilanContent &bilan_;
-  double unitsPerMm_;
-  double width_, height_;
+  double width_;
   std::vector<double> widths_;
-  std::vector<Item> items_;
 };
 
 } // namespace
