@@ -5,6 +5,7 @@
 // on A4, the history downloaded as the engine's CSV, or cleared after a
 // confirmation. Loaded only when «Bilan» is pressed.
 import { keptSeries } from './series-kept.js';
+import { button, element, share, sheetLoaded, utcOffset } from './view.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const LEVELS = ['Niveau 1', 'Niveau 2', 'Niveau 3'];
@@ -34,31 +35,12 @@ let view = null;
 let confirmBox = null;
 let title = '';
 
-// The browser's offset from UTC now, in seconds east.
-const utcOffset = () => -new Date().getTimezoneOffset() * 60;
-
-function element(tag, properties = {}, children = []) {
-  const node = document.createElement(tag);
-  Object.assign(node, properties);
-  node.append(...children);
-  return node;
-}
 
 function svgElement(tag, attributes = {}, text = null) {
   const node = document.createElementNS(SVG, tag);
   for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
   if (text !== null) node.textContent = text;
   return node;
-}
-
-function button(id, text, action) {
-  const node = element('button', { type: 'button', id, textContent: text });
-  node.addEventListener('click', action);
-  return node;
-}
-
-function share(part, whole) {
-  return whole > 0 ? Math.round((100 * part) / whole) : 0;
 }
 
 function countsLine(counts) {
@@ -488,22 +470,6 @@ function makeView() {
   return section;
 }
 
-function stylesLoaded() {
-  // The single file holds the sheet already, switched off until now.
-  const inlined = document.querySelector('style[data-sheet="bilan.css"]');
-  if (inlined) {
-    inlined.media = 'all';
-    return Promise.resolve();
-  }
-  const link = element('link', { rel: 'stylesheet', href: 'bilan.css' });
-  const loaded = new Promise((resolve) => {
-    link.addEventListener('load', resolve);
-    link.addEventListener('error', resolve);
-  });
-  document.head.append(link);
-  return loaded;
-}
-
 let styles = null;
 
 // Another tab recorded something: the bilan shows it, unless the name is
@@ -518,7 +484,7 @@ function heard() {
 export async function openBilan(givenRecord) {
   if (record !== givenRecord) givenRecord.listen(heard);
   record = givenRecord;
-  styles ??= stylesLoaded();
+  styles ??= sheetLoaded('bilan.css');
   await styles;
   view ??= makeView();
   refresh();

@@ -9,6 +9,7 @@
 // never leave the computer and nothing of them is kept once the view closes.
 import createClassEngine from './classe-engine.js';
 import { openWorksheetForm } from './worksheet-form.js';
+import { button, element, share, sheetLoaded, utcOffset } from './view.js';
 
 const PRIVACY =
   "Les fichiers restent sur cet ordinateur : rien n'est envoyé, et rien n'est gardé " +
@@ -49,26 +50,7 @@ let title = '';
 // are dropped rather than kept for the next opening.
 let opening = 0;
 
-// The browser's offset from UTC now, in seconds east.
-const utcOffset = () => -new Date().getTimezoneOffset() * 60;
 const now = () => Date.now() / 1000;
-
-function element(tag, properties = {}, children = []) {
-  const node = document.createElement(tag);
-  Object.assign(node, properties);
-  node.append(...children);
-  return node;
-}
-
-function button(id, text, action) {
-  const node = element('button', { type: 'button', id, textContent: text });
-  node.addEventListener('click', action);
-  return node;
-}
-
-function share(part, whole) {
-  return whole > 0 ? Math.round((100 * part) / whole) : 0;
-}
 
 // The engine's memory as bytes, seen afresh: it may have grown.
 const memory = () => new Uint8Array(wasm.memory.buffer);
@@ -492,28 +474,12 @@ function makeView() {
   return section;
 }
 
-function stylesLoaded() {
-  // The single file holds the sheet already, switched off until now.
-  const inlined = document.querySelector('style[data-sheet="classe.css"]');
-  if (inlined) {
-    inlined.media = 'all';
-    return Promise.resolve();
-  }
-  const link = element('link', { rel: 'stylesheet', href: 'classe.css' });
-  const loaded = new Promise((resolve) => {
-    link.addEventListener('load', resolve);
-    link.addEventListener('error', resolve);
-  });
-  document.head.append(link);
-  return loaded;
-}
-
 let styles = null;
 
 // Opens the class's view in place of `fromView`, the pupil's bilan.
 export async function openClasse(fromView) {
   bilanView = fromView;
-  styles ??= stylesLoaded();
+  styles ??= sheetLoaded('classe.css');
   [wasm] = await Promise.all([wasm ?? createClassEngine(), styles]);
   view ??= makeView();
   draw(null);
