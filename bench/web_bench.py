@@ -38,8 +38,8 @@ import browser  # noqa: E402
 
 ENGINE = ("engine.js", "engine.wasm")
 SINGLE = "torvelle.html"
-# Loaded only when «Bilan» is pressed, never by a first visit.
-BILAN = ("bilan.js", "bilan.css")
+# Loaded only when «Bilan» is pressed (view.js with it), never by a first visit.
+BILAN = ("bilan.js", "bilan.css", "view.js")
 # Loaded only when «Bilan de la classe…» opens: its view and its own engine.
 CLASSE = ("classe.js", "classe.css", "classe-engine.js", "classe-engine.wasm")
 
