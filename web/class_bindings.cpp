@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classbilan.h"
+#include "json.h"
 #include "record.h"
 #include "sheet.h"
 
@@ -46,24 +47,6 @@ const ClassRead &Read(std::int64_t utcOffset) {
     state.readDone = true;
   }
   return state.read;
-}
-
-// A text as a JSON string: quotes, backslashes and control characters escaped.
-void PutJson(std::string &out, std::string_view text) {
-  out += '"';
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  out += '"';
 }
 
 // A mean to one decimal, "4.2".

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "drill.h"
 #include "exercise.h"
+#include "json.h"
 #include "record.h"
 #include "score.h"
 
@@ -453,24 +453,6 @@ val SummaryObject(const Summary &summary) {
   }
   object.set("rows", rows);
   return object;
-}
-
-// A text as a JSON string: quotes, backslashes and control characters escaped.
-void PutJson(std::string &out, std::string_view text) {
-  out += '"';
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  out += '"';
 }
 
 // The exercises of the bilan's list, made as one JSON text and read by the
