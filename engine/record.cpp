@@ -109,54 +109,6 @@ std::optional<std::int64_t> ReadTime(std::string_view text, std::string_view for
   return DaysFromCivil(year, month, day) * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
-// Writes a time (seconds since 1970, within years 1 to 9999) laid out as
-// `form`, as ReadTime reads it: each run of a letter its part in that many
-// digits, zeros first; any other character as it stands. Each CSV line holds
-// three dates: written in place, without a formatting call.
-std::string TimeText(std::int64_t time, std::string_view form) {
-  const std::int64_t days = FloorDiv(time, 86400);
-  const std::int64_t seconds = time - days * 86400;
-  const CivilDate date = CivilFromDays(days);
-  std::string text;
-  text.reserve(form.size());
-  for (std::size_t k = 0; k < form.size();) {
-    std::size_t run = 1;
-    while (k + run < form.size() && form[k + run] == form[k])
-      ++run;
-    std::int64_t part = 0;
-    switch (form[k]) {
-    case 'Y':
-      part = date.Year;
-      break;
-    case 'M':
-      part = date.Month;
-      break;
-    case 'D':
-      part = date.Day;
-      break;
-    case 'h':
-      part = seconds / 3600;
-      break;
-    case 'm':
-      part = seconds / 60 % 60;
-      break;
-    case 's':
-      part = seconds % 60;
-      break;
-    default:
-      text.append(form.substr(k, run));
-      k += run;
-      continue;
-    }
-    const std::size_t end = text.size() + run;
-    text.resize(end);
-    for (std::size_t d = end; d-- > end - run; part /= 10)
-      text[d] = char('0' + part % 10);
-    k += run;
-  }
-  return text;
-}
-
 // The text form's strings: a leading «'», then the bytes, with «%», spaces,
 // control characters and DEL written %XX so that a string is one token.
 void PutString(std::string &out, std::string_view text) {
@@ -679,12 +631,43 @@ std::string HistoryFileName(const PupilName &pupil, std::int64_t time, std::int6
   safe = std::string(FirstCharacters(safe, kPupilLength));
   while (!safe.empty() && safe.back() == '-')
     safe.pop_back();
-  return "torvelle-" + (safe.empty() ? std::string("historique") : safe) + '-' +
-         TimeText(LocalTime(time, utcOffset), "YYYY-MM-DD") + '.' + std::string(extension);
+  const CivilDate date = CivilFromDays(FloorDiv(LocalTime(time, utcOffset), 86400));
+  char day[40];
+  std::snprintf(day, sizeof day, "%04lld-%02d-%02d", static_cast<long long>(date.Year), date.Month,
+                date.Day);
+  return "torvelle-" + (safe.empty() ? std::string("historique") : safe) + '-' + day + '.' +
+         std::string(extension);
 }
 
+namespace {
+
+// `number` (0 or more) in `width` digits, zeros first, as "%0*d" writes it
+// within its width; each CSV line holds three dates.
+void PutDigits(std::string &out, std::int64_t number, std::size_t width) {
+  char digits[20];
+  for (std::size_t k = width; k-- > 0; number /= 10)
+    digits[k] = char('0' + number % 10);
+  out.append(digits, width);
+}
+
+} // namespace
+
 std::string DateText(std::int64_t time, std::int64_t utcOffset) {
-  return TimeText(LocalTime(time, utcOffset), "DD/MM/YYYY hh:mm");
+  const std::int64_t local = LocalTime(time, utcOffset);
+  const std::int64_t days = FloorDiv(local, 86400);
+  const std::int64_t seconds = local - days * 86400;
+  const CivilDate date = CivilFromDays(days);
+  std::string text;
+  PutDigits(text, date.Day, 2);
+  text += '/';
+  PutDigits(text, date.Month, 2);
+  text += '/';
+  PutDigits(text, date.Year, 4);
+  text += ' ';
+  PutDigits(text, seconds / 3600, 2);
+  text += ':';
+  PutDigits(text, seconds / 60 % 60, 2);
+  return text;
 }
 
 std::optional<std::int64_t> ReadDateText(std::string_view text, std::int64_t utcOffset) {
@@ -695,7 +678,24 @@ std::optional<std::int64_t> ReadDateText(std::string_view text, std::int64_t utc
 }
 
 std::string UtcText(std::int64_t time) {
-  return TimeText(InRange(time), "YYYY-MM-DDThh:mm:ssZ");
+  const std::int64_t utc = InRange(time);
+  const std::int64_t days = FloorDiv(utc, 86400);
+  const std::int64_t seconds = utc - days * 86400;
+  const CivilDate date = CivilFromDays(days);
+  std::string text;
+  PutDigits(text, date.Year, 4);
+  text += '-';
+  PutDigits(text, date.Month, 2);
+  text += '-';
+  PutDigits(text, date.Day, 2);
+  text += 'T';
+  PutDigits(text, seconds / 3600, 2);
+  text += ':';
+  PutDigits(text, seconds / 60 % 60, 2);
+  text += ':';
+  PutDigits(text, seconds % 60, 2);
+  text += 'Z';
+  return text;
 }
 
 std::optional<std::int64_t> ReadUtcText(std::string_view text) {
